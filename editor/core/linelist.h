@@ -1,0 +1,174 @@
+// Line lists and the file ring: every text the program holds in memory is a
+// doubly linked list of LineRecords; the open buffers form a ring of
+// FileRecords.  None of these functions locks anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kurvo {
+
+// Texts of marker lines that frame every editor buffer.
+inline constexpr const char* kTopMarker = "=====Top of File======";
+inline constexpr const char* kEndMarker = "=====End of File======";
+
+// Line marks.
+enum : uint8_t { MARK_NONE = 0, MARK_LINES = 1, MARK_RECT = 2, MARK_BREAKPOINT = 3 };
+
+// File open flags (FileRecord::openFlags, copied into LineRecord::flags).
+enum : uint8_t {
+  OPEN_READ_ONLY = 0x01,
+  OPEN_BINARY = 0x02,
+  OPEN_PARTIAL = 0x04,
+  OPEN_ALT_REP = 0x08,
+  LINE_FOLDED = 0x10,
+};
+
+// FileRecord::bufferFlags.
+enum : uint8_t { BUFFER_PARSED = 0x02, BUFFER_OUTPUT = 0x40, BUFFER_ERRLIST = 0x80 };
+
+struct LineRecord {
+  char* text;  // owned; allocated by allocText
+  LineRecord* next;
+  LineRecord* prev;
+  int32_t number;
+  int16_t changes;
+  uint8_t mark;
+  uint8_t flags;
+};
+
+struct UndoRecord;
+
+struct FileRecord {
+  char* name;  // owned; allocated by allocText
+  FileRecord* next;
+  FileRecord* prev;
+  int32_t lineNumber;
+  int16_t changed;
+  uint8_t markKind;
+  uint8_t openFlags;
+  int32_t rectLeft;
+  int32_t rectRight;
+  int32_t hScroll;
+  uint16_t savedColumn;
+  uint16_t savedRow;
+  LineRecord* lines;
+  LineRecord* unfoldedLines;
+  UndoRecord* undoNewest;
+  UndoRecord* redoNewest;
+  UndoRecord* undoOldest;
+  UndoRecord* redoOldest;
+  int32_t undoCount;
+  int32_t redoCount;
+  int32_t endNumber;
+  uint8_t bufferFlags;
+  // Entries of the position and place-mark rings refer to a buffer here.
+  FileRecord* buffer;
+};
+
+// Caller's message buffer: operations copy their failure message into it.
+using Message = std::string;
+
+// A text block for `length` characters and the NUL, sized by the rounding
+// rule (length + 1 rounded down to a multiple of 16, plus 16).  Null when
+// memory runs out.
+char* allocText(const char* text, size_t length);
+char* allocText(const char* text);
+// Capacity of a block that allocText made for a text of `length` characters.
+size_t textCapacity(size_t length);
+void freeText(char* text);
+
+// The text a record owns: a line's text, a file record's name.
+inline char*& ownedText(LineRecord& r) { return r.text; }
+inline char*& ownedText(FileRecord& r) { return r.name; }
+
+// --- Line lists ----------------------------------------------------------
+
+int insertLine(LineRecord*& cursor, LineRecord*& head, const char* text, Message& message,
+               bool after);
+int removeLine(LineRecord*& cursor, LineRecord*& head, Message& message);
+LineRecord* copyLines(Message& message, LineRecord* first, LineRecord* last);
+LineRecord* copyLine(Message& message, LineRecord* record);
+
+// The search a folded view of mode 2 runs: from `from`, column 0, the
+// record holding the next match of the current search, or null.
+using FoldSearch = std::function<LineRecord*(LineRecord* from)>;
+LineRecord* foldedCopy(Message& message, LineRecord* first, LineRecord* last, int mode,
+                       const FoldSearch& search = {});
+
+LineRecord* findLine(LineRecord* first, int32_t n);
+LineRecord* lastLine(LineRecord* record);
+int32_t countBetween(LineRecord* a, LineRecord* b);
+int32_t stepLines(LineRecord*& cursor, int32_t n);
+// Renumbers the records after `record`; sets `buffer`'s endNumber when given.
+void renumberFrom(LineRecord* record, FileRecord* buffer);
+void setLinesFlags(LineRecord* first, uint8_t value);
+
+// A new buffer: the two markers around a single blank line, numbered 0..2.
+LineRecord* newBuffer(Message& message);
+
+// --- Walks shared by line lists and rings --------------------------------
+
+template <class R>
+void freeLines(R* first) {
+  R* r = first;
+  while (r) {
+    R* next = r->next;
+    freeText(ownedText(*r));
+    delete r;
+    r = next;
+    if (r == first) break;
+  }
+}
+
+template <class R>
+int32_t countLines(R* record) {
+  int32_t n = 0;
+  for (R* r = record; r; r = r->next) {
+    ++n;
+    if (r->next == record) break;
+  }
+  return n;
+}
+
+template <class R>
+int32_t distanceAlong(R* a, R* b, R* R::*link) {
+  if (!a) return -1;
+  int32_t steps = 0;
+  for (R* r = a;; ++steps) {
+    if (r == b) return steps;
+    R* step = r->*link;
+    if (!step) return b ? -1 : steps;
+    if (step == a) return -1;
+    r = step;
+  }
+}
+
+template <class R>
+int32_t distanceForward(R* a, R* b) {
+  return distanceAlong(a, b, &R::next);
+}
+
+template <class R>
+int32_t distanceBackward(R* a, R* b) {
+  return distanceAlong(a, b, &R::prev);
+}
+
+// --- The file ring and the position and place-mark rings -----------------
+
+int ringInsert(FileRecord*& current, const char* name, Message& message);
+int ringRemove(FileRecord*& current, Message& message);
+FileRecord* ringFindName(FileRecord* start, const char* text);
+void shiftPlaceMarks(FileRecord* placeMarks, FileRecord* file, int32_t fromNumber,
+                     int32_t delta);
+
+// --- Binary buffers ------------------------------------------------------
+
+std::string bytesToHex(const unsigned char* bytes, size_t count);
+std::string hexToBytes(const char* text);
+void hexToAltRep(LineRecord* first);
+void altRepToHex(LineRecord* first);
+
+}  // namespace kurvo

@@ -1,0 +1,56 @@
+#include "shell/batch.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace kurvo {
+
+namespace {
+
+const char* const usageText =
+    "Usage:\n"
+    "  kurvo [FILE [OPTIONS]]...            edit FILEs; options -r -b -fN -lN\n"
+    "  kurvo --run SCRIPT                   run SCRIPT without a window\n"
+    "  kurvo --eps OUT.eps SCRIPT           run SCRIPT, write its picture as EPS\n"
+    "  kurvo --png OUT.png [--size WxH] SCRIPT\n"
+    "                                       run SCRIPT, write its picture as PNG\n"
+    "  kurvo --keys KEYS FILE...            edit FILEs driven by the key codes in KEYS\n"
+    "  kurvo --help-topic NAME              print a topic of the language help\n"
+    "  kurvo --help                         show this text\n"
+    "  kurvo --version                      show the version\n"
+    "\n"
+    "Exit status: 0 normal end, 1 script error, 2 usage or file error.\n";
+
+int notBuiltYet(const char* mode) {
+  std::fprintf(stderr, "kurvo: %s is not available in this build yet\n", mode);
+  return 2;
+}
+
+int usageError(const char* text) {
+  std::fprintf(stderr, "kurvo: %s\n%s", text, usageText);
+  return 2;
+}
+
+}  // namespace
+
+int kurvoMain(int argc, char** argv) {
+  if (argc < 2) return notBuiltYet("the interactive program");
+  const std::string mode = argv[1];
+  if (mode == "--help" || mode == "-h") {
+    std::fputs(usageText, stdout);
+    return 0;
+  }
+  if (mode == "--version") {
+    std::printf("%s\n", kVersionText);
+    return 0;
+  }
+  if (mode == "--run" || mode == "--eps" || mode == "--png" || mode == "--keys" ||
+      mode == "--help-topic")
+    return notBuiltYet(mode.c_str());
+  if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
+    return usageError(("unknown option " + mode).c_str());
+  return notBuiltYet("the interactive program");
+}
+
+}  // namespace kurvo
