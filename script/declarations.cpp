@@ -170,6 +170,7 @@ void registerParameters() {
 void declareFunction(TypeCode baseType, int stars) {
   int32_t hash = lex.tokenValue;
   LineRecord* definition = lex.backLine;
+  uint32_t definitionPos = lex.backPos;
   SavedPosition afterName = savePosition();
   skipParameterList();
   nextToken();
@@ -189,6 +190,7 @@ void declareFunction(TypeCode baseType, int stars) {
     }
   }
   f->definitionLine = definition;
+  f->definitionPos = definitionPos;
   f->returnType = stars > 0 ? TYPE_POINTER : baseType;
   prescan.clear();
   registerParameters();

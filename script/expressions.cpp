@@ -33,6 +33,7 @@ TypeCode evalUnary(ValueCell& cell);
 TypeCode evalDereference(ValueCell& cell);
 TypeCode evalParentheses(ValueCell& cell);
 TypeCode evalPrimary(ValueCell& cell);
+void refuseStepOfValue();
 
 // --- Pointers ------------------------------------------------------------
 
@@ -564,7 +565,11 @@ TypeCode evalDereference(ValueCell& cell) {
 }
 
 TypeCode evalParentheses(ValueCell& cell) {
-  if (!isDelimiter('(')) return evalPrimary(cell);
+  if (!isDelimiter('(')) {
+    TypeCode t = evalPrimary(cell);
+    if (!operandIsVariable) refuseStepOfValue();
+    return t;
+  }
   nextToken();
   if (isDelimiter(')')) {
     nextToken();
@@ -686,6 +691,11 @@ TypeCode evalPrimary(ValueCell& cell) {
     return TYPE_INT;
   }
   raiseError(ERR_SYNTAX);
+}
+
+// A postfix `++` or `--` after something that is not a variable.
+void refuseStepOfValue() {
+  if (isOperator(OP_INCREMENT) || isOperator(OP_DECREMENT)) raiseError(ERR_NOT_INCREMENTABLE);
 }
 
 }  // namespace

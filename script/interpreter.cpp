@@ -68,11 +68,9 @@ void callMain(LineRecord* program) {
   if (!f) raiseError(ERR_NO_MAIN);
   (void)program;
   startReader(f->definitionLine);
+  lex.pos = f->definitionPos;
   interp.callerLine = f->definitionLine;
-  do {
-    nextToken();
-    if (atEndOfSource()) raiseError(ERR_NO_MAIN);
-  } while (!(lex.tokenKind == TK_FUNCTION && lex.tokenValue == mainHash));
+  nextToken();
   callFunction();
 }
 
@@ -83,7 +81,7 @@ int runEncoded(LineRecord* source) {
     try {
       freeLines(interp.program);
       interp.program = nullptr;
-      resetRunLists();
+      releaseVariables();
       enterBuiltins();
       interp.program = buildEncodedProgram(source);
       removeComments(interp.program);

@@ -245,6 +245,7 @@ int runKeyword(int context) {
 }
 
 void runExpressionStatement() {
+  if (lex.tokenKind == TK_DELIMITER && isDelimiter(';')) return;  // empty statement
   putBack();
   ValueCell cell;
   size_t mark = vars.temporaries.size();
@@ -530,7 +531,7 @@ void callFunction() {
   size_t argumentCount = evaluateArguments();
   Activation activation(f, frameBase);
   lex.line = f->definitionLine;
-  lex.pos = 0;
+  lex.pos = f->definitionPos;
   bindParameters(frameBase, argumentCount);
   runStatements(CONTEXT_BODY);
   if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};

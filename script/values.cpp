@@ -7,6 +7,7 @@
 #include <new>
 
 #include "script/errors.h"
+#include "script/interpreter.h"
 #include "script/lexer.h"
 
 namespace kurvo {
@@ -87,6 +88,7 @@ void SymbolTree<Record>::clear() {
 
 template class SymbolTree<ValueDescriptor>;
 template class SymbolTree<FunctionRecord>;
+template class SymbolTree<BuiltinRecord>;
 
 // ---------------------------------------------------------------------------
 // Lists
@@ -357,6 +359,8 @@ void resetRunLists() {
   vars.lastVariable = nullptr;
   vars.lastIndex = 0;
 }
+
+VariableState::~VariableState() { releaseVariables(); }
 
 void releaseVariables() {
   resetRunLists();

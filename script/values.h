@@ -88,6 +88,7 @@ struct FunctionRecord {
   int32_t name;
   TypeCode returnType;
   LineRecord* definitionLine;
+  uint32_t definitionPos;  // where the name stands on that line
   size_t frameBase;
 };
 
@@ -182,6 +183,7 @@ class Allocations {
 // --- Interpreter state used by variables ------------------------------------
 
 struct VariableState {
+  ~VariableState();
   SymbolTree<ValueDescriptor> globals;
   SymbolTree<FunctionRecord> functions;
   EntryList locals;
