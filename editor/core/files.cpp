@@ -1,13 +1,35 @@
-// Files to and from line lists.
+// Files to and from line lists, through the one shared stream.
 #include "editor/core/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "editor/core/decimal.h"
+#include "editor/core/settings.h"
 
 namespace kurvo {
 
+FILE* fileStream = nullptr;
+
 namespace {
+
+constexpr const char* kTempName = "editsys.tmp";
+constexpr const char* kConfigName = "kurvo.cfg";
+constexpr size_t kBinaryBlock = 32;
+constexpr int kRingRecordFailed = 252;
+constexpr int kConfigReadFailed = 253;
+constexpr int kOpenFailed = 255;
 
 std::string executableDirectory() {
   char path[PATH_MAX];
@@ -17,11 +39,602 @@ std::string executableDirectory() {
   return directory.substr(0, directory.rfind('/') + 1);
 }
 
+// The directory part of a path with its final "/", or "" for a bare name.
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool accessible(const std::string& path, int mode) {
+  return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+// --- The temporary file --------------------------------------------------
+
+struct TempState {
+  std::mutex lock;
+  bool built = false;
+  std::string path;
+};
+
+TempState& tempState() {
+  static TempState state;
+  return state;
+}
+
+std::string tempBase() {
+  if (const char* temp = std::getenv("TEMP")) {
+    std::string base = temp;
+    while (!base.empty() && isWhiteSpace(base.back())) base.pop_back();
+    if (!base.empty()) return base;
+  }
+  if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir) return tmpdir;
+  return "/tmp";
+}
+
+// Makes `directory` this user's own: created 0700 if missing; refused when it
+// is a link, not a directory or someone else's; group and other rights removed.
+bool makePrivateDirectory(const std::string& directory) {
+  if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  bool own = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
+  if (own && (status.st_mode & 077) != 0) own = fchmod(fd, 0700) == 0;
+  close(fd);
+  return own;
+}
+
+int tempOpenFlags(const char* mode) {
+  if (std::strcmp(mode, "r") == 0) return O_RDONLY;
+  if (std::strcmp(mode, "w+") == 0) return O_RDWR | O_CREAT | O_TRUNC;
+  return O_WRONLY | O_CREAT | O_TRUNC;
+}
+
+// --- Reading -----------------------------------------------------------------
+
+// Appends a line with its number and flags to the list `head`..`tail`.
+bool appendLine(LineRecord*& head, LineRecord*& tail, const char* text, int32_t number,
+                uint8_t flags, Message& message) {
+  if (insertLine(tail, head, text, message, true) != 0) return false;
+  tail->number = number;
+  tail->flags = flags;
+  return true;
+}
+
+// One line without its line end; false at the end of the file.
+bool readTextLine(FILE* stream, std::string& line) {
+  line.clear();
+  bool any = false;
+  for (int c; (c = getc_unlocked(stream)) != EOF;) {
+    any = true;
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+  }
+  return any;
+}
+
+// The lines numbered from `k` below `limit`; false (message set) on a read error.
+bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
+                   int32_t& k, Message& message) {
+  std::string line;
+  for (; k < limit && readTextLine(stream, line); ++k) {
+    if (!appendLine(head, tail, expandTabs(line).c_str(), k, flags, message)) return false;
+  }
+  return true;
+}
+
+bool readBinaryLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head,
+                     LineRecord*& tail, int32_t& k, Message& message) {
+  unsigned char block[kBinaryBlock];
+  for (; k < limit; ++k) {
+    size_t count = std::fread(block, 1, sizeof block, stream);
+    if (count == 0) break;
+    if (!appendLine(head, tail, bytesToHex(block, count).c_str(), k, flags, message)) return false;
+  }
+  return true;
+}
+
+// --- Writing -----------------------------------------------------------------
+
+int writeFailed(Message& message) {
+  setMessage(message, "unable to write to file");
+  return 1;
+}
+
+// The bytes a line stands for in the file.
+std::string fileBytes(const LineRecord& line, uint8_t bufferFlags, bool compress) {
+  if (bufferFlags & OPEN_BINARY)
+    return bufferFlags & OPEN_ALT_REP ? altRepToBytes(line.text) : hexToBytes(line.text);
+  std::string text = compress ? compressLeadingBlanks(line.text) : std::string(line.text);
+  text += '\n';
+  return text;
+}
+
+// writeLines without clearing the changes, so that a save can still fail after it.
+int writeBufferLines(Message& message, LineRecord* list, FILE* stream) {
+  if (!list) {
+    setMessage(message, "null list pointer");
+    return 1;
+  }
+  LineRecord* first = list->next;
+  if (!first || !first->next) return 0;
+  if (!stream) return writeFailed(message);
+  bool compress = settingValue(&Settings::tab_compress) != 0;
+  try {
+    for (LineRecord* line = first; line->next; line = line->next) {
+      std::string bytes = fileBytes(*line, first->flags, compress);
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
+        return writeFailed(message);
+    }
+  } catch (const std::bad_alloc&) {
+    setMessage(message, "out of mem");
+    return 1;
+  }
+  return std::fflush(stream) == 0 ? 0 : writeFailed(message);
+}
+
+void clearChanges(LineRecord* list) {
+  if (!list) return;
+  for (LineRecord* line = list->next; line && line->next; line = line->next) line->changes = 0;
+}
+
+// --- Opening -----------------------------------------------------------------
+
+std::mutex& confirmLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ConfirmHook& confirmHook() {
+  static ConfirmHook hook;
+  return hook;
+}
+
+bool confirm(const std::string& question) {
+  ConfirmHook hook;
+  {
+    std::lock_guard hold(confirmLock());
+    hook = confirmHook();
+  }
+  return !hook || hook(question);
+}
+
+void closeStream() {
+  if (fileStream) std::fclose(fileStream);
+  fileStream = nullptr;
+}
+
+bool attach(const char* path, const char* mode) {
+  closeStream();
+  std::string withCloseOnExec = std::string(mode) + "e";
+  fileStream = std::fopen(path, withCloseOnExec.c_str());
+  return fileStream != nullptr;
+}
+
+// The stream could not be attached to `path`: it goes back to the temporary
+// file, and when even that fails the buffer can only be read.
+int attachFailed(const char* path, uint8_t& openFlags, Message& message) {
+  setMessage(message, "unable to open ", path);
+  if (!parkStream()) openFlags |= OPEN_READ_ONLY;
+  return -1;
+}
+
+int openForReading(const char* path, uint8_t& openFlags, Message& message) {
+  struct stat status;
+  if (stat(path, &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      setMessage(message, "file ", path, " not found");
+      return -2;
+    }
+    setMessage(message, "no read permission for ", path);
+    return -1;
+  }
+  if (!accessible(path, R_OK)) {
+    setMessage(message, "no read permission for ", path);
+    return -1;
+  }
+  if (!accessible(path, W_OK)) openFlags |= OPEN_READ_ONLY;
+  if (S_ISDIR(status.st_mode) || !attach(path, openFlags & OPEN_BINARY ? "rb" : "r"))
+    return attachFailed(path, openFlags, message);
+  return 0;
+}
+
+// The checks before writing over an existing file: the right to, and the
+// user's consent when overwrite_warn is on.
+int mayOverwrite(const char* path, Message& message) {
+  struct stat status;
+  if (stat(path, &status) != 0) return 0;
+  if (!accessible(path, W_OK)) {
+    setMessage(message, "no write permission for ", path);
+    return -1;
+  }
+  if (settingValue(&Settings::overwrite_warn) && !confirm("File already exists continue?")) {
+    setMessage(message, "File not writen");
+    return -1;
+  }
+  return 0;
+}
+
+int openForWriting(const char* path, uint8_t& openFlags, Message& message) {
+  if (int refused = mayOverwrite(path, message)) return refused;
+  if (!attach(path, openFlags & OPEN_BINARY ? "wb" : "w"))
+    return attachFailed(path, openFlags, message);
+  return 0;
+}
+
+// --- Saving ------------------------------------------------------------------
+
+// What a save writes to: the file itself with links followed, and whether a
+// new file can be written beside it and renamed over it.
+struct SaveTarget {
+  std::string path;
+  std::string directory;
+  bool exists = false;
+  struct stat status = {};
+  bool replace = false;
+};
+
+// `path` with every symbolic link along its last component followed, so that
+// a save replaces a link's target rather than the link.
+std::string followLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+    char target[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof target)) break;
+    std::string next(target, static_cast<size_t>(length));
+    path = next[0] == '/' ? next : directoryOf(path) + next;
+  }
+  return path;
+}
+
+// A new file is renamed over the old one only when that keeps what the old
+// one was: a regular file of this user with no other names.  Anything else
+// (a device, a shared or foreign file, a directory that cannot be written) is
+// written in place.
+SaveTarget saveTargetFor(const char* name) {
+  SaveTarget target;
+  target.path = followLinks(name);
+  target.directory = directoryOf(target.path);
+  target.exists = lstat(target.path.c_str(), &target.status) == 0;
+  bool ownRegularFile = S_ISREG(target.status.st_mode) && target.status.st_nlink == 1 &&
+                        target.status.st_uid == geteuid();
+  bool directoryWritable =
+      accessible(target.directory.empty() ? "." : target.directory, W_OK | X_OK);
+  target.replace = directoryWritable && (!target.exists || ownRegularFile);
+  return target;
+}
+
+// A new, empty file beside the target, created exclusively; -1 on failure.
+int createSibling(const SaveTarget& target, std::string& siblingPath) {
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".kurvo-save-%d-%u-%llx", static_cast<int>(getpid()),
+                  serial++, static_cast<unsigned long long>(tick) & 0xFFFFFF);
+    siblingPath = target.directory + suffix;
+    int fd = open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives a new file the old file's permissions and, where allowed, its group.
+bool keepPermissions(int fd, const SaveTarget& target) {
+  if (!target.exists) return true;
+  if (fchown(fd, static_cast<uid_t>(-1), target.status.st_gid) != 0) {
+    // Not a member of the file's group: the new file keeps ours.
+  }
+  return fchmod(fd, target.status.st_mode & 07777) == 0;
+}
+
+void syncDirectory(const std::string& directory) {
+  int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Writes the lines to fileStream, makes them durable and closes the stream.
+int writeAndClose(LineRecord* lines, Message& message) {
+  int status = writeBufferLines(message, lines, fileStream);
+  struct stat written;
+  bool regular = fstat(fileno(fileStream), &written) == 0 && S_ISREG(written.st_mode);
+  if (status == 0 && regular && fsync(fileno(fileStream)) != 0) status = writeFailed(message);
+  if (std::fclose(fileStream) != 0 && status == 0) status = writeFailed(message);
+  fileStream = nullptr;
+  return status;
+}
+
+// The new text goes to a new file beside the old one, which is replaced only
+// once that file is complete: a failure leaves the old file as it was.
+int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* lines,
+                    uint8_t& openFlags, Message& message) {
+  std::string sibling;
+  int fd = createSibling(target, sibling);
+  if (fd < 0) return attachFailed(name, openFlags, message);
+  closeStream();
+  if (!keepPermissions(fd, target) || !(fileStream = fdopen(fd, "w"))) {
+    close(fd);
+    unlink(sibling.c_str());
+    return attachFailed(name, openFlags, message);
+  }
+  int status = writeAndClose(lines, message);
+  if (status == 0 && rename(sibling.c_str(), target.path.c_str()) != 0)
+    status = writeFailed(message);
+  if (status != 0)
+    unlink(sibling.c_str());
+  else
+    syncDirectory(target.directory);
+  parkStream();
+  return status;
+}
+
+int saveInPlace(const char* name, LineRecord* lines, uint8_t& openFlags, Message& message) {
+  if (!attach(name, "w")) return attachFailed(name, openFlags, message);
+  int status = writeAndClose(lines, message);
+  parkStream();
+  return status;
+}
+
+// --- Buffers in the ring ------------------------------------------------------
+
+struct OpenOptions {
+  uint8_t flags = 0;
+  int32_t first = 1;
+  int32_t last = kNoLimit;
+};
+
+int32_t optionNumber(const char* text) {
+  int64_t value = 0;
+  scanDecimal(text, INT32_MIN, INT32_MAX, value);
+  return static_cast<int32_t>(value);
+}
+
+OpenOptions parseOpenOptions(const char* text) {
+  OpenOptions options;
+  const char* p = text ? text : "";
+  while (*p == '-') {
+    switch (p[1]) {
+      case 'r':
+        options.flags |= OPEN_READ_ONLY;
+        break;
+      case 'b':
+        options.flags |= OPEN_BINARY;
+        break;
+      case 'l':
+        options.flags |= OPEN_READ_ONLY | OPEN_PARTIAL;
+        options.last = optionNumber(p + 2);
+        break;
+      case 'f':
+        options.flags |= OPEN_READ_ONLY | OPEN_PARTIAL;
+        options.first = optionNumber(p + 2);
+        break;
+      default:
+        break;
+    }
+    while (*p && *p != ' ') ++p;
+    while (*p == ' ') ++p;
+  }
+  return options;
+}
+
+// The lines from `first` up to the `last` limit of the file on fileStream.
+LineRecord* readRange(Message& message, const OpenOptions& options) {
+  if (options.first > 1) {
+    LineRecord* skipped = readLines(message, fileStream, options.flags, options.first);
+    if (!skipped) return nullptr;
+    freeLines(skipped);
+  }
+  int64_t limit = int64_t{options.last} - options.first + 1;
+  return readLines(message, fileStream, options.flags,
+                   static_cast<int32_t>(std::clamp<int64_t>(limit, 0, kNoLimit)));
+}
+
+using ReadBuffer = std::function<LineRecord*(Message&)>;
+
+// Inserts a record named `name` after `ring` and fills it with the lines
+// `read` returns, with the stream parked afterwards when `attached`.  A
+// failed read takes the record out again and leaves `ring` where it was.
+int loadIntoRing(FileRecord*& ring, const char* name, uint8_t openFlags, bool attached,
+                 const ScreenOrigin& origin, const ReadBuffer& read, int readFailed,
+                 Message& message) {
+  if (ringInsert(ring, name, message) != 0) {
+    if (attached) parkStream();
+    return kRingRecordFailed;
+  }
+  FileRecord* file = ring;
+  file->openFlags = openFlags;
+  file->lineNumber = 1;
+  file->savedColumn = origin.column;
+  file->savedRow = origin.row;
+  file->lines = read(message);
+  if (attached) parkStream();
+  if (!file->lines) {
+    FileRecord* before = file->prev == file ? nullptr : file->prev;
+    ringRemove(ring, message);
+    ring = before;
+    return readFailed;
+  }
+  file->endNumber = endNumberFor(lastLine(file->lines)->number);
+  return 0;
+}
+
 }  // namespace
 
 const std::string& programDirectory() {
   static const std::string directory = executableDirectory();
   return directory;
+}
+
+// --- The temporary file --------------------------------------------------
+
+bool initTempPath() {
+  TempState& state = tempState();
+  std::lock_guard hold(state.lock);
+  state.built = true;
+  std::string directory = tempBase() + "/kurvo-" + std::to_string(geteuid());
+  state.path = makePrivateDirectory(directory) ? directory + "/" + kTempName : "";
+  return !state.path.empty();
+}
+
+std::string TempPath() {
+  TempState& state = tempState();
+  {
+    std::lock_guard hold(state.lock);
+    if (state.built) return state.path;
+  }
+  initTempPath();
+  std::lock_guard hold(state.lock);
+  return state.path;
+}
+
+FILE* openTempFile(const char* mode) {
+  std::string path = TempPath();
+  if (path.empty()) return nullptr;
+  int flags = tempOpenFlags(mode) | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path.c_str(), flags, 0600);
+  if (fd < 0 && errno == ENOENT && initTempPath()) fd = open(path.c_str(), flags, 0600);
+  if (fd < 0) return nullptr;
+  FILE* stream = fdopen(fd, mode);
+  if (!stream) close(fd);
+  return stream;
+}
+
+// --- The shared stream -----------------------------------------------------
+
+void setConfirmHook(ConfirmHook hook) {
+  std::lock_guard hold(confirmLock());
+  confirmHook() = std::move(hook);
+}
+
+int openFile(const char* path, uint8_t& openFlags, bool forReading, Message& message) {
+  return forReading ? openForReading(path, openFlags, message)
+                    : openForWriting(path, openFlags, message);
+}
+
+bool parkStream() {
+  closeStream();
+  fileStream = openTempFile("w");
+  return fileStream != nullptr;
+}
+
+// --- Line lists and files -------------------------------------------------
+
+LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit) {
+  LineRecord* head = nullptr;
+  LineRecord* tail = nullptr;
+  int32_t k = 1;
+  bool read = appendLine(head, tail, kTopMarker, 0, openFlags, message);
+  try {
+    if (read && stream) {
+      clearerr(stream);
+      read = openFlags & OPEN_BINARY
+                 ? readBinaryLines(stream, openFlags, limit, head, tail, k, message)
+                 : readTextLines(stream, openFlags, limit, head, tail, k, message);
+      if (read && std::ferror(stream)) {
+        setMessage(message, "unable to read file");
+        read = false;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    setMessage(message, "out of dynamic memory");
+    read = false;
+  }
+  if (read && k == 1) read = appendLine(head, tail, " ", k++, openFlags, message);
+  if (read) read = appendLine(head, tail, kEndMarker, k, openFlags, message);
+  if (!read) {
+    freeLines(head);
+    return nullptr;
+  }
+  char number[24];
+  formatDecimal(k, number);
+  setMessage(message, number);
+  return head;
+}
+
+int writeLines(Message& message, LineRecord* list, FILE* stream) {
+  int status = writeBufferLines(message, list, stream);
+  if (status == 0) clearChanges(list);
+  return status;
+}
+
+std::string expandTabs(std::string_view text) {
+  std::string expanded;
+  for (char c : text) {
+    if (c == '\t')
+      expanded.append(8, ' ');
+    else
+      expanded += c;
+  }
+  return expanded;
+}
+
+std::string compressLeadingBlanks(const char* text) {
+  size_t blanks = std::strspn(text, " ");
+  std::string compressed(blanks / 8, '\t');
+  compressed += text + blanks / 8 * 8;
+  return compressed;
+}
+
+// --- Buffers in the file ring ---------------------------------------------
+
+int openIntoRing(FileRecord*& ring, const char* path, const char* options, Message& message,
+                 const ScreenOrigin& origin) {
+  OpenOptions parsed = parseOpenOptions(options);
+  int opened = openFile(path, parsed.flags, true, message);
+  if (opened == -1) return kOpenFailed;
+  bool exists = opened == 0;
+  auto read = [&](Message& m) {
+    return exists ? readRange(m, parsed) : readLines(m, nullptr, parsed.flags);
+  };
+  return loadIntoRing(ring, path, parsed.flags, exists, origin, read, kOpenFailed, message);
+}
+
+int saveBuffer(FileRecord* file, Message& message) {
+  if (!file) {
+    setMessage(message, "null list pointer");
+    return 1;
+  }
+  if (file->openFlags & OPEN_READ_ONLY) {
+    setMessage(message, "read only");
+    return 1;
+  }
+  // A folded view is only part of the buffer: the whole of it is written.
+  LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
+  if (int refused = mayOverwrite(file->name, message)) return refused;
+  SaveTarget target = saveTargetFor(file->name);
+  int status = target.replace ? saveByReplacing(file->name, target, lines, file->openFlags, message)
+                              : saveInPlace(file->name, lines, file->openFlags, message);
+  if (status == 0) clearChanges(lines);
+  return status;
+}
+
+int checkDuplicate(const char* name, FileRecord* ring, Message& message) {
+  FileRecord* r = ring;
+  if (!r || !name) return 0;
+  do {
+    if (r->name && std::strcmp(r->name, name) == 0) {
+      setMessage(message, "duplicate of ", name, " loaded");
+      return 1;
+    }
+    r = r->next;
+  } while (r && r != ring);
+  return 0;
+}
+
+int openConfigBuffer(FileRecord*& ring, Message& message, const ScreenOrigin& origin,
+                     const std::string& directory) {
+  std::string path = directory + kConfigName;
+  uint8_t flags = 0;
+  if (int opened = openFile(path.c_str(), flags, true, message)) return opened;
+  auto read = [flags](Message& m) { return readLines(m, fileStream, flags); };
+  return loadIntoRing(ring, path.c_str(), flags, true, origin, read, kConfigReadFailed, message);
 }
 
 }  // namespace kurvo

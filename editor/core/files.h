@@ -1,13 +1,94 @@
-// The editor's file layer: where the program's own files are, the shared
-// stream, and buffers read from and written to files.
+// The editor's file layer: the one shared stream, the private temporary file,
+// text and binary files to and from line lists, buffers opened into the file
+// ring and saved back.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
+
+#include "editor/core/linelist.h"
 
 namespace kurvo {
 
 // The directory of the running program's executable, with a final "/";
 // empty when it cannot be found.
 const std::string& programDirectory();
+
+// --- The temporary file --------------------------------------------------
+
+// Builds TempPath from the environment: "editsys.tmp" in a private directory
+// of this user (mode 0700, owned by the user, not a link) under TEMP with
+// trailing white space removed, else TMPDIR, else /tmp.  False, with
+// TempPath empty, when no such directory can be had.
+bool initTempPath();
+// The temporary file's path (built on first use); empty when there is none.
+std::string TempPath();
+// Opens the temporary file with mode "r", "w" or "w+", never through a link.
+FILE* openTempFile(const char* mode);
+
+// --- The shared stream -----------------------------------------------------
+
+// The stream all of the editor's file reads and writes pass through; between
+// operations it is attached, for writing, to the temporary file.  It belongs
+// to the thread that runs the editor.
+extern FILE* fileStream;
+
+// The two-button confirmation dialog: true for Yes.  Until the dialogs install
+// theirs (null puts the default back), every question is answered Yes.
+using ConfirmHook = std::function<bool(const std::string& question)>;
+void setConfirmHook(ConfirmHook hook);
+
+// Attaches fileStream to `path` for reading or writing after the permission
+// checks; may set OPEN_READ_ONLY in `openFlags`.  0, or -1 (message set), or
+// -2 when a file to read does not exist.
+int openFile(const char* path, uint8_t& openFlags, bool forReading, Message& message);
+// Closes fileStream and attaches it for writing to the temporary file.
+bool parkStream();
+
+// --- Line lists and files -------------------------------------------------
+
+inline constexpr int32_t kNoLimit = INT32_MAX;
+
+// A buffer read from `stream` (or, with none, holding one blank line): the
+// top marker, at most limit - 1 lines, the end marker; every line's flags are
+// `openFlags`.  On success the message holds the end marker's number.
+LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit = kNoLimit);
+// Writes the lines between the first and the last record of `list` and
+// flushes; each written line's changes becomes 0 once all are written.
+int writeLines(Message& message, LineRecord* list, FILE* stream);
+
+// The text of a file line as it is held: every tab becomes 8 blanks.
+std::string expandTabs(std::string_view text);
+// A line as it is written with tab_compress on: each 8 leading blanks become a tab.
+std::string compressLeadingBlanks(const char* text);
+
+// --- Buffers in the file ring ---------------------------------------------
+
+// Where a newly opened buffer's cursor stands: the text area's first column
+// and row.
+struct ScreenOrigin {
+  uint16_t column = 1;
+  uint16_t row = 1;
+};
+
+// Opens `path` with the option words of `options` ("-r", "-b", "-f"n, "-l"n)
+// into the ring after `ring`, which then points to it.  0; 252 when the ring
+// record cannot be made; 255 on any other failure (message set).
+int openIntoRing(FileRecord*& ring, const char* path, const char* options, Message& message,
+                 const ScreenOrigin& origin = {});
+// Writes the buffer to its file without ever leaving the file half written
+// where that can be avoided.  0, or non-zero with the message set; the
+// buffer's lines keep their changes on failure.
+int saveBuffer(FileRecord* file, Message& message);
+// Non-zero, with "duplicate of NAME loaded", when a buffer of that name is in
+// the ring.
+int checkDuplicate(const char* name, FileRecord* ring, Message& message);
+// The configuration file "kurvo.cfg" of `directory` as a buffer after `ring`.
+// 0; openFile's result when it cannot be opened; 252 or 253 when the record
+// or the lines cannot be made.
+int openConfigBuffer(FileRecord*& ring, Message& message, const ScreenOrigin& origin = {},
+                     const std::string& directory = programDirectory());
 
 }  // namespace kurvo

@@ -205,14 +205,17 @@ int convertLines(LineRecord* first, std::string (*convert)(const char*), uint8_t
 
 }  // namespace
 
-void setMessage(Message& message, std::string_view text, std::string_view more) noexcept {
+void setMessage(Message& message, std::string_view text, std::string_view more,
+                std::string_view end) noexcept {
   try {
     message.assign(text);
     message.append(more);
+    message.append(end);
   } catch (const std::bad_alloc&) {
     size_t room = message.capacity();
-    message.assign(text.substr(0, room));
-    message.append(more.substr(0, room - message.size()));
+    message.clear();
+    for (std::string_view piece : {text, more, end})
+      message.append(piece.substr(0, room - message.size()));
   }
 }
 
@@ -359,8 +362,10 @@ void renumberFrom(LineRecord* record, FileRecord* buffer) {
   if (!record) return;
   int32_t number = record->number;
   for (LineRecord* r = record->next; r; r = r->next) r->number = ++number;
-  if (buffer) buffer->endNumber = number < 4 ? 3 : number;
+  if (buffer) buffer->endNumber = endNumberFor(number);
 }
+
+int32_t endNumberFor(int32_t last) { return last < 4 ? 3 : last; }
 
 void setLinesFlags(LineRecord* first, uint8_t value) {
   for (LineRecord* r = first; r && r->next; r = r->next) r->flags = value;

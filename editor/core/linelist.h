@@ -72,10 +72,11 @@ struct FileRecord {
 // Caller's message buffer: operations copy their failure message into it.
 using Message = std::string;
 
-// Puts `text` followed by `more` into the message buffer.  Never throws: when
+// Puts `text`, `more` and `end` into the message buffer.  Never throws: when
 // memory runs out the text is cut to the buffer's capacity, so a caller that
 // reserves 80 characters always receives the message whole.
-void setMessage(Message& message, std::string_view text, std::string_view more = {}) noexcept;
+void setMessage(Message& message, std::string_view text, std::string_view more = {},
+                std::string_view end = {}) noexcept;
 
 // A text block for `length` characters and the NUL, sized by the rounding
 // rule (length + 1 rounded down to a multiple of 16, plus 16), holding a copy
@@ -111,6 +112,8 @@ int32_t countBetween(LineRecord* a, LineRecord* b);
 int32_t stepLines(LineRecord*& cursor, int32_t n);
 // Renumbers the records after `record`; sets `buffer`'s endNumber when given.
 void renumberFrom(LineRecord* record, FileRecord* buffer);
+// A buffer's endNumber for an end marker numbered `last`: at least 3.
+int32_t endNumberFor(int32_t last);
 void setLinesFlags(LineRecord* first, uint8_t value);
 
 // A new buffer: the two markers around a single blank line, numbered 0..2.

@@ -1,13 +1,13 @@
 // The settings record, its key table and the lock that guards it.
 #include "editor/core/settings.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "editor/core/decimal.h"
 #include "editor/core/files.h"
 
 namespace kurvo {
@@ -84,8 +84,6 @@ Listeners& listeners() {
   return all;
 }
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 void storeAttributePart(int16_t& attribute, SettingType part, int16_t colour) {
   if (part == SettingType::ATTRIBUTE_FOREGROUND)
     attribute = static_cast<int16_t>((attribute & 0xF0) | (colour & 15));
@@ -107,15 +105,9 @@ const SettingKey* findSettingKey(const char* key) {
 }
 
 bool parseSettingNumber(const char* value, int16_t& number) {
-  const char* p = value;
-  while (isBlank(*p)) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  if (*p < '0' || *p > '9') return false;
-  long magnitude = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) magnitude = std::min(magnitude * 10 + (*p - '0'), 40000L);
-  long signedValue = negative ? -magnitude : magnitude;
-  number = static_cast<int16_t>(std::clamp(signedValue, -32768L, 32767L));
+  int64_t scanned;
+  if (!scanDecimal(value, INT16_MIN, INT16_MAX, scanned)) return false;
+  number = static_cast<int16_t>(scanned);
   return true;
 }
 
