@@ -45,6 +45,7 @@ void appendErrListLine(std::string_view text) {
   if (!line) return;
   line->number = 0;
   line->changes = 1;
+  if (runBuffers.errListFile) ++runBuffers.errListFile->endNumber;
 }
 
 void outputPrintf(const char* format, ...) {

@@ -1,6 +1,7 @@
 #include "script/statements.h"
 
 #include <cstring>
+#include <exception>
 
 #include "script/declarations.h"
 #include "script/errors.h"
@@ -490,6 +491,7 @@ struct Activation {
   LineRecord* callerLine;
   int loopDepth, switchDepth;
   size_t frameBase;
+  int exceptions = std::uncaught_exceptions();
 
   Activation(FunctionRecord* f, size_t base)
       : function(f),
@@ -510,8 +512,11 @@ struct Activation {
     interp.loopDepth = interp.switchDepth = 0;
   }
   ~Activation() {
-    restorePosition(position);
-    interp.callerLine = callerLine;
+    // An error keeps the reader where it was found, for its report.
+    if (std::uncaught_exceptions() == exceptions) {
+      restorePosition(position);
+      interp.callerLine = callerLine;
+    }
     vars.locals.popTo(frameBase);
     vars.currentFunction = previous;
     function->frameBase = previousBase;

@@ -1,5 +1,7 @@
 #include "shell/batch.h"
 
+#include "shell/batch_run.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,7 +47,11 @@ int kurvoMain(int argc, char** argv) {
     std::printf("%s\n", kVersionText);
     return 0;
   }
-  if (mode == "--run" || mode == "--eps" || mode == "--png" || mode == "--keys" ||
+  if (mode == "--run") {
+    if (argc != 3) return usageError("--run needs exactly one SCRIPT");
+    return runScriptFile(argv[2]);
+  }
+  if (mode == "--eps" || mode == "--png" || mode == "--keys" ||
       mode == "--help-topic")
     return notBuiltYet(mode.c_str());
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)

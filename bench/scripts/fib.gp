@@ -1,0 +1,2 @@
+fib(n) = (n < 2) ? n : fib(n - 1) + fib(n - 2)
+print fib(27)
