@@ -586,8 +586,6 @@ TokenKind nextToken() {
   return decodeEntry();
 }
 
-bool atEndOfSource() { return isEndOfSource(); }
-
 void removeComments(LineRecord* first) {
   BreakpointHook hook = lex.breakpointHook;
   lex.breakpointHook = nullptr;

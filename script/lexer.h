@@ -139,6 +139,11 @@ struct Lexer {
 
 extern Lexer lex;
 
+inline bool atEndOfSource() {
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE &&
+         lex.tokenText.empty();
+}
+
 // Starts reading at the beginning of `first` (plain text or encoded lines).
 void startReader(LineRecord* first);
 
@@ -151,7 +156,7 @@ TokenKind scanSourceToken();
 TokenKind nextToken();
 void putBack();
 // Whether the token just read is the end of the source.
-bool atEndOfSource();
+inline bool atEndOfSource();
 
 // Encodes the tokens of the current source line into `buffer`; returns the
 // comment state at the end of the line.

@@ -133,16 +133,24 @@ int runFor() {
   TypeCode t = TYPE_INT;
   if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
   SavedPosition conditionStart = savePosition();
+  // Where the body starts is found once: the header does not change.
+  bool bodyKnown = false, isBlock = false;
+  SavedPosition incrementStart{}, bodyStart{};
   while (true) {
     bool condition = true;
     if (forClause(cell, t, ';')) {
       condition = cellToInt(t, cell) != 0;
       requireDelimiter(';', ERR_SEMICOLON);
     }
-    SavedPosition incrementStart = savePosition();
-    skipForHeader();
-    bool isBlock = peekBlock();
-    SavedPosition bodyStart = savePosition();
+    if (!bodyKnown) {
+      incrementStart = savePosition();
+      skipForHeader();
+      isBlock = peekBlock();
+      bodyStart = savePosition();
+      bodyKnown = true;
+    } else {
+      restorePosition(bodyStart);
+    }
     if (!condition) {
       skipStatement(isBlock);
       return COMPLETE_NORMAL;
