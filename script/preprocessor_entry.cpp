@@ -36,4 +36,6 @@ PreprocessorPosition preprocessedOrigin(LineRecord* line) {
 
 void discardMacros() {}
 
+bool expandMacrosInLine(LineRecord*) { return true; }
+
 }  // namespace kurvo

@@ -24,5 +24,8 @@ LineRecord* preprocessSource(LineRecord* bufferTop, const Settings& settings);
 PreprocessorPosition preprocessorErrorPosition();
 PreprocessorPosition preprocessedOrigin(LineRecord* preprocessedLine);
 void discardMacros();
+// Expands the macros of one preprocessed line in place; false when memory
+// runs out.
+bool expandMacrosInLine(LineRecord* line);
 
 }  // namespace kurvo

@@ -21,15 +21,7 @@ FileRecord* makeSpecialBuffer(FileRecord*& ring, const char* name, uint8_t flags
   ring->openFlags = OPEN_READ_ONLY;
   ring->bufferFlags = flags;
   ring->endNumber = 3;
-  ring->lines = newBuffer(message);
-  if (ring->lines) {
-    // Only the two markers.
-    LineRecord* blank = ring->lines->next;
-    LineRecord* head = ring->lines;
-    removeLine(blank, head, message);
-    lastLine(ring->lines)->flags = OPEN_READ_ONLY;
-    renumberFrom(ring->lines, nullptr);
-  }
+  ring->lines = newSpecialBuffer(message);
   return ring->lines ? ring : nullptr;
 }
 

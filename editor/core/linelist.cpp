@@ -1,6 +1,8 @@
 // Line lists, the file ring and the two in-memory forms of binary files.
 #include "editor/core/linelist.h"
 
+#include <initializer_list>
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -371,14 +373,26 @@ void setLinesFlags(LineRecord* first, uint8_t value) {
   for (LineRecord* r = first; r && r->next; r = r->next) r->flags = value;
 }
 
-LineRecord* newBuffer(Message& message) {
+namespace {
+
+LineRecord* bufferOf(std::initializer_list<const char*> texts, Message& message) {
   ListBuilder buffer;
-  for (const char* text : {kTopMarker, " ", kEndMarker}) {
+  for (const char* text : texts) {
     if (!buffer.append(text, message)) return nullptr;
   }
   LineRecord* top = buffer.take();
   top->number = 0;
   renumberFrom(top, nullptr);
+  return top;
+}
+
+}  // namespace
+
+LineRecord* newBuffer(Message& message) { return bufferOf({kTopMarker, " ", kEndMarker}, message); }
+
+LineRecord* newSpecialBuffer(Message& message) {
+  LineRecord* top = bufferOf({kTopMarker, kEndMarker}, message);
+  if (top) top->next->flags = OPEN_READ_ONLY;
   return top;
 }
 

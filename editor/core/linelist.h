@@ -118,6 +118,9 @@ void setLinesFlags(LineRecord* first, uint8_t value);
 
 // A new buffer: the two markers around a single blank line, numbered 0..2.
 LineRecord* newBuffer(Message& message);
+// The list of a special buffer ("ErrList", "Output"): the two markers only,
+// the end marker read only.
+LineRecord* newSpecialBuffer(Message& message);
 
 // --- Walks shared by line lists and rings --------------------------------
 

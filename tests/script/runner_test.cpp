@@ -1,0 +1,176 @@
+// The runner: what a run keeps of the previous one, the incremental update
+// after edits, and the reports it leaves in "ErrList".
+#include "script/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/core/settings.h"
+#include "platform/thread.h"
+#include "script/interpreter.h"
+#include "support/script_runner.h"
+
+namespace kurvo {
+namespace {
+
+// A source buffer with its "ErrList" and "Output", run as Exec runs it.
+class RunnerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Message m;
+    ringInsert(ring_, "test.kvs", m);
+    source_ = ring_;
+    ringInsert(ring_, "ErrList", m);
+    errList_ = ring_;
+    errList_->bufferFlags = BUFFER_ERRLIST;
+    updateSettings([](Settings& s) { s.inc_update = 1; });
+  }
+  void TearDown() override {
+    releaseAll();
+    freeLines(source_->lines);
+    freeLines(errList_->lines);
+    freeLines(ring_);
+    updateSettings([](Settings& s) { s.inc_update = 0; });
+  }
+
+  void setSource(const std::string& text) {
+    Message m;
+    freeLines(source_->lines);
+    source_->lines = newBuffer(m);
+    LineRecord* cursor = source_->lines;
+    LineRecord* head = source_->lines;
+    std::istringstream in(text);
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+      if (first) {
+        replaceLine(cursor->next, line);
+        cursor = cursor->next;
+        first = false;
+      } else {
+        insertLine(cursor, head, line.c_str(), m, true);
+      }
+    }
+    renumberFrom(source_->lines, nullptr);
+  }
+
+  static void replaceLine(LineRecord* l, const std::string& text) {
+    freeText(l->text);
+    l->text = allocText(text.c_str());
+  }
+
+  LineRecord* sourceLine(int n) { return findLine(source_->lines, n); }
+
+  int run() {
+    Message m;
+    freeLines(errList_->lines);
+    errList_->lines = newSpecialBuffer(m);
+    LineRecord* output = newSpecialBuffer(m);
+    int result = 0;
+    runOnThread(kInterpreterStackSize, [&] {
+      armStackGuard(kInterpreterStackSize);
+      LineRecord* listHead = source_->lines;
+      int line, column;
+      result = runScript(source_, listHead, line, errList_->lines, output, column, message_);
+    });
+    freeLines(output);
+    return result;
+  }
+
+  std::vector<std::string> errListLines() {
+    std::vector<std::string> lines;
+    for (LineRecord* l = errList_->lines->next; l && l->next; l = l->next)
+      lines.push_back(l->text);
+    return lines;
+  }
+
+  FileRecord* ring_ = nullptr;
+  FileRecord* source_ = nullptr;
+  FileRecord* errList_ = nullptr;
+  std::string message_;
+};
+
+TEST_F(RunnerTest, AnUnchangedScriptIsNotParsedAgain) {
+  setSource("int r;\nmain()\n{\n  r = r + 1;\n}");
+  ASSERT_EQ(run(), RUN_OK);
+  LineRecord* program = interp.program;
+  ASSERT_EQ(run(), RUN_OK);
+  EXPECT_EQ(interp.program, program);
+  EXPECT_EQ(test::globalValue("r"), 1);  // globals are initialised again every run
+
+  updateSettings([](Settings& s) { s.inc_update = 0; });
+  ASSERT_EQ(run(), RUN_OK);
+  EXPECT_EQ(runner.resetLevel, 1);
+}
+
+TEST_F(RunnerTest, AChangedLineIsPatchedIntoTheKeptProgram) {
+  setSource("int r;\nmain()\n{\n  r = 1;\n}");
+  ASSERT_EQ(run(), RUN_OK);
+  LineRecord* program = interp.program;
+  LineRecord* line = sourceLine(4);
+  std::string old = line->text;
+  replaceLine(line, "  r = 2 + 3;");
+  std::string message;
+  ASSERT_EQ(updateAfterEdit(source_, message, {EDIT_CHANGED, line, line, old.c_str(), nullptr}), 0);
+  EXPECT_EQ(runner.resetLevel, 0);
+  ASSERT_EQ(run(), RUN_OK);
+  EXPECT_EQ(interp.program, program);
+  EXPECT_EQ(test::globalValue("r"), 5);
+}
+
+TEST_F(RunnerTest, InsertedAndDeletedLinesShiftTheLinesAfterThem) {
+  setSource("int r;\nmain()\n{\n  r = 1;\n  r = r * 10;\n}");
+  ASSERT_EQ(run(), RUN_OK);
+  Message m;
+  LineRecord* cursor = sourceLine(4);
+  LineRecord* head = source_->lines;
+  insertLine(cursor, head, "  r = r + 4;", m, true);
+  renumberFrom(source_->lines, nullptr);
+  std::string message;
+  ASSERT_EQ(updateAfterEdit(source_, message, {EDIT_INSERTED, cursor, cursor, nullptr, nullptr}), 0);
+  ASSERT_EQ(run(), RUN_OK);
+  EXPECT_EQ(test::globalValue("r"), 50);
+
+  // An error after the edit is reported at the line's new number.
+  LineRecord* bad = sourceLine(6);
+  std::string old = bad->text;
+  replaceLine(bad, "  r = r / 0;");
+  ASSERT_EQ(updateAfterEdit(source_, message, {EDIT_CHANGED, bad, bad, old.c_str(), nullptr}), 0);
+  ASSERT_EQ(run(), RUN_ERROR);
+  EXPECT_EQ(errListLines()[1].rfind("on line 6 ", 0), 0u) << errListLines()[1];
+}
+
+TEST_F(RunnerTest, DirectivesAndCommentsMakeTheNextRunParseAgain) {
+  setSource("int r;\nmain()\n{\n  r = 1;\n}");
+  ASSERT_EQ(run(), RUN_OK);
+  LineRecord* line = sourceLine(4);
+  std::string old = line->text;
+  replaceLine(line, "#define X 1");
+  std::string message;
+  updateAfterEdit(source_, message, {EDIT_CHANGED, line, line, old.c_str(), nullptr});
+  EXPECT_EQ(runner.resetLevel, 3);
+
+  setSource("int r;\nmain()\n{\n  r = 1;\n}");
+  ASSERT_EQ(run(), RUN_OK);
+  line = sourceLine(4);
+  old = line->text;
+  replaceLine(line, "  r = 1; /* open");
+  updateAfterEdit(source_, message, {EDIT_CHANGED, line, line, old.c_str(), nullptr});
+  EXPECT_EQ(runner.resetLevel, 1);
+}
+
+TEST_F(RunnerTest, AnErrorIsReportedInErrList) {
+  setSource("int r;\nmain()\n{\n  r = q;\n}");
+  ASSERT_EQ(run(), RUN_ERROR);
+  EXPECT_EQ(message_, "not a variable or function");
+  EXPECT_EQ(errListLines(), (std::vector<std::string>{"not a variable or function",
+                                                      "on line 4 at offset 7", "",
+                                                      "Preprocessed source follows", ""}));
+  EXPECT_FALSE(isRunning());
+}
+
+}  // namespace
+}  // namespace kurvo
