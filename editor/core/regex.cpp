@@ -239,7 +239,7 @@ class PositionMemo {
   }
 
  private:
-  static constexpr size_t kPageSize = 1024;
+  static constexpr size_t kPageSize = 256;
   std::vector<std::unique_ptr<size_t[]>> pages_;
 };
 
