@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kurvo {
 
@@ -71,12 +72,18 @@ struct FileRecord {
 // Caller's message buffer: operations copy their failure message into it.
 using Message = std::string;
 
+// Puts `text` followed by `more` into the message buffer.  Never throws: when
+// memory runs out the text is cut to the buffer's capacity, so a caller that
+// reserves 80 characters always receives the message whole.
+void setMessage(Message& message, std::string_view text, std::string_view more = {}) noexcept;
+
 // A text block for `length` characters and the NUL, sized by the rounding
-// rule (length + 1 rounded down to a multiple of 16, plus 16).  Null when
-// memory runs out.
+// rule (length + 1 rounded down to a multiple of 16, plus 16), holding a copy
+// of `text` (empty when `text` is null).  Null when memory runs out.
 char* allocText(const char* text, size_t length);
 char* allocText(const char* text);
-// Capacity of a block that allocText made for a text of `length` characters.
+// Capacity of a block that allocText made for a text of `length` characters;
+// 0 for a length no block can hold.
 size_t textCapacity(size_t length);
 void freeText(char* text);
 
@@ -161,14 +168,18 @@ int32_t distanceBackward(R* a, R* b) {
 int ringInsert(FileRecord*& current, const char* name, Message& message);
 int ringRemove(FileRecord*& current, Message& message);
 FileRecord* ringFindName(FileRecord* start, const char* text);
-void shiftPlaceMarks(FileRecord* placeMarks, FileRecord* file, int32_t fromNumber,
-                     int32_t delta);
+void shiftPlaceMarks(FileRecord* placeMarks, FileRecord* file, int32_t fromNumber, int32_t delta);
 
 // --- Binary buffers ------------------------------------------------------
 
 std::string bytesToHex(const unsigned char* bytes, size_t count);
+// The bytes of a hex line (trailing white space ignored, an odd last digit
+// dropped) and of a line in the alternate representation.
 std::string hexToBytes(const char* text);
-void hexToAltRep(LineRecord* first);
-void altRepToHex(LineRecord* first);
+std::string altRepToBytes(const char* text);
+// Switch every record from `first` up to, not including, the last one between
+// the two forms.  Non-zero when memory runs out; the list is then unchanged.
+int hexToAltRep(LineRecord* first);
+int altRepToHex(LineRecord* first);
 
 }  // namespace kurvo

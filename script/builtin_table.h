@@ -1,0 +1,34 @@
+// The table of built-in functions: fixed names in a fixed order (the order is
+// also the menu index of the plot window's list of library functions).  The
+// graphics and plotting libraries fill in the functions of their rows.
+#pragma once
+
+#include <cstdint>
+
+namespace kurvo {
+
+struct ValueDescriptor;
+
+// A built-in reads its own arguments from the token stream and returns a
+// newly allocated result descriptor.
+using BuiltinFunction = ValueDescriptor* (*)();
+
+struct BuiltinRow {
+  const char* name;
+  BuiltinFunction function;  // null until the library that implements it is linked in
+  int32_t reserved;
+};
+
+inline constexpr int kBuiltinCount = 72;
+
+// The rows, terminated by a row with an empty name.
+extern BuiltinRow builtinTable[kBuiltinCount + 1];
+
+// Row index of a name, or -1.
+int builtinIndex(const char* name);
+// Whether a name hash is one of the built-ins' (used when encoding calls).
+bool isBuiltinHash(int32_t hash);
+// Sets the function of the row named `name`; false if there is no such row.
+bool setBuiltinFunction(const char* name, BuiltinFunction function);
+
+}  // namespace kurvo

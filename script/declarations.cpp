@@ -1,0 +1,413 @@
+#include "script/declarations.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "script/errors.h"
+#include "script/expressions.h"
+#include "script/lexer.h"
+
+namespace kurvo {
+
+namespace {
+
+// Names of the parameters and locals of the function body being scanned.
+std::vector<int32_t> prescan;
+
+inline bool isDelimiter(char c) {
+  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
+}
+inline bool isBrace(char c) { return lex.tokenKind == TK_BRACE && lex.tokenText[0] == c; }
+inline bool isNameToken() {
+  return lex.tokenKind == TK_VARIABLE || lex.tokenKind == TK_GLOBAL || lex.tokenKind == TK_LOCAL;
+}
+
+// Rewrites the letter of the identifier entry just read.
+void setEntryLetter(char letter) {
+  lex.backLine->text[lex.entryPos] = letter;
+  lex.tokenKind = letter == ENTRY_LOCAL ? TK_LOCAL : TK_GLOBAL;
+}
+
+void resolveVariable() {
+  bool local = std::find(prescan.begin(), prescan.end(), lex.tokenValue) != prescan.end();
+  setEntryLetter(local ? ENTRY_LOCAL : ENTRY_GLOBAL);
+}
+
+ValueDescriptor makeDescriptor(TypeCode type, int32_t name, int32_t count, int16_t columns) {
+  ValueDescriptor d{};
+  d.name = name;
+  d.type = type;
+  d.count = count;
+  d.size = elementSize(type);
+  d.columns = columns;
+  return d;
+}
+
+// A string constant becomes a hidden global whose target holds the text.
+void makeHiddenString() {
+  char name[32];
+  std::snprintf(name, sizeof name, "%d#$%d", vars.stringCounter + 1, vars.stringCounter);
+  ++vars.stringCounter;
+  int32_t hash = nameHash(name);
+
+  const std::string& text = lex.tokenText;
+  ValueDescriptor chars = makeDescriptor(TYPE_CHAR, 0, int32_t(text.size() + 1), 1);
+  chars.block = vars.strings.newBlock(TYPE_CHAR, chars.count);
+  std::memcpy(chars.block->data, text.data(), text.size());
+  ValueDescriptor* target = vars.strings.newDescriptor(chars);
+  vars.stringsEmpty = false;
+
+  ValueDescriptor* global = new (std::nothrow) ValueDescriptor(scalarDescriptor(TYPE_POINTER, hash));
+  if (!global) raiseError(ERR_OUT_OF_MEMORY);
+  global->cell.target = target;
+  try {
+    vars.globals.insert(hash, global);
+  } catch (...) {
+    delete global;
+    throw;
+  }
+  // Overwrite the string entry in place with the global's entry.
+  char* t = lex.backLine->text;
+  uint32_t start = lex.backPos;
+  uint32_t end = std::max<uint32_t>(lex.pos, start + 5);
+  t[start] = ENTRY_GLOBAL;
+  uint32_t h = static_cast<uint32_t>(hash);
+  for (int i = 0; i < 4; ++i) t[start + 1 + i] = static_cast<char>((h >> (8 * i)) & 0xFFu);
+  for (uint32_t i = start + 5; i < end; ++i) t[i] = ' ';
+  lex.pos = end;
+}
+
+// `type {&|*} name ...` inside a body: names become locals.
+void prescanLocalDeclaration() {
+  nextToken();
+  while (true) {
+    while (isDelimiter('&') || isDelimiter('*')) nextToken();
+    if (!isNameToken()) return;
+    setEntryLetter(ENTRY_LOCAL);
+    prescan.push_back(lex.tokenValue);
+    // The rest of the declarator: dimensions and initialiser.
+    int depth = 0;
+    while (true) {
+      nextToken();
+      if (atEndOfSource()) return;
+      if (lex.tokenKind == TK_VARIABLE) resolveVariable();
+      if (lex.tokenKind == TK_STRING) makeHiddenString();
+      if (isDelimiter('(') || isDelimiter('[') || isBrace('{')) ++depth;
+      if (isDelimiter(')') || isDelimiter(']') || isBrace('}')) --depth;
+      if (depth <= 0 && isDelimiter(';')) return;
+      if (depth == 0 && isDelimiter(',')) break;
+    }
+    nextToken();
+  }
+}
+
+// Whether the type token just read starts a local declaration.
+bool startsLocalDeclaration() {
+  SavedPosition here = savePosition();
+  std::string text = lex.tokenText;
+  int32_t value = lex.tokenValue;
+  do {
+    nextToken();
+  } while (isDelimiter('&') || isDelimiter('*'));
+  bool declaration = isNameToken();
+  restorePosition(here);
+  lex.tokenKind = TK_TYPE;
+  lex.tokenText = text;
+  lex.tokenValue = value;
+  return declaration;
+}
+
+int countStars() {
+  int stars = 0;
+  while (isDelimiter('&') || isDelimiter('*')) {
+    stars += isDelimiter('&') ? -1 : 1;
+    nextToken();
+  }
+  return stars;
+}
+
+// Skips from `(` to its matching `)`; returns after reading the `)`.
+void skipParameterList() {
+  int depth = 0;
+  do {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isDelimiter('(')) ++depth;
+    if (isDelimiter(')')) --depth;
+  } while (depth > 0);
+}
+
+void registerParameters() {
+  nextToken();  // (
+  nextToken();
+  while (!isDelimiter(')')) {
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (lex.tokenKind == TK_TYPE) nextToken();
+    while (isDelimiter('*') || isDelimiter('&')) nextToken();
+    if (isNameToken()) {
+      setEntryLetter(ENTRY_LOCAL);
+      prescan.push_back(lex.tokenValue);
+      nextToken();
+    }
+    while (isDelimiter('[')) {
+      do {
+        nextToken();
+        if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+      } while (!isDelimiter(']'));
+      nextToken();
+    }
+    if (isDelimiter(',')) {
+      nextToken();
+    } else if (!isDelimiter(')')) {
+      raiseError(ERR_SYNTAX);
+    }
+  }
+}
+
+// A function header at depth 0; the name token is current.
+void declareFunction(TypeCode baseType, int stars) {
+  int32_t hash = lex.tokenValue;
+  LineRecord* definition = lex.backLine;
+  SavedPosition afterName = savePosition();
+  skipParameterList();
+  nextToken();
+  if (isDelimiter(';')) return;  // a prototype declares nothing
+  restorePosition(afterName);
+
+  FunctionRecord* f = vars.functions.find(hash);
+  if (!f) {
+    f = new (std::nothrow) FunctionRecord{};
+    if (!f) raiseError(ERR_OUT_OF_MEMORY);
+    f->name = hash;
+    try {
+      vars.functions.insert(hash, f);
+    } catch (...) {
+      delete f;
+      throw;
+    }
+  }
+  f->definitionLine = definition;
+  f->returnType = stars > 0 ? TYPE_POINTER : baseType;
+  prescan.clear();
+  registerParameters();
+  do {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+  } while (!isBrace('{'));
+  putBack();
+}
+
+// A pointer to a chain of `stars` anonymous targets, innermost of `base`.
+ValueDescriptor* pointerChain(TypeCode base, int32_t name, int stars) {
+  ValueDescriptor* inner = vars.allocations.newDescriptor(makeDescriptor(base, name, 1, 1));
+  for (int level = 1; level < stars; ++level) {
+    ValueDescriptor outer = scalarDescriptor(TYPE_POINTER, 0);
+    outer.cell.target = inner;
+    inner = vars.allocations.newDescriptor(outer);
+  }
+  return inner;
+}
+
+// Storage of a new or re-declared variable, before any array suffix.
+void giveStorage(ValueDescriptor& d, TypeCode base, int32_t name, int stars) {
+  if (stars > 0) {
+    d = scalarDescriptor(TYPE_POINTER, name);
+    d.cell.target = pointerChain(base, name, stars);
+  } else {
+    d = scalarDescriptor(base, name);
+  }
+}
+
+int32_t dimension() {
+  ValueCell cell;
+  TypeCode t = evalExpression(cell);
+  int32_t n = cellToInt(t, cell);
+  nextToken();
+  if (!isDelimiter(']')) raiseError(ERR_SYNTAX);
+  return n;
+}
+
+// An array suffix after the name; the token after the name is current.
+// Returns the element count for the initialiser (-1 when not sized).
+int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer) {
+  pointer = stars > 0;
+  if (!isDelimiter('[')) return -1;
+  pointer = true;
+  nextToken();
+  TypeCode elementType = stars > 0 ? TYPE_POINTER : base;
+  if (isDelimiter(']')) {
+    // `name[]`: a pointer to the scalar storage, sized by its initialiser.
+    ValueDescriptor target = makeDescriptor(elementType, 0, -1, 1);
+    target.block = vars.allocations.newBlock(elementType, 1);
+    d = scalarDescriptor(TYPE_POINTER, d.name);
+    d.cell.target = vars.allocations.newDescriptor(target);
+    nextToken();
+    return -1;
+  }
+  putBack();
+  int64_t rows = dimension();
+  int64_t columns = 1;
+  nextToken();
+  if (isDelimiter('[')) {
+    columns = dimension();
+    nextToken();
+  }
+  int64_t count = rows * columns;
+  if (rows < 0 || columns < 0 || columns > INT16_MAX) raiseError(ERR_INDEX_RANGE);
+  if (count > INT32_MAX) raiseError(ERR_OUT_OF_MEMORY);
+  ValueDescriptor elements =
+      makeDescriptor(elementType, 0, int32_t(count), static_cast<int16_t>(columns));
+  elements.block = vars.allocations.newBlock(elementType, int32_t(count));
+  d = scalarDescriptor(TYPE_POINTER, d.name);
+  d.cell.target = vars.allocations.newDescriptor(elements);
+  return int32_t(count);
+}
+
+// Ends a declarator: `,` continues with the next one, `;` ends.
+bool nextDeclarator() {
+  if (isDelimiter(',')) return true;
+  if (isDelimiter(';')) return false;
+  raiseError(ERR_SEMICOLON);
+}
+
+}  // namespace
+
+TypeCode typeOfName(int32_t typeHash) {
+  switch (typeHash) {
+    case HASH_CHAR: return TYPE_CHAR;
+    case HASH_FLOAT: return TYPE_FLOAT;
+    case HASH_DOUBLE: return TYPE_DOUBLE;
+    default: return TYPE_INT;
+  }
+}
+
+void initialise(int kind, int32_t hash, TypeCode type, int32_t count) {
+  nextToken();
+  if (count < 0) {
+    if (lex.tokenKind == TK_STRING) {
+      if (type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
+      ValueDescriptor* d = findVariable(kind, hash);
+      if (!d || d->type != TYPE_POINTER) raiseError(ERR_SYNTAX);
+      ValueCell target;
+      loadElement(target, d, 0);
+      if (!target.target || target.target->type != TYPE_CHAR) raiseError(ERR_SYNTAX);
+      const std::string& text = lex.tokenText;
+      ValueDescriptor* t = target.target;
+      t->count = int32_t(text.size() + 1);
+      t->offset = 0;
+      t->block = vars.allocations.newBlock(TYPE_CHAR, t->count);
+      std::memcpy(t->block->data, text.data(), text.size());
+      nextToken();
+      return;
+    }
+    ValueCell cell;
+    TypeCode t = evalAssignment(cell);
+    storeVariable(kind, hash, cell, t, 0, -1);
+    return;
+  }
+  if (!isBrace('{')) raiseError(ERR_BRACE_EXPECTED);
+  ValueDescriptor* d = findVariable(kind, hash);
+  ValueCell target;
+  loadElement(target, d, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    nextToken();
+    ValueCell cell;
+    TypeCode t = evalAssignment(cell);
+    storeElement(target.target, cell, t, i);
+    if (i < count - 1 && !isDelimiter(',')) raiseError(ERR_COMMA_EXPECTED);
+    if (i == count - 1 && !isBrace('}')) raiseError(ERR_BRACE_EXPECTED);
+  }
+  if (count == 0) {
+    nextToken();
+    if (!isBrace('}')) raiseError(ERR_BRACE_EXPECTED);
+  }
+  nextToken();
+}
+
+void declareGlobals(int32_t typeHash) {
+  TypeCode base = typeOfName(typeHash);
+  do {
+    nextToken();
+    int stars = countStars();
+    if (lex.tokenKind == TK_FUNCTION) {
+      declareFunction(base, stars);
+      return;
+    }
+    if (!isNameToken()) raiseError(ERR_SYNTAX);
+    setEntryLetter(ENTRY_GLOBAL);
+    int32_t hash = lex.tokenValue;
+    ValueDescriptor* d = vars.globals.find(hash);
+    if (!d) {
+      d = new (std::nothrow) ValueDescriptor{};
+      if (!d) raiseError(ERR_OUT_OF_MEMORY);
+      try {
+        vars.globals.insert(hash, d);
+      } catch (...) {
+        delete d;
+        throw;
+      }
+    }
+    giveStorage(*d, base, hash, stars);
+    nextToken();
+    bool pointer;
+    int32_t count = arraySuffix(*d, base, stars, pointer);
+    if (lex.tokenKind == TK_ASSIGN && lex.tokenValue == '=')
+      initialise(TK_GLOBAL, hash, pointer ? TYPE_POINTER : base, count);
+  } while (nextDeclarator());
+}
+
+void declareLocals(int32_t typeHash) {
+  TypeCode base = typeOfName(typeHash);
+  do {
+    nextToken();
+    int stars = countStars();
+    if (!isNameToken()) raiseError(ERR_SYNTAX);
+    int32_t hash = lex.tokenValue;
+    ValueDescriptor d{};
+    giveStorage(d, base, hash, stars);
+    nextToken();
+    bool pointer;
+    int32_t count = arraySuffix(d, base, stars, pointer);
+    vars.locals.push(hash, d);
+    if (lex.tokenKind == TK_ASSIGN && lex.tokenValue == '=')
+      initialise(TK_LOCAL, hash, pointer ? TYPE_POINTER : base, count);
+  } while (nextDeclarator());
+}
+
+void declarationPass(LineRecord* program) {
+  if (vars.stringsEmpty) vars.stringCounter = 1;
+  prescan.clear();
+  startReader(program);
+  int depth = 0;
+  while (true) {
+    nextToken();
+    if (atEndOfSource()) break;
+    lex.backLine->changes = static_cast<int16_t>(depth);
+    if (depth == 0) {
+      if (lex.tokenKind == TK_TYPE) {
+        declareGlobals(lex.tokenValue);
+      } else if (isNameToken() || lex.tokenKind == TK_FUNCTION) {
+        putBack();
+        declareGlobals(HASH_INT);
+      } else if (isBrace('{')) {
+        ++depth;
+      }
+      continue;
+    }
+    if (isBrace('{')) {
+      ++depth;
+    } else if (isBrace('}')) {
+      if (--depth == 0) prescan.clear();
+    } else if (lex.tokenKind == TK_TYPE && startsLocalDeclaration()) {
+      prescanLocalDeclaration();
+    } else if (lex.tokenKind == TK_VARIABLE) {
+      resolveVariable();
+    } else if (lex.tokenKind == TK_STRING) {
+      makeHiddenString();
+    }
+  }
+}
+
+}  // namespace kurvo

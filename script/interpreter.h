@@ -1,0 +1,87 @@
+// The interpreter's run state shared by the evaluator and the statement
+// executor, and the calls of script functions and built-ins.
+#pragma once
+
+#include <cstdint>
+
+#include "script/builtin_table.h"
+#include "script/values.h"
+
+namespace kurvo {
+
+// Completion codes of the statement executor.
+enum Completion : int {
+  COMPLETE_NORMAL = 0,
+  COMPLETE_RETURN = 12,
+  COMPLETE_BREAK = 16,
+  COMPLETE_CONTINUE = 17,
+};
+
+// Statement contexts.
+enum StatementContext : int {
+  CONTEXT_BODY = 0,
+  CONTEXT_BRANCH = 1,
+  CONTEXT_LOOP = 2,
+  CONTEXT_SWITCH = 3,
+};
+
+struct ReturnValue {
+  TypeCode type;
+  ValueCell cell;
+  bool set;
+};
+
+struct BuiltinRecord {
+  const char* name;
+  int row;  // index in the built-in table
+};
+
+struct InterpreterState {
+  ReturnValue returnValue{};
+  LineRecord* callerLine = nullptr;
+  LineRecord* program = nullptr;  // the encoded program
+  SymbolTree<BuiltinRecord> builtins;
+  int loopDepth = 0;    // loops of the current activation around the statement
+  int switchDepth = 0;  // switches likewise
+  int callDepth = 0;
+  // Lowest stack address the interpreter may reach before it reports error 12.
+  uintptr_t stackLimit = 0;
+};
+
+extern InterpreterState interp;
+
+// Script calls nest at most this deep.
+inline constexpr int kMaxCallDepth = 20000;
+// Stack the interpreter's thread is given, and the reserve kept below the
+// nesting guard for built-ins and the error path.
+inline constexpr size_t kInterpreterStackSize = size_t(1) << 30;
+inline constexpr size_t kStackReserve = size_t(8) << 20;
+
+// Sets the nesting guard for a run that starts at the current stack depth
+// on a stack of `stackSize` bytes.
+void armStackGuard(size_t stackSize);
+
+void callFunction();
+// Calls the built-in of the current TK_BUILTIN token; returns its result.
+TypeCode callBuiltin(ValueCell& cell);
+void enterBuiltins();
+
+// Line numbers offered to built-ins.
+int32_t currentSourceLine();
+int32_t callerSourceLine();
+
+}  // namespace kurvo
+
+namespace kurvo {
+
+// Runs the declared program's `main` (the sentinel, the lookup and the call);
+// raises error 35 when there is none.
+void callMain(LineRecord* program);
+
+// Encodes `source`, runs the declaration pass and calls `main`, on a thread
+// with the interpreter's stack.  Returns 0 after a normal end (also
+// `exit(0)`), else the error code.  The encoded program is left in
+// interp.program until the next call.
+int runEncoded(LineRecord* source);
+
+}  // namespace kurvo

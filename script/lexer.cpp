@@ -1,0 +1,611 @@
+#include "script/lexer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "script/builtin_table.h"
+#include "script/errors.h"
+
+namespace kurvo {
+
+Lexer lex;
+
+// ---------------------------------------------------------------------------
+// Identifier hash
+
+int32_t nameHash(std::string_view text) {
+  uint32_t result = 0;
+  int32_t pending = 0;
+  bool half = false;
+  for (size_t j = 0; j < text.size() && j < 20 && text[j] != '\0'; ++j) {
+    int32_t c = static_cast<signed char>(text[j]);
+    if (!half) {
+      pending = c * 256;
+      half = true;
+    } else {
+      pending += c;
+      uint32_t square = static_cast<uint32_t>(pending) * static_cast<uint32_t>(pending);
+      square = (square & 0xFFFFFFu) >> 8;
+      result += square << ((j / 2) & 31);
+      half = false;
+    }
+  }
+  if (half) result += static_cast<uint32_t>(pending);
+  for (int shift = 0; shift < 32; shift += 8)
+    if (((result >> shift) & 0xFFu) == 0) result |= 1u << shift;
+  return static_cast<int32_t>(result);
+}
+
+bool isKeywordHash(int32_t h) {
+  switch (h) {
+    case HASH_ELSE: case HASH_IF: case HASH_DO: case HASH_FOR: case HASH_BREAK:
+    case HASH_CASE: case HASH_WHILE: case HASH_RETURN: case HASH_SWITCH:
+    case HASH_DEFAULT: case HASH_CONTINUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isTypeHash(int32_t h) {
+  return h == HASH_CHAR || h == HASH_INT || h == HASH_FLOAT || h == HASH_DOUBLE;
+}
+
+// ---------------------------------------------------------------------------
+// Reader position
+
+namespace {
+
+inline const char* lineText() { return lex.line ? lex.line->text : ""; }
+inline char at(uint32_t p) { return lineText()[p]; }
+inline char cur() { return at(lex.pos); }
+
+inline bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isHexDigit(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool isNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+inline bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+
+void clearToken() {
+  lex.tokenText.clear();
+  lex.tokenKind = TK_NONE;
+  lex.tokenValue = 0;
+  lex.tokenReal = 0.0;
+}
+
+void markPushBack() {
+  lex.backLine = lex.line;
+  lex.backPos = lex.pos;
+}
+
+TokenKind endOfSource() {
+  clearToken();
+  lex.tokenKind = TK_DELIMITER;
+  lex.tokenValue = END_OF_SOURCE;
+  markPushBack();
+  return TK_DELIMITER;
+}
+
+TokenKind setToken(TokenKind kind, int32_t value) {
+  lex.tokenKind = kind;
+  lex.tokenValue = value;
+  return kind;
+}
+
+void skipBlanks() {
+  while (isBlank(cur())) ++lex.pos;
+}
+
+void skipToLineEnd() { lex.pos += static_cast<uint32_t>(std::strlen(lineText() + lex.pos)); }
+
+bool onlyBlanksBefore(uint32_t p) {
+  const char* t = lineText();
+  for (uint32_t i = 0; i < p; ++i)
+    if (!isBlank(t[i])) return false;
+  return true;
+}
+
+// Integer value of decimal text with 32-bit wrap-around.
+int32_t decimalValue(const char* s, size_t n) {
+  bool negative = n > 0 && s[0] == '-';
+  uint32_t v = 0;
+  for (size_t i = negative ? 1 : 0; i < n && isDigit(s[i]); ++i) v = v * 10u + uint32_t(s[i] - '0');
+  return static_cast<int32_t>(negative ? 0u - v : v);
+}
+
+double realValue(const char* s, size_t n) {
+  double v = 0.0;
+  std::from_chars(s, s + n, v);
+  return v;
+}
+
+}  // namespace
+
+void startReader(LineRecord* first) {
+  lex.line = first;
+  lex.pos = 0;
+  markPushBack();
+  clearToken();
+}
+
+SavedPosition savePosition() { return {lex.line, lex.pos, lex.backLine, lex.backPos}; }
+
+void restorePosition(const SavedPosition& p) {
+  lex.line = p.line;
+  lex.pos = p.pos;
+  lex.backLine = p.backLine;
+  lex.backPos = p.backPos;
+}
+
+void putBack() {
+  lex.line = lex.backLine;
+  lex.pos = lex.backPos;
+  while (cur() == ' ') ++lex.pos;
+}
+
+// ---------------------------------------------------------------------------
+// Source scanner
+
+namespace {
+
+// Two- and three-character operators, longest first.
+struct OperatorSpelling {
+  const char* text;
+  TokenKind kind;
+  uint8_t code;
+};
+
+const OperatorSpelling operatorSpellings[] = {
+    {"<<=", TK_ASSIGN, OP_SHL_ASSIGN}, {">>=", TK_ASSIGN, OP_SHR_ASSIGN},
+    {"&&", TK_OPERATOR2, OP_LOGICAL_AND}, {"||", TK_OPERATOR2, OP_LOGICAL_OR},
+    {"++", TK_OPERATOR2, OP_INCREMENT},   {"--", TK_OPERATOR2, OP_DECREMENT},
+    {"==", TK_OPERATOR2, OP_EQ},          {"!=", TK_OPERATOR2, OP_NE},
+    {"<=", TK_OPERATOR2, OP_LE},          {">=", TK_OPERATOR2, OP_GE},
+    {"<<", TK_OPERATOR2, OP_SHL},         {">>", TK_OPERATOR2, OP_SHR},
+    {"+=", TK_ASSIGN, OP_ADD_ASSIGN},     {"-=", TK_ASSIGN, OP_SUB_ASSIGN},
+    {"*=", TK_ASSIGN, OP_MUL_ASSIGN},     {"/=", TK_ASSIGN, OP_DIV_ASSIGN},
+    {"%=", TK_ASSIGN, OP_MOD_ASSIGN},     {"&=", TK_ASSIGN, OP_AND_ASSIGN},
+    {"|=", TK_ASSIGN, OP_OR_ASSIGN},      {"^=", TK_ASSIGN, OP_XOR_ASSIGN},
+};
+
+bool scanOperator() {
+  const char* p = lineText() + lex.pos;
+  if (!std::strchr("+-*/=<>!&%^|", *p)) return false;
+  for (const auto& op : operatorSpellings) {
+    size_t n = std::strlen(op.text);
+    if (std::strncmp(p, op.text, n) == 0) {
+      lex.tokenText.assign(p, n);
+      lex.pos += static_cast<uint32_t>(n);
+      setToken(op.kind, op.code);
+      return true;
+    }
+  }
+  if (*p == '=' || *p == '<' || *p == '>') {
+    lex.tokenText.assign(1, *p);
+    ++lex.pos;
+    if (*p == '=')
+      setToken(TK_EQUALS, '=');
+    else
+      setToken(TK_OPERATOR, *p == '<' ? OP_LT : OP_GT);
+    return true;
+  }
+  return false;
+}
+
+TokenKind scanString() {
+  ++lex.pos;  // opening quote
+  const char* t = lineText();
+  uint32_t start = lex.pos;
+  while (t[lex.pos] != '\0' && t[lex.pos] != '"') {
+    if (t[lex.pos] == '\\' && t[lex.pos + 1] != '\0') ++lex.pos;
+    ++lex.pos;
+  }
+  lex.tokenText.assign(t + start, lex.pos - start);
+  if (t[lex.pos] == '"') ++lex.pos;
+  return setToken(TK_STRING, 0);
+}
+
+TokenKind scanCharConstant() {
+  ++lex.pos;  // opening quote
+  const char* t = lineText();
+  bool escape = false;
+  bool haveFirst = false;
+  int32_t first = 0;
+  while (t[lex.pos] != '\0' && t[lex.pos] != '\'') {
+    char c = t[lex.pos];
+    if (c == '\\' && t[lex.pos + 1] != '\0') {
+      char next = t[lex.pos + 1];
+      if (next != '\\' && next != '\'') escape = true;
+      ++lex.pos;
+      c = next;
+    }
+    if (!haveFirst) {
+      first = static_cast<signed char>(c);
+      haveFirst = true;
+    }
+    ++lex.pos;
+  }
+  if (t[lex.pos] == '\'') ++lex.pos;
+  int32_t value = escape ? first - '0' : first;
+  lex.tokenText = std::to_string(value);
+  return setToken(TK_CHAR, value);
+}
+
+TokenKind scanNumber() {
+  const char* t = lineText();
+  uint32_t start = lex.pos;
+  if (t[lex.pos] == '0' && t[lex.pos + 1] == 'x') {
+    lex.pos += 2;
+    uint32_t v = 0;
+    while (isHexDigit(t[lex.pos])) {
+      char c = t[lex.pos++];
+      v = v * 16u + uint32_t(isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    lex.tokenText = std::to_string(static_cast<int32_t>(v));
+    return setToken(TK_INTEGER, static_cast<int32_t>(v));
+  }
+  TokenKind kind = TK_INTEGER;
+  while (isDigit(t[lex.pos])) ++lex.pos;
+  if (t[lex.pos] == '.') {
+    kind = TK_REAL;
+    ++lex.pos;
+    while (isDigit(t[lex.pos])) ++lex.pos;
+  }
+  if ((t[lex.pos] == 'e' || t[lex.pos] == 'E') &&
+      (isDigit(t[lex.pos + 1]) || t[lex.pos + 1] == '+' || t[lex.pos + 1] == '-')) {
+    kind = TK_REAL;
+    lex.pos += 2;
+    while (isDigit(t[lex.pos])) ++lex.pos;
+  }
+  lex.tokenText.assign(t + start, lex.pos - start);
+  if (kind == TK_REAL) {
+    lex.tokenReal = realValue(t + start, lex.pos - start);
+    return setToken(TK_REAL, 0);
+  }
+  return setToken(TK_INTEGER, decimalValue(t + start, lex.pos - start));
+}
+
+// Skips blanks and, when it starts the line, a `#` line.
+void skipBlanksAndHashLine() {
+  skipBlanks();
+  if (cur() == '#' && onlyBlanksBefore(lex.pos)) skipToLineEnd();
+}
+
+}  // namespace
+
+TokenKind scanSourceToken() {
+  clearToken();
+  if (!lex.line) return endOfSource();
+  skipBlanksAndHashLine();
+  while (cur() == '\0' || (cur() == '/' && at(lex.pos + 1) == '/')) {
+    if (!lex.line->next) {
+      skipToLineEnd();
+      return endOfSource();
+    }
+    lex.line = lex.line->next;
+    lex.pos = 0;
+    skipBlanksAndHashLine();
+  }
+  markPushBack();
+
+  const char* p = lineText() + lex.pos;
+  if (p[0] == '/' && p[1] == '*') {
+    lex.tokenText = "/*";
+    lex.pos += 2;
+    lex.inComment = true;
+    return setToken(TK_COMMENT_OPEN, 0);
+  }
+  if (p[0] == '*' && p[1] == '/') {
+    lex.tokenText = "*/";
+    lex.pos += 2;
+    lex.inComment = false;
+    return setToken(TK_COMMENT_CLOSE, 0);
+  }
+  if (p[0] == '{' || p[0] == '}') {
+    lex.tokenText.assign(1, p[0]);
+    ++lex.pos;
+    return setToken(TK_BRACE, p[0]);
+  }
+  if (scanOperator()) return lex.tokenKind;
+  if (p[0] == '"' && !lex.inComment) return scanString();
+  if (p[0] == '\'' && !lex.inComment) return scanCharConstant();
+  if (isDigit(p[0]) || (p[0] == '.' && isDigit(p[1]))) return scanNumber();
+  if (isNameStart(p[0])) {
+    uint32_t start = lex.pos;
+    while (isNameChar(cur())) ++lex.pos;
+    lex.tokenText.assign(lineText() + start, lex.pos - start);
+    return setToken(TK_IDENTIFIER, 0);
+  }
+  lex.tokenText.assign(1, p[0]);
+  // A `#` inside a line ends the line's tokens.
+  if (p[0] == '#')
+    skipToLineEnd();
+  else
+    ++lex.pos;
+  return setToken(TK_DELIMITER, static_cast<unsigned char>(p[0]));
+}
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+namespace {
+
+inline bool isEndOfSource() {
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE &&
+         lex.tokenText.empty();
+}
+
+// The smallest string entry: room for a five-byte G entry and its space,
+// which the declaration pass writes over it.
+constexpr size_t kMinStringEntry = 6;
+
+void appendCoded(std::string& buffer, char letter, char code) {
+  buffer += letter;
+  buffer += code;
+  buffer += ' ';
+}
+
+void appendText(std::string& buffer, char letter, const std::string& text) {
+  buffer += letter;
+  buffer += text;
+  buffer += ' ';
+}
+
+void appendString(std::string& buffer, const std::string& text) {
+  alignForEntry(buffer);
+  size_t start = buffer.size();
+  buffer += "S\"";
+  buffer += text;
+  buffer += "\" ";
+  while (buffer.size() - start < kMinStringEntry) buffer += ' ';
+}
+
+char identifierLetter(int32_t hash) {
+  if (isKeywordHash(hash)) return ENTRY_KEYWORD;
+  if (isTypeHash(hash)) return ENTRY_TYPE;
+  SavedPosition here = savePosition();
+  std::string name = lex.tokenText;
+  bool call = scanSourceToken() == TK_DELIMITER && lex.tokenText == "(";
+  restorePosition(here);
+  lex.tokenText = name;
+  lex.tokenKind = TK_IDENTIFIER;
+  if (!call) return ENTRY_VARIABLE;
+  return isBuiltinHash(hash) ? ENTRY_BUILTIN : ENTRY_FUNCTION;
+}
+
+void appendEntry(std::string& buffer, bool& inComment) {
+  switch (lex.tokenKind) {
+    case TK_IDENTIFIER: {
+      int32_t hash = nameHash(lex.tokenText);
+      appendHashEntry(buffer, identifierLetter(hash), hash);
+      break;
+    }
+    case TK_INTEGER:
+      buffer += 'I';
+      buffer += std::to_string(lex.tokenValue);
+      buffer += ' ';
+      break;
+    case TK_REAL: appendText(buffer, 'D', lex.tokenText); break;
+    case TK_CHAR: appendText(buffer, 'C', lex.tokenText); break;
+    case TK_OPERATOR2:
+    case TK_OPERATOR: appendCoded(buffer, 'O', static_cast<char>(lex.tokenValue)); break;
+    case TK_ASSIGN:
+    case TK_EQUALS: appendCoded(buffer, 'E', static_cast<char>(lex.tokenValue)); break;
+    case TK_STRING: appendString(buffer, lex.tokenText); break;
+    case TK_BRACE: appendCoded(buffer, 'B', lex.tokenText[0]); break;
+    case TK_COMMENT_OPEN:
+      buffer += "M1 ";
+      inComment = true;
+      break;
+    case TK_COMMENT_CLOSE: break;  // a lone closer outside a comment
+    default: buffer += lex.tokenText[0]; break;
+  }
+}
+
+}  // namespace
+
+void alignForEntry(std::string& buffer) {
+  while (buffer.size() % 4 != 3) buffer += ' ';
+}
+
+void appendHashEntry(std::string& buffer, char letter, int32_t hash) {
+  alignForEntry(buffer);
+  buffer += letter;
+  uint32_t h = static_cast<uint32_t>(hash);
+  for (int i = 0; i < 4; ++i) buffer += static_cast<char>((h >> (8 * i)) & 0xFFu);
+  buffer += ' ';
+}
+
+bool encodeLine(std::string& buffer, bool inComment) {
+  buffer.clear();
+  scanSourceToken();
+  LineRecord* first = lex.backLine;
+  lex.encodedLine = first;
+  while (!isEndOfSource() && lex.backLine == first) {
+    if (inComment) {
+      if (lex.tokenKind == TK_COMMENT_CLOSE) {
+        buffer += "M0 ";
+        inComment = false;
+      }
+    } else {
+      appendEntry(buffer, inComment);
+    }
+    scanSourceToken();
+  }
+  putBack();
+  return inComment;
+}
+
+LineRecord* buildEncodedProgram(LineRecord* source) {
+  startReader(source);
+  lex.inComment = false;
+  LineRecord* head = nullptr;
+  LineRecord* tail = nullptr;
+  std::string buffer;
+  bool inComment = false;
+  Message message;
+  do {
+    inComment = encodeLine(buffer, inComment);
+    if (insertLine(tail, head, buffer.c_str(), message, true) != 0) {
+      freeLines(head);
+      raiseError(ERR_OUT_OF_MEMORY);
+    }
+    LineRecord* origin = lex.encodedLine ? lex.encodedLine : source;
+    tail->number = origin ? origin->number : 0;
+    tail->mark = origin ? origin->mark : 0;
+  } while (!isEndOfSource());
+  return head;
+}
+
+// ---------------------------------------------------------------------------
+// Reader of the encoded program
+
+namespace {
+
+void enterLine(LineRecord* next) {
+  lex.line = next;
+  lex.pos = 0;
+  lex.lineItemCount = 0;
+  if (next->mark == MARK_BREAKPOINT && lex.breakpointHook) {
+    std::snprintf(lex.breakMessage, sizeof lex.breakMessage, "%d", next->number);
+    SavedPosition here = savePosition();
+    lex.breakpointHook(lex.breakMessage);
+    restorePosition(here);
+  }
+}
+
+// Reads up to the next space (the end of an I, C or D entry).
+size_t entryTextLength(const char* p) {
+  size_t n = 0;
+  while (p[n] != ' ' && p[n] != '\0') ++n;
+  return n;
+}
+
+int32_t readHash(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                              uint32_t(b[3]) << 24);
+}
+
+TokenKind hashEntryKind(char letter) {
+  switch (letter) {
+    case ENTRY_KEYWORD: return TK_KEYWORD;
+    case ENTRY_TYPE: return TK_TYPE;
+    case ENTRY_BUILTIN: return TK_BUILTIN;
+    case ENTRY_FUNCTION: return TK_FUNCTION;
+    case ENTRY_VARIABLE: return TK_VARIABLE;
+    case ENTRY_GLOBAL: return TK_GLOBAL;
+    case ENTRY_LOCAL: return TK_LOCAL;
+    default: return TK_NONE;
+  }
+}
+
+TokenKind readStringEntry(const char* t) {
+  uint32_t start = lex.pos + 2;  // after S"
+  uint32_t p = start;
+  while (t[p] != '\0' && t[p] != '"') {
+    if (t[p] == '\\' && t[p + 1] != '\0') ++p;
+    ++p;
+  }
+  lex.tokenText.assign(t + start, p - start);
+  lex.pos = t[p] == '"' ? p + 1 : p;
+  return setToken(TK_STRING, 0);
+}
+
+TokenKind decodeEntry() {
+  const char* t = lineText();
+  const char* p = t + lex.pos;
+  char letter = *p;
+  TokenKind kind = hashEntryKind(letter);
+  if (kind != TK_NONE && p[1] && p[2] && p[3] && p[4]) {
+    lex.entryPos = lex.pos;
+    lex.tokenText.assign(1, letter);
+    lex.pos += 5;
+    return setToken(kind, readHash(p + 1));
+  }
+  switch (letter) {
+    case 'I':
+    case 'C': {
+      size_t n = entryTextLength(p + 1);
+      lex.tokenText.assign(p + 1, n);
+      lex.pos += static_cast<uint32_t>(n + 1);
+      return setToken(letter == 'I' ? TK_INTEGER : TK_CHAR, decimalValue(p + 1, n));
+    }
+    case 'D': {
+      size_t n = entryTextLength(p + 1);
+      lex.tokenText.assign(p + 1, n);
+      lex.tokenReal = realValue(p + 1, n);
+      lex.pos += static_cast<uint32_t>(n + 1);
+      return setToken(TK_REAL, 0);
+    }
+    case 'O':
+    case 'E':
+    case 'B':
+      if (p[1] == '\0') break;
+      lex.tokenText.assign(1, p[1]);
+      lex.pos += 2;
+      if (letter == 'B') return setToken(TK_BRACE, p[1]);
+      return setToken(letter == 'O' ? TK_OPERATOR : TK_ASSIGN, static_cast<unsigned char>(p[1]));
+    case 'S':
+      if (p[1] == '"') return readStringEntry(t);
+      break;
+    case 'M':
+      if (p[1] == '1' || p[1] == '0') {
+        lex.tokenText = p[1] == '1' ? "/*" : "*/";
+        lex.pos += 2;
+        return setToken(p[1] == '1' ? TK_COMMENT_OPEN : TK_COMMENT_CLOSE, 0);
+      }
+      break;
+    default: break;
+  }
+  lex.tokenText.assign(1, letter);
+  ++lex.pos;
+  return setToken(TK_DELIMITER, static_cast<unsigned char>(letter));
+}
+
+}  // namespace
+
+TokenKind nextToken() {
+  clearToken();
+  if (!lex.line) return endOfSource();
+  while (cur() == ' ') ++lex.pos;
+  while (cur() == '\0') {
+    if (!lex.line->next) return endOfSource();
+    enterLine(lex.line->next);
+    while (cur() == ' ') ++lex.pos;
+  }
+  markPushBack();
+  return decodeEntry();
+}
+
+bool atEndOfSource() { return isEndOfSource(); }
+
+void removeComments(LineRecord* first) {
+  BreakpointHook hook = lex.breakpointHook;
+  lex.breakpointHook = nullptr;
+  startReader(first);
+  while (nextToken() != TK_DELIMITER || !isEndOfSource()) {
+    if (lex.tokenKind != TK_COMMENT_OPEN) continue;
+    LineRecord* fromLine = lex.backLine;
+    uint32_t fromPos = lex.backPos;
+    while (nextToken() != TK_COMMENT_CLOSE && !isEndOfSource()) {
+    }
+    for (LineRecord* l = fromLine; l; l = l->next) {
+      size_t begin = l == fromLine ? fromPos : 0;
+      size_t end = l == lex.line ? lex.pos : std::strlen(l->text);
+      for (size_t i = begin; i < end; ++i) l->text[i] = ' ';
+      if (l == lex.line) break;
+    }
+  }
+  lex.breakpointHook = hook;
+}
+
+}  // namespace kurvo

@@ -1,0 +1,539 @@
+#include "script/statements.h"
+
+#include <cstring>
+
+#include "script/declarations.h"
+#include "script/errors.h"
+#include "script/expressions.h"
+#include "script/lexer.h"
+
+namespace kurvo {
+
+namespace {
+
+inline bool isDelimiter(char c) {
+  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
+}
+inline bool isBrace(char c) { return lex.tokenKind == TK_BRACE && lex.tokenText[0] == c; }
+inline bool isKeyword(int32_t hash) {
+  return lex.tokenKind == TK_KEYWORD && lex.tokenValue == hash;
+}
+
+void requireDelimiter(char c, int error) {
+  nextToken();
+  if (!isDelimiter(c)) raiseError(error);
+}
+
+int32_t evalCondition() {
+  ValueCell cell;
+  TypeCode t = evalExpression(cell);
+  vars.temporaries.clear();
+  return cellToInt(t, cell);
+}
+
+// Tracks the loops and switches that enclose the statements being run.
+struct Enclosing {
+  int& depth;
+  explicit Enclosing(int& d) : depth(d) { ++depth; }
+  ~Enclosing() { --depth; }
+};
+
+// Runs a loop body from `bodyStart`; after a break the reader is put after
+// the body.
+int runLoopBody(const SavedPosition& bodyStart, bool isBlock) {
+  Enclosing loop(interp.loopDepth);
+  int c = runStatements(CONTEXT_LOOP);
+  if (c == COMPLETE_BREAK) {
+    restorePosition(bodyStart);
+    skipStatement(isBlock);
+  }
+  return c;
+}
+
+int runIf() {
+  int32_t condition = evalCondition();
+  bool isBlock = peekBlock();
+  if (condition) return runStatements(CONTEXT_BRANCH);
+  skipStatement(isBlock);
+  nextToken();
+  if (isKeyword(HASH_ELSE)) return runStatements(CONTEXT_BRANCH);
+  putBack();
+  return COMPLETE_NORMAL;
+}
+
+// `while`: iterates here, so that a loop nested in another loop's body
+// without braces runs to its end before the outer loop goes on.
+int runWhile() {
+  putBack();
+  SavedPosition loopStart = savePosition();
+  while (true) {
+    nextToken();  // while
+    int32_t condition = evalCondition();
+    bool isBlock = peekBlock();
+    SavedPosition bodyStart = savePosition();
+    if (!condition) {
+      skipStatement(isBlock);
+      return COMPLETE_NORMAL;
+    }
+    int c = runLoopBody(bodyStart, isBlock);
+    if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+    if (c == COMPLETE_RETURN) return c;
+    restorePosition(loopStart);
+  }
+}
+
+int runDo() {
+  SavedPosition afterDo = savePosition();
+  while (true) {
+    bool isBlock = peekBlock();
+    SavedPosition bodyStart = savePosition();
+    int c;
+    {
+      Enclosing loop(interp.loopDepth);
+      c = runStatements(CONTEXT_LOOP);
+    }
+    if (c == COMPLETE_RETURN) return c;
+    if (c == COMPLETE_BREAK) {
+      restorePosition(bodyStart);
+      skipStatement(isBlock);
+    }
+    nextToken();
+    if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
+    int32_t condition = evalCondition();
+    if (!condition || c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+    restorePosition(afterDo);
+  }
+}
+
+// Reads an optional clause of a `for` header that ends with `end`;
+// returns whether it held an expression (its value in `cell`).
+bool forClause(ValueCell& cell, TypeCode& t, char end) {
+  nextToken();
+  if (isDelimiter(end)) return false;
+  putBack();
+  t = evalExpression(cell);
+  vars.temporaries.clear();
+  return true;
+}
+
+void skipForHeader() {
+  int depth = 0;
+  while (true) {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isDelimiter('(')) ++depth;
+    if (isDelimiter(')') && depth-- == 0) return;
+  }
+}
+
+int runFor() {
+  requireDelimiter('(', ERR_PARENS_EXPECTED);
+  ValueCell cell;
+  TypeCode t = TYPE_INT;
+  if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  SavedPosition conditionStart = savePosition();
+  while (true) {
+    bool condition = true;
+    if (forClause(cell, t, ';')) {
+      condition = cellToInt(t, cell) != 0;
+      requireDelimiter(';', ERR_SEMICOLON);
+    }
+    SavedPosition incrementStart = savePosition();
+    skipForHeader();
+    bool isBlock = peekBlock();
+    SavedPosition bodyStart = savePosition();
+    if (!condition) {
+      skipStatement(isBlock);
+      return COMPLETE_NORMAL;
+    }
+    int c = runLoopBody(bodyStart, isBlock);
+    if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+    if (c == COMPLETE_RETURN) return c;
+    restorePosition(incrementStart);
+    forClause(cell, t, ')');
+    restorePosition(conditionStart);
+  }
+}
+
+// Scans the switch body from its start for a label of this switch (at brace
+// depth 1); true with the reader after the label's keyword.
+bool findLabel(int32_t keyword) {
+  int depth = 1;
+  while (true) {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isBrace('{')) ++depth;
+    if (isBrace('}') && --depth == 0) return false;
+    if (depth == 1 && isKeyword(keyword)) return true;
+  }
+}
+
+bool findCase(int32_t selector) {
+  while (findLabel(HASH_CASE)) {
+    int32_t value = evalCondition();
+    requireDelimiter(':', ERR_COLON_EXPECTED);
+    if (value == selector) return true;
+  }
+  return false;
+}
+
+int runSwitch() {
+  int32_t selector = evalCondition();
+  nextToken();
+  if (!isBrace('{')) raiseError(ERR_BRACE_EXPECTED);
+  SavedPosition bodyStart = savePosition();
+  if (!findCase(selector)) {
+    restorePosition(bodyStart);
+    if (!findLabel(HASH_DEFAULT)) return COMPLETE_NORMAL;
+    requireDelimiter(':', ERR_COLON_EXPECTED);
+  }
+  int c;
+  {
+    Enclosing inSwitch(interp.switchDepth);
+    c = runStatements(CONTEXT_SWITCH);
+  }
+  if (c == COMPLETE_BREAK) {
+    // Put the reader after the body's closing brace.
+    restorePosition(bodyStart);
+    findLabel(0);
+    return COMPLETE_NORMAL;
+  }
+  return c;
+}
+
+int runReturn() {
+  ValueCell cell;
+  TypeCode t = evalExpression(cell);
+  if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+  if (!isDelimiter(';')) nextToken();  // the `;` of `return expr;`
+  interp.returnValue = ReturnValue{t, cell, true};
+  return COMPLETE_RETURN;
+}
+
+int runBreak() {
+  if (interp.loopDepth + interp.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
+  return COMPLETE_BREAK;
+}
+
+int runContinue(int context) {
+  if (interp.loopDepth == 0 || context == CONTEXT_SWITCH) raiseError(ERR_ONLY_IN_LOOPS);
+  return COMPLETE_CONTINUE;
+}
+
+void runLabel() {
+  if (lex.tokenValue == HASH_CASE) evalCondition();
+  requireDelimiter(':', ERR_COLON_EXPECTED);
+}
+
+// A statement that starts with a keyword; -1 when it completed normally and
+// the block goes on.
+int runKeyword(int context) {
+  switch (lex.tokenValue) {
+    case HASH_IF: return runIf();
+    case HASH_ELSE: skipStatement(peekBlock()); return COMPLETE_NORMAL;
+    case HASH_WHILE: return runWhile();
+    case HASH_DO: return runDo();
+    case HASH_FOR: return runFor();
+    case HASH_SWITCH: return runSwitch();
+    case HASH_RETURN: return runReturn();
+    case HASH_BREAK: return runBreak();
+    case HASH_CONTINUE: return runContinue(context);
+    case HASH_CASE:
+    case HASH_DEFAULT: runLabel(); return COMPLETE_NORMAL;
+    default: raiseError(ERR_SYNTAX);
+  }
+}
+
+void runExpressionStatement() {
+  putBack();
+  ValueCell cell;
+  size_t mark = vars.temporaries.size();
+  evalExpression(cell);
+  vars.temporaries.resize(mark);
+  nextToken();
+  if (!isDelimiter(';')) raiseError(ERR_SEMICOLON);
+}
+
+}  // namespace
+
+int runStatements(int context) {
+  checkNesting();
+  int depth = context == CONTEXT_SWITCH ? 1 : 0;
+  do {
+    nextToken();
+    if (isBrace('{')) {
+      ++depth;
+      continue;
+    }
+    if (isBrace('}')) {
+      if (--depth <= 0) return COMPLETE_NORMAL;
+      continue;
+    }
+    if (lex.tokenKind == TK_KEYWORD) {
+      int c = runKeyword(context);
+      if (c != COMPLETE_NORMAL) return c;
+    } else if (lex.tokenKind == TK_TYPE) {
+      declareLocals(lex.tokenValue);
+    } else {
+      runExpressionStatement();
+    }
+  } while (depth > 0 && !atEndOfSource());
+  return COMPLETE_NORMAL;
+}
+
+bool peekBlock() {
+  nextToken();
+  bool block = isBrace('{');
+  putBack();
+  return block;
+}
+
+namespace {
+
+void skipBlock() {
+  int depth = 0;
+  do {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isBrace('{')) ++depth;
+    if (isBrace('}')) --depth;
+  } while (depth > 0);
+}
+
+void skipSimpleStatement() {
+  int parens = 0;
+  while (true) {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isDelimiter('(')) ++parens;
+    if (isDelimiter(')')) --parens;
+    if (isBrace('{')) {
+      putBack();
+      skipBlock();
+      return;
+    }
+    if (parens <= 0 && isDelimiter(';')) return;
+  }
+}
+
+}  // namespace
+
+void skipStatement(bool isBlock) {
+  if (isBlock) {
+    skipBlock();
+    return;
+  }
+  nextToken();
+  if (isKeyword(HASH_DO)) {
+    // A skipped do loop takes its `while (...)` with it.
+    skipStatement(peekBlock());
+    nextToken();
+    if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
+    skipSimpleStatement();
+    return;
+  }
+  putBack();
+  skipSimpleStatement();
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+
+namespace {
+
+TypeCode typeOfName(int32_t hash) {
+  switch (hash) {
+    case HASH_CHAR: return TYPE_CHAR;
+    case HASH_FLOAT: return TYPE_FLOAT;
+    case HASH_DOUBLE: return TYPE_DOUBLE;
+    default: return TYPE_INT;
+  }
+}
+
+// Pushes one argument as an unnamed local.
+void pushArgument(TypeCode t, ValueCell cell) {
+  ValueDescriptor d = scalarDescriptor(t, 0);
+  if (t == TYPE_POINTER) {
+    d.cell.target = keepPointer(cell.target);
+  } else {
+    std::memcpy(&d.cell, &cell, sizeof d.cell);
+  }
+  vars.locals.push(0, d);
+}
+
+size_t evaluateArguments() {
+  nextToken();
+  if (!isDelimiter('(')) raiseError(ERR_PARENS_EXPECTED);
+  nextToken();
+  if (isDelimiter(')')) return 0;
+  putBack();
+  size_t count = 0;
+  while (true) {
+    ValueCell cell;
+    TypeCode t = evalExpression(cell);
+    pushArgument(t, cell);
+    ++count;
+    nextToken();
+    if (isDelimiter(')')) return count;
+    if (!isDelimiter(',')) raiseError(ERR_PARENS_EXPECTED);
+  }
+}
+
+// Gives an argument the declared type of its parameter.
+void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {
+  if (pointer) {
+    if (arg.type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
+    return;
+  }
+  if (!typed || arg.type == type) return;
+  if (arg.type == TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
+  ValueCell cell{};
+  std::memcpy(&cell, &arg.cell, sizeof arg.cell);
+  convertValue(arg.type, type, cell);
+  arg.type = type;
+  arg.size = elementSize(type);
+  std::memcpy(&arg.cell, &cell, sizeof arg.cell);
+}
+
+struct Parameter {
+  bool typed = false;
+  TypeCode type = TYPE_INT;
+  int stars = 0;
+  int32_t name = 0;
+};
+
+// Reads `[type] {*} name {[...]}`; the first token is read.
+Parameter readParameter() {
+  Parameter p;
+  if (lex.tokenKind == TK_TYPE) {
+    p.typed = true;
+    p.type = typeOfName(lex.tokenValue);
+    nextToken();
+  }
+  while (isDelimiter('*')) {
+    ++p.stars;
+    nextToken();
+  }
+  if (lex.tokenKind != TK_LOCAL && lex.tokenKind != TK_VARIABLE && lex.tokenKind != TK_GLOBAL)
+    raiseError(ERR_PARAMETER);
+  p.name = lex.tokenValue;
+  nextToken();
+  while (isDelimiter('[')) {
+    ++p.stars;
+    do {
+      nextToken();
+      if (atEndOfSource()) raiseError(ERR_PARAMETER);
+    } while (!isDelimiter(']'));
+    nextToken();
+  }
+  return p;
+}
+
+ValueDescriptor* boundParameter(size_t frameBase, size_t bound, int32_t name) {
+  for (size_t i = frameBase; i < frameBase + bound; ++i)
+    if (vars.locals.at(i).name == name) return &vars.locals.at(i).value;
+  raiseError(ERR_PARAMETER);
+}
+
+// Old-style declarations between the parameter list and the body.
+void readOldStyleDeclarations(size_t frameBase, size_t bound) {
+  while (true) {
+    nextToken();
+    if (isBrace('{') || atEndOfSource()) {
+      putBack();
+      return;
+    }
+    bool typed = lex.tokenKind == TK_TYPE;
+    TypeCode type = typed ? typeOfName(lex.tokenValue) : TYPE_INT;
+    if (typed) nextToken();
+    while (true) {
+      Parameter p = readParameter();
+      ValueDescriptor* arg = boundParameter(frameBase, bound, p.name);
+      declareParameter(*arg, true, type, p.stars > 0);
+      if (isDelimiter(';')) break;
+      if (!isDelimiter(',')) raiseError(ERR_PARAMETER);
+      nextToken();
+    }
+  }
+}
+
+void bindParameters(size_t frameBase, size_t argumentCount) {
+  // The reader is at the definition line: read up to its `(`.
+  do {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+  } while (!isDelimiter('('));
+  size_t bound = 0;
+  nextToken();
+  while (!isDelimiter(')')) {
+    Parameter p = readParameter();
+    if (bound >= argumentCount) raiseError(ERR_PARAMETER);
+    Entry& arg = vars.locals.at(frameBase + bound++);
+    arg.name = p.name;
+    declareParameter(arg.value, p.typed, p.type, p.stars > 0);
+    if (isDelimiter(',')) {
+      nextToken();
+    } else if (!isDelimiter(')')) {
+      raiseError(ERR_PARENS_EXPECTED);
+    }
+  }
+  readOldStyleDeclarations(frameBase, bound);
+}
+
+// Restores the caller's state whichever way the call ends.
+struct Activation {
+  FunctionRecord* function;
+  FunctionRecord* previous;
+  size_t previousBase;
+  SavedPosition position;
+  LineRecord* callerLine;
+  int loopDepth, switchDepth;
+  size_t frameBase;
+
+  Activation(FunctionRecord* f, size_t base)
+      : function(f),
+        previous(vars.currentFunction),
+        previousBase(f->frameBase),
+        position(savePosition()),
+        callerLine(interp.callerLine),
+        loopDepth(interp.loopDepth),
+        switchDepth(interp.switchDepth),
+        frameBase(base) {
+    if (++interp.callDepth > kMaxCallDepth) {
+      --interp.callDepth;
+      raiseError(ERR_NESTED_CALLS);
+    }
+    f->frameBase = base;
+    vars.currentFunction = f;
+    interp.callerLine = lex.line;
+    interp.loopDepth = interp.switchDepth = 0;
+  }
+  ~Activation() {
+    restorePosition(position);
+    interp.callerLine = callerLine;
+    vars.locals.popTo(frameBase);
+    vars.currentFunction = previous;
+    function->frameBase = previousBase;
+    interp.loopDepth = loopDepth;
+    interp.switchDepth = switchDepth;
+    --interp.callDepth;
+  }
+};
+
+}  // namespace
+
+void callFunction() {
+  FunctionRecord* f = vars.functions.find(lex.tokenValue);
+  if (!f) raiseError(ERR_FUNCTION_UNDEFINED);
+  interp.returnValue.set = false;
+  size_t frameBase = vars.locals.top();
+  size_t argumentCount = evaluateArguments();
+  Activation activation(f, frameBase);
+  lex.line = f->definitionLine;
+  lex.pos = 0;
+  bindParameters(frameBase, argumentCount);
+  runStatements(CONTEXT_BODY);
+  if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
+}
+
+}  // namespace kurvo

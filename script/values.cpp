@@ -1,0 +1,371 @@
+#include "script/values.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "script/errors.h"
+#include "script/lexer.h"
+
+namespace kurvo {
+
+VariableState vars;
+
+namespace {
+
+// Pointer identities: blocks get addresses in a made-up address space, so
+// that pointer values print, compare and subtract like addresses without
+// revealing real ones.
+uint32_t nextIdentity = 0x10000;
+
+uint32_t takeIdentity(uint32_t bytes) {
+  uint32_t id = nextIdentity;
+  nextIdentity += (bytes + 15u) & ~15u;
+  if (nextIdentity < 0x10000) nextIdentity = 0x10000;  // wrapped
+  return id;
+}
+
+size_t storageStride(TypeCode type) {
+  switch (type) {
+    case TYPE_CHAR: return 1;
+    case TYPE_INT: return 4;
+    case TYPE_FLOAT: return 4;
+    case TYPE_DOUBLE: return 8;
+    case TYPE_POINTER: return sizeof(ValueDescriptor*);
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+int16_t elementSize(TypeCode type) {
+  switch (type) {
+    case TYPE_CHAR: return 1;
+    case TYPE_INT: return 4;
+    case TYPE_FLOAT: return 4;
+    case TYPE_DOUBLE: return 8;
+    case TYPE_POINTER: return 20;
+    default: return 0;
+  }
+}
+
+bool isArithmetic(TypeCode t) { return t >= TYPE_CHAR && t <= TYPE_DOUBLE; }
+bool isIntegral(TypeCode t) { return t == TYPE_CHAR || t == TYPE_INT; }
+
+// ---------------------------------------------------------------------------
+// Tables
+
+template <class Record>
+void SymbolTree<Record>::insert(int32_t key, Record* record) {
+  Node** link = &root_;
+  while (*link) {
+    int32_t d = difference(key, (*link)->key);
+    if (d == 0) raiseError(ERR_REDEFINED);
+    link = d < 0 ? &(*link)->left : &(*link)->right;
+  }
+  Node* n = new (std::nothrow) Node{key, record, nullptr, nullptr};
+  if (!n) raiseError(ERR_OUT_OF_MEMORY);
+  *link = n;
+}
+
+template <class Record>
+void SymbolTree<Record>::clear() {
+  // Iterative, so that a degenerate tree cannot exhaust the stack.
+  std::vector<Node*> pending;
+  if (root_) pending.push_back(root_);
+  while (!pending.empty()) {
+    Node* n = pending.back();
+    pending.pop_back();
+    if (n->left) pending.push_back(n->left);
+    if (n->right) pending.push_back(n->right);
+    delete n;
+  }
+  root_ = nullptr;
+}
+
+template class SymbolTree<ValueDescriptor>;
+template class SymbolTree<FunctionRecord>;
+
+// ---------------------------------------------------------------------------
+// Lists
+
+Entry& EntryList::push(int32_t name, const ValueDescriptor& d) {
+  if (top_ == entries_.size()) {
+    try {
+      entries_.emplace_back();
+    } catch (const std::bad_alloc&) {
+      raiseError(ERR_OUT_OF_MEMORY);
+    }
+  }
+  Entry& e = entries_[top_++];
+  e.name = name;
+  e.value = d;
+  return e;
+}
+
+void EntryList::popTo(size_t top) {
+  // Locals keep their values in their own cells or in run allocations, so
+  // popping releases nothing but the entries.
+  if (top < top_) top_ = top;
+}
+
+Block* Allocations::newBlock(TypeCode type, int32_t count) {
+  if (count < 0) raiseError(ERR_INDEX_RANGE);
+  size_t bytes = static_cast<size_t>(count) * storageStride(type);
+  void* data = std::calloc(bytes ? bytes : 1, 1);
+  if (!data) raiseError(ERR_OUT_OF_MEMORY);
+  try {
+    blocks_.push_back(Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes))});
+  } catch (const std::bad_alloc&) {
+    std::free(data);
+    raiseError(ERR_OUT_OF_MEMORY);
+  }
+  return &blocks_.back();
+}
+
+ValueDescriptor* Allocations::newDescriptor(const ValueDescriptor& d) {
+  try {
+    descriptors_.push_back(d);
+  } catch (const std::bad_alloc&) {
+    raiseError(ERR_OUT_OF_MEMORY);
+  }
+  ValueDescriptor* nd = &descriptors_.back();
+  nd->temporary = false;
+  if (!nd->identity) nd->identity = takeIdentity(16);
+  return nd;
+}
+
+bool Allocations::freeBlockOf(const ValueDescriptor* target) {
+  if (!target || !target->block) return false;
+  for (Block& b : blocks_) {
+    if (&b == target->block && b.data) {
+      std::free(b.data);
+      b.data = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Allocations::releaseAll() {
+  for (Block& b : blocks_) std::free(b.data);
+  blocks_.clear();
+  descriptors_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+ValueDescriptor scalarDescriptor(TypeCode type, int32_t name) {
+  ValueDescriptor d{};
+  d.name = name;
+  d.type = type;
+  d.count = 1;
+  d.size = elementSize(type);
+  d.columns = 1;
+  d.ownCell = true;
+  return d;
+}
+
+ValueDescriptor* findLocal(int32_t hash) {
+  if (!vars.currentFunction) return nullptr;
+  size_t base = vars.currentFunction->frameBase;
+  for (size_t i = vars.locals.top(); i > base; --i) {
+    Entry& e = vars.locals.at(i - 1);
+    if (e.name == hash) return &e.value;
+  }
+  return nullptr;
+}
+
+ValueDescriptor* findVariable(int kind, int32_t hash) {
+  if (kind == TK_LOCAL) return findLocal(hash);
+  return vars.globals.find(hash);
+}
+
+void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
+  if (d->ownCell) {
+    if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
+    return const_cast<void*>(static_cast<const void*>(&d->cell));
+  }
+  Block* b = d->block;
+  if (!b || !b->data) {
+    if (forWrite) raiseError(ERR_NULL_POINTER);
+    return nullptr;
+  }
+  int64_t element = int64_t(d->offset) + index;
+  if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
+  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
+}
+
+TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
+  cell = ValueCell{};
+  void* p = elementAddress(d, index, false);
+  if (!p) {
+    // No storage: a pointer reads as pointing nowhere, anything else as 0.
+    if (d->type == TYPE_POINTER) cell.carriedSize = d->size;
+    return d->type;
+  }
+  switch (d->type) {
+    case TYPE_CHAR: std::memcpy(&cell.c, p, 1); break;
+    case TYPE_INT: std::memcpy(&cell.i, p, 4); break;
+    case TYPE_FLOAT: std::memcpy(&cell.f, p, 4); break;
+    case TYPE_DOUBLE: std::memcpy(&cell.d, p, 8); break;
+    case TYPE_POINTER:
+      std::memcpy(&cell.target, p, sizeof cell.target);
+      cell.carriedSize = d->size;
+      break;
+    default: break;
+  }
+  return d->type;
+}
+
+TypeCode readVariable(int32_t hash, int kind, ValueCell& cell) {
+  ValueDescriptor* d = findVariable(kind, hash);
+  if (!d) raiseError(ERR_NOT_VARIABLE);
+  vars.lastVariable = d;
+  vars.lastIndex = 0;
+  return loadElement(cell, d, 0);
+}
+
+namespace {
+
+int32_t realToInt(double v) {
+  if (std::isnan(v) || v <= -2147483649.0 || v >= 2147483648.0) raiseError(ERR_OUT_OF_RANGE);
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell) {
+  if (from == to) return to;
+  switch (from) {
+    case TYPE_CHAR:
+      switch (to) {
+        case TYPE_INT: cell.i = cell.c; return TYPE_INT;
+        case TYPE_FLOAT: cell.f = static_cast<float>(cell.c); return TYPE_FLOAT;
+        case TYPE_DOUBLE: cell.d = cell.c; return TYPE_DOUBLE;
+        case TYPE_POINTER: cell.i = cell.c; return TYPE_INT;  // stays a value
+        default: break;
+      }
+      break;
+    case TYPE_INT:
+      switch (to) {
+        case TYPE_CHAR: cell.c = static_cast<int8_t>(cell.i & 0xFF); return TYPE_CHAR;
+        case TYPE_FLOAT: cell.f = static_cast<float>(cell.i); return TYPE_FLOAT;
+        case TYPE_DOUBLE: cell.d = cell.i; return TYPE_DOUBLE;
+        case TYPE_POINTER: return TYPE_INT;  // an integer never becomes a pointer
+        default: break;
+      }
+      break;
+    case TYPE_FLOAT:
+    case TYPE_DOUBLE: {
+      double v = from == TYPE_FLOAT ? double(cell.f) : cell.d;
+      switch (to) {
+        case TYPE_CHAR: cell.c = static_cast<int8_t>(realToInt(v) & 0xFF); return TYPE_CHAR;
+        case TYPE_INT: cell.i = realToInt(v); return TYPE_INT;
+        case TYPE_FLOAT: cell.f = static_cast<float>(v); return TYPE_FLOAT;
+        case TYPE_DOUBLE: cell.d = v; return TYPE_DOUBLE;
+        case TYPE_POINTER: raiseError(ERR_ILLEGAL_CAST);
+        default: break;
+      }
+      break;
+    }
+    case TYPE_POINTER:
+      if (to == TYPE_INT) {
+        cell.i = static_cast<int32_t>(pointerIdentity(cell.target));
+        return TYPE_INT;
+      }
+      raiseError(ERR_ILLEGAL_CAST);
+    default: break;
+  }
+  raiseError(ERR_TYPE_MISMATCH);
+}
+
+uint32_t pointerIdentity(const ValueDescriptor* target) {
+  if (!target) return 0;
+  if (target->block)
+    return target->block->base +
+           static_cast<uint32_t>(target->offset) * static_cast<uint32_t>(target->size);
+  return target->identity;
+}
+
+ValueDescriptor* keepPointer(ValueDescriptor* target) {
+  if (!target || !target->temporary) return target;
+  return vars.allocations.newDescriptor(*target);
+}
+
+namespace {
+
+void writeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
+  if (d->type == TYPE_POINTER) {
+    if (cellType != TYPE_POINTER) {
+      // An integer never becomes a pointer; only a null pointer is accepted.
+      if (cell.i != 0) raiseError(ERR_TYPE_MISMATCH);
+      cell.target = nullptr;
+    }
+    ValueDescriptor* target = keepPointer(cell.target);
+    std::memcpy(elementAddress(d, index, true), &target, sizeof target);
+    return;
+  }
+  convertValue(cellType, d->type, cell);
+  void* p = elementAddress(d, index, true);
+  switch (d->type) {
+    case TYPE_CHAR: std::memcpy(p, &cell.c, 1); break;
+    case TYPE_INT: std::memcpy(p, &cell.i, 4); break;
+    case TYPE_FLOAT: std::memcpy(p, &cell.f, 4); break;
+    case TYPE_DOUBLE: std::memcpy(p, &cell.d, 8); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
+  if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);
+  writeElement(d, cell, cellType, index);
+}
+
+void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,
+                   int32_t index) {
+  ValueDescriptor* d = findVariable(kind, hash);
+  if (!d) raiseError(ERR_NOT_VARIABLE);
+  if (index < 0) {
+    for (int l = 0; l < levels; ++l) {
+      if (d->type != TYPE_POINTER) raiseError(ERR_SYNTAX);
+      ValueCell next;
+      loadElement(next, d, 0);
+      if (!next.target) raiseError(ERR_NULL_POINTER);
+      d = next.target;
+    }
+    storeElement(d, cell, cellType, 0);
+    return;
+  }
+  if (d->type != TYPE_POINTER) raiseError(ERR_SYNTAX);
+  ValueCell target;
+  loadElement(target, d, 0);
+  if (!target.target) raiseError(ERR_NULL_POINTER);
+  storeElement(target.target, cell, cellType, index);
+}
+
+void resetRunLists() {
+  vars.locals.clear();
+  vars.allocations.releaseAll();
+  vars.temporaries.clear();
+  vars.currentFunction = nullptr;
+  vars.lastVariable = nullptr;
+  vars.lastIndex = 0;
+}
+
+void releaseVariables() {
+  resetRunLists();
+  vars.globals.forEach([](int32_t, ValueDescriptor* d) { delete d; });
+  vars.globals.clear();
+  vars.functions.forEach([](int32_t, FunctionRecord* f) { delete f; });
+  vars.functions.clear();
+  vars.strings.releaseAll();
+  vars.stringsEmpty = true;
+}
+
+}  // namespace kurvo

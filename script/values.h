@@ -1,0 +1,227 @@
+// Script values: the five types, the descriptor behind every variable, array,
+// string and pointer target, the value cell of an expression, the symbol
+// tables and the lists that hold locals and run-time allocations.
+//
+// A pointer is a handle, never a machine address: a pointer slot holds the
+// target descriptor, and a descriptor reaches its elements through a storage
+// block and an element offset that is kept apart from the block, so every
+// element access is checked against the block it belongs to.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "editor/core/linelist.h"
+
+namespace kurvo {
+
+enum TypeCode : int32_t {
+  TYPE_NONE = 0,
+  TYPE_CHAR = 1,
+  TYPE_INT = 2,
+  TYPE_FLOAT = 3,
+  TYPE_DOUBLE = 4,
+  TYPE_POINTER = 5,
+};
+
+// Size of an element of each type as scripts see it (a pointer counts 20).
+int16_t elementSize(TypeCode type);
+bool isArithmetic(TypeCode t);
+bool isIntegral(TypeCode t);
+
+struct ValueDescriptor;
+
+// Storage for the elements of one allocation.  Headers stay valid for the
+// whole run, so a stale pointer finds a freed block instead of freed memory.
+struct Block {
+  void* data;       // null once freed
+  int32_t count;    // elements
+  TypeCode type;    // element type (pointer elements are descriptor slots)
+  uint32_t base;    // the block's stable identity for pointer values
+};
+
+struct ValueDescriptor {
+  int32_t name;   // hash; 0 for anonymous descriptors
+  TypeCode type;
+  int32_t count;
+  int16_t size;
+  int16_t columns;
+  // Where the elements live: a block (arrays, strings, malloc) or the
+  // descriptor's own cell (scalars and pointer variables); null block and
+  // ownCell false means no storage.
+  Block* block;
+  int32_t offset;  // element offset of element 0 within the block
+  bool ownCell;
+  bool temporary;  // a copy made by pointer arithmetic, valid for one statement
+  union {
+    int8_t c;
+    int32_t i;
+    float f;
+    double d;
+    ValueDescriptor* target;
+  } cell;
+  uint32_t identity;  // stable identity of a descriptor without a block
+};
+
+// The value of an expression.
+struct ValueCell {
+  union {
+    int8_t c;
+    int32_t i;
+    float f;
+    double d;
+    ValueDescriptor* target;
+  };
+  int32_t carriedSize;  // element size carried along with a pointer
+};
+
+inline ValueCell intCell(int32_t v) {
+  ValueCell c{};
+  c.i = v;
+  return c;
+}
+
+// --- Symbol tables --------------------------------------------------------
+
+struct FunctionRecord {
+  int32_t name;
+  TypeCode returnType;
+  LineRecord* definitionLine;
+  size_t frameBase;
+};
+
+struct BuiltinRecord;
+
+// A binary search tree keyed by name hash; keys compare by the sign of their
+// 32-bit difference.
+template <class Record>
+class SymbolTree {
+ public:
+  SymbolTree() = default;
+  SymbolTree(const SymbolTree&) = delete;
+  SymbolTree& operator=(const SymbolTree&) = delete;
+  ~SymbolTree() { clear(); }
+
+  // Raises error 31 when the key is present.
+  void insert(int32_t key, Record* record);
+  Record* find(int32_t key) const {
+    for (Node* n = root_; n;) {
+      int32_t d = difference(key, n->key);
+      if (d == 0) return n->record;
+      n = d < 0 ? n->left : n->right;
+    }
+    return nullptr;
+  }
+  bool empty() const { return root_ == nullptr; }
+  // Frees the nodes; the records are the caller's (visit them first).
+  void clear();
+  template <class F>
+  void forEach(F f) const {
+    visit(root_, f);
+  }
+
+ private:
+  struct Node {
+    int32_t key;
+    Record* record;
+    Node* left;
+    Node* right;
+  };
+  static int32_t difference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+  }
+  template <class F>
+  static void visit(Node* n, F& f) {
+    while (n) {
+      visit(n->left, f);
+      f(n->key, n->record);
+      n = n->right;
+    }
+  }
+  Node* root_ = nullptr;
+};
+
+// --- Entry lists -----------------------------------------------------------
+
+struct Entry {
+  int32_t name;
+  ValueDescriptor value;
+};
+
+// A list of entries with stable addresses: popping keeps entries for reuse.
+class EntryList {
+ public:
+  Entry& push(int32_t name, const ValueDescriptor& d);
+  size_t top() const { return top_; }
+  Entry& at(size_t i) { return entries_[i]; }
+  // Pops back to `top`, releasing the storage of the popped entries.
+  void popTo(size_t top);
+  void clear() { popTo(0); }
+
+ private:
+  std::deque<Entry> entries_;
+  size_t top_ = 0;
+};
+
+// Every block and anonymous descriptor made during a run; released together.
+class Allocations {
+ public:
+  ~Allocations() { releaseAll(); }
+  Block* newBlock(TypeCode type, int32_t count);  // zeroed; error 26 when memory runs out
+  ValueDescriptor* newDescriptor(const ValueDescriptor& d);
+  // `free` of a script pointer: the block whose data is the target's data.
+  bool freeBlockOf(const ValueDescriptor* target);
+  void releaseAll();
+
+ private:
+  std::deque<Block> blocks_;
+  std::deque<ValueDescriptor> descriptors_;
+};
+
+// --- Interpreter state used by variables ------------------------------------
+
+struct VariableState {
+  SymbolTree<ValueDescriptor> globals;
+  SymbolTree<FunctionRecord> functions;
+  EntryList locals;
+  Allocations allocations;  // run-time allocations, emptied every run
+  Allocations strings;      // string constants, kept until a full reset
+  std::deque<ValueDescriptor> temporaries;  // pointer-arithmetic copies
+  FunctionRecord* currentFunction = nullptr;
+  ValueDescriptor* lastVariable = nullptr;
+  int32_t lastIndex = 0;
+  int32_t stringCounter = 1;
+  bool stringsEmpty = true;
+};
+
+extern VariableState vars;
+
+// Fresh storage helpers.
+ValueDescriptor scalarDescriptor(TypeCode type, int32_t name);
+ValueDescriptor* findLocal(int32_t hash);
+ValueDescriptor* findVariable(int kind, int32_t hash);
+
+TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell);
+TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index);
+TypeCode readVariable(int32_t hash, int kind, ValueCell& cell);
+void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index);
+void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,
+                   int32_t index);
+
+// A pointer value that outlives the statement: temporary copies are turned
+// into run allocations when stored.
+ValueDescriptor* keepPointer(ValueDescriptor* target);
+// The stable integer that identifies where a pointer points.
+uint32_t pointerIdentity(const ValueDescriptor* target);
+
+// Element access with the bounds and storage checks; null when the
+// descriptor has no storage.
+void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite);
+
+// Drops every table, list and allocation (full reset and shutdown).
+void releaseVariables();
+// Empties the run-time lists at the start of a run.
+void resetRunLists();
+
+}  // namespace kurvo
