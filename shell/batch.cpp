@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "shell/help_topic.h"
+
 namespace kurvo {
 
 namespace {
@@ -45,8 +47,11 @@ int kurvoMain(int argc, char** argv) {
     std::printf("%s\n", kVersionText);
     return 0;
   }
-  if (mode == "--run" || mode == "--eps" || mode == "--png" || mode == "--keys" ||
-      mode == "--help-topic")
+  if (mode == "--help-topic") {
+    if (argc != 3) return usageError("--help-topic takes one NAME");
+    return printHelpTopic(argv[2]);
+  }
+  if (mode == "--run" || mode == "--eps" || mode == "--png" || mode == "--keys")
     return notBuiltYet(mode.c_str());
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());
