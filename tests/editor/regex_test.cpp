@@ -168,18 +168,18 @@ TEST(Regex, CoordinatePattern) {
 
 TEST(Regex, RejectedPatterns) {
   std::string deep(kurvo::kRegexMaxGroupDepth + 1, '(');
-  deep += "a" + std::string(kurvo::kRegexMaxGroupDepth + 1, ')');
+  deep.append(1, 'a').append(kurvo::kRegexMaxGroupDepth + 1, ')');
   const std::string rejected[] = {
       "",    "a)",  ")",    "(a",  "((a)",
       "*a",  "+",   "(*a)", "a\\", "[a\\",
-      "ab(", "a|(", "x(+)", deep,  std::string(100000, '(') + "a",
+      "ab(", "a|(", "x(+)", deep,  std::string(100000, '(').append(1, 'a'),
   };
   for (const auto& pattern : rejected)
     EXPECT_EQ(regexCompile(pattern.c_str()), nullptr) << pattern.substr(0, 40);
   EXPECT_EQ(regexCompile(nullptr), nullptr);
 
   std::string deepest(kurvo::kRegexMaxGroupDepth, '(');
-  deepest += "a" + std::string(kurvo::kRegexMaxGroupDepth, ')');
+  deepest.append(1, 'a').append(kurvo::kRegexMaxGroupDepth, ')');
   Pattern p(deepest);
   ASSERT_NE(p.compiled, nullptr);
   Line line("ba");
@@ -225,7 +225,7 @@ TEST(Regex, LongLinesAndPathologicalPatterns) {
       {".*x", as, -1, 0},
       {"(((a+)+)+)+$", as, 0, as.size()},
       {coordPattern, std::string(100000, '1'), -1, 0},
-      {coordPattern, std::string(99990, '1') + ",2", 0, 99992},
+      {coordPattern, std::string(99990, '1').append(",2"), 0, 99992},
       {"a$", as, 99999, 1},
   };
   for (const auto& c : cases) {
@@ -244,7 +244,7 @@ TEST(Regex, LongLinesAndPathologicalPatterns) {
   const std::string longPattern(100000, 'a');
   Pattern p(longPattern);
   ASSERT_NE(p.compiled, nullptr);
-  Line line("b" + as);
+  Line line(std::string(1, 'b').append(as));
   std::string matched;
   EXPECT_EQ(regexSearch(line.text.c_str(), p.compiled, matched, &line.record),
             line.text.c_str() + 1);
@@ -308,7 +308,7 @@ std::string randomPattern(std::mt19937& rng, int depth = 0) {
   int n = 1 + static_cast<int>(rng() % 4);
   for (int i = 0; i < n; ++i) {
     if (depth < 3 && rng() % 4 == 0)
-      p += "(" + randomPattern(rng, depth + 1) + ")";
+      p.append(1, '(').append(randomPattern(rng, depth + 1)).append(1, ')');
     else
       p += atoms[rng() % 7];
     switch (rng() % 3) {
