@@ -1,10 +1,12 @@
 #include "shell/batch.h"
 
-#include "shell/batch_run.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "shell/batch_run.h"
+#include "shell/help_topic.h"
 
 namespace kurvo {
 
@@ -51,8 +53,11 @@ int kurvoMain(int argc, char** argv) {
     if (argc != 3) return usageError("--run needs exactly one SCRIPT");
     return runScriptFile(argv[2]);
   }
-  if (mode == "--eps" || mode == "--png" || mode == "--keys" ||
-      mode == "--help-topic")
+  if (mode == "--help-topic") {
+    if (argc != 3) return usageError("--help-topic takes one NAME");
+    return printHelpTopic(argv[2]);
+  }
+  if (mode == "--eps" || mode == "--png" || mode == "--keys")
     return notBuiltYet(mode.c_str());
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());

@@ -47,11 +47,16 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
 
 ProgramResult runKurvo(const std::vector<std::string>& args, const std::string& workDir,
                        const std::string& input) {
+  return runProgram(KURVO_EXE, args, workDir, input);
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& input) {
   TempDir io;
   std::string inPath = io.write("stdin", input);
   std::string outPath = io.file("stdout"), errPath = io.file("stderr");
 
-  std::vector<std::string> argv{KURVO_EXE};
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -69,9 +74,9 @@ ProgramResult runKurvo(const std::vector<std::string>& args, const std::string& 
 
   ProgramResult result;
   pid_t pid;
-  int rc = posix_spawn(&pid, KURVO_EXE, &actions, nullptr, cargv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " KURVO_EXE);
+  if (rc != 0) throw std::runtime_error("cannot start " + program);
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);

@@ -17,6 +17,11 @@ struct ProgramResult {
 ProgramResult runKurvo(const std::vector<std::string>& args, const std::string& workDir = "",
                        const std::string& input = "");
 
+// The same for the executable `program` (a copy of kurvo placed elsewhere,
+// for instance).
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir = "", const std::string& input = "");
+
 // A fresh private directory for one test's files, removed with the object.
 class TempDir {
  public:

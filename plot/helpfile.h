@@ -1,0 +1,112 @@
+// The language help file "os2kurvo.hlp": topics headed by "<name>" lines.
+// The file is scanned once when it is opened, recording where each topic's
+// text starts and how many lines it has; it then stays open and a topic's
+// lines are read straight from their position whenever help is asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "editor/core/linelist.h"
+
+namespace kurvo {
+
+inline constexpr const char* kHelpFileName = "os2kurvo.hlp";
+// Topics recorded at most (later ones are ignored).
+inline constexpr int kHelpTopicLimit = 200;
+// The scan reads the file in pieces of at most this many characters, the
+// line end included: a longer line counts as two or more lines.
+inline constexpr size_t kHelpPieceLength = 79;
+// Topic names are cut to this many characters.
+inline constexpr size_t kHelpNameLength = 19;
+
+struct HelpTopic {
+  int32_t lineCount;  // text lines of the topic plus one
+  int32_t offset;     // file position of the line after the topic line
+  char name[kHelpNameLength + 1];
+};
+
+// The open help stream and its topic table.  After open() the table never
+// changes; lookups and reads may come from any thread.
+class HelpFile {
+ public:
+  HelpFile();
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+
+  // Opens `directory` (trailing white space removed) + "os2kurvo.hlp" and
+  // scans it, recording at most `limit` topics.  0, or 1 with "cannot open
+  // helpfile PATH" or "empty help file PATH" in the message.
+  int open(const std::string& directory, int limit, Message& message);
+
+  // The first topic named exactly `name`, or -1 with "no help found for
+  // NAME" in the message.
+  int lookup(const char* name, Message& message) const;
+
+  // The text lines of topic `index`, tabs expanded to 8 blanks.  False with
+  // a message when the file is not open or memory runs out.
+  bool topicLines(int index, std::vector<std::string>& lines, Message& message);
+
+  // The topic as a buffer: the top marker, its text lines (one blank line
+  // for a topic without text), the end marker.  Null with the message when
+  // memory runs out.  The caller frees the list.
+  LineRecord* readTopic(int index, Message& message);
+
+  const HelpTopic& topic(int index) const { return topics_[index]; }
+  // Topics recorded by the scan (a last topic without text is recorded but
+  // not counted).
+  int topicCount() const { return count_; }
+
+ private:
+  void scan(std::istream& in, int limit);
+
+  std::ifstream stream_;
+  std::mutex streamLock_;  // orders every positioning and reading of stream_
+  HelpTopic topics_[kHelpTopicLimit];
+  int count_ = 0;
+};
+
+// The program's language help, opened by the plot window's start-up.
+HelpFile& languageHelp();
+
+// The operations on languageHelp(); openHelpFile looks in programDirectory.
+int openHelpFile(int limit, Message& message);
+int lookupHelp(const char* name, Message& message);
+LineRecord* readHelpTopic(int index, Message& message);
+
+// How help reaches the screen.  The dialogs fill the hooks at start-up; each
+// may be called from any thread.
+struct HelpDisplay {
+  // Shows the lines in the Help Text dialog and returns when it is closed.
+  std::function<void(const LineRecord* lines)> showText;
+  // Shows a modal error message.
+  std::function<void(const std::string& text)> showError;
+  // The variable report of a script name, or null with a message.
+  std::function<LineRecord*(const char* name, Message& message)> describeValue;
+};
+
+HelpDisplay& helpDisplay();
+
+// Shows the lines through the display hook; an absent list shows nothing.
+void showHelpText(const LineRecord* lines);
+
+// The word at `column` of a line's text: letters, digits, "_" and "$", after
+// stepping back over digits and parentheses (so that a click on an argument
+// or a bracket finds the name before it).  Empty when there is none.
+std::string wordAt(const char* text, int column);
+
+// Help for the word at `column` of `text` (the editor's double click): 0
+// with the word in the message after showing its topic; -1 with "put cursor
+// under word" when there is no word, -1 when the word is no topic.
+int helpOnWord(const char* text, int column, Message& message);
+
+// The variable report for the word at `column` of `text`, shown as help
+// text, or its failure message shown as an error.
+void showVariableText(const char* text, int column);
+
+}  // namespace kurvo
