@@ -1,6 +1,5 @@
 #include "shell/batch.h"
 
-
 #include <cstdio>
 #include <cstring>
 #include <string>
