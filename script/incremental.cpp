@@ -174,6 +174,11 @@ void changeRange(const EditReport& which) {
 }  // namespace
 
 int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditReport& which) {
+  // The program being executed (at a breakpoint) is never patched.
+  if (isRunning()) {
+    if (runner.resetLevel == 0) runner.resetLevel = 1;
+    return 0;
+  }
   bool kept = runner.resetLevel == 0 && sourceFile && sourceFile->lines == runner.lastParsedLines &&
               (sourceFile->bufferFlags & BUFFER_PARSED) && runner.preprocessed && interp.program;
   if (!kept || !which.first) {

@@ -66,7 +66,10 @@ void callMain(LineRecord* program) {
   vars.locals.push(2147483647, sentinel);
   FunctionRecord* f = vars.functions.find(mainHash);
   if (!f) raiseError(ERR_NO_MAIN);
-  (void)program;
+  decodeProgram(program);
+  struct Discard {
+    ~Discard() { discardDecodedProgram(); }
+  } discard;
   startReader(f->definitionLine);
   lex.pos = f->definitionPos;
   interp.callerLine = f->definitionLine;

@@ -166,6 +166,12 @@ bool encodeLine(std::string& buffer, bool inComment);
 // when memory runs out).
 LineRecord* buildEncodedProgram(LineRecord* source);
 
+// Decodes the encoded program once so that execution reads tokens from
+// tables; valid until it is discarded, which must happen before any of its
+// lines changes.
+void decodeProgram(LineRecord* program);
+void discardDecodedProgram();
+
 // Blanks every block comment in the encoded program that starts at `first`.
 void removeComments(LineRecord* first);
 
