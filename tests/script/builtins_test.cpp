@@ -17,6 +17,10 @@
 #include "support/run_program.h"
 #include "support/script_runner.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace kurvo {
 namespace {
 
@@ -382,7 +386,13 @@ class CommaLocale {
     const char* old = std::getenv("LOCPATH");
     std::string saved = old ? old : "";
     setenv("LOCPATH", dir_.path().c_str(), 1);
-    locale_ = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // newlocale never frees its copy of LOCPATH.
+      __lsan::ScopedDisabler leaksInGlibc;
+#endif
+      locale_ = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    }
     if (old)
       setenv("LOCPATH", saved.c_str(), 1);
     else
