@@ -262,7 +262,7 @@ enum class ConversionClass { Integer, Real, Text };
 // One conversion and the literal text before it.
 struct FormatPiece {
   std::string literal;
-  std::string spec;  // the conversion for the C library; empty after the last one
+  std::string conversion;  // the conversion for the C library; empty after the last one
   ConversionClass kind;
 };
 
@@ -274,9 +274,9 @@ ConversionClass classOf(char letter) {
   raiseError(ERR_TYPE_MISMATCH);
 }
 
-// Appends the digits at `i` to `spec`, counting values above kFieldLimit as
+// Appends the digits at `i` to `conversion`, counting values above kFieldLimit as
 // kFieldLimit.
-void copyFieldNumber(std::string_view format, size_t& i, std::string& spec) {
+void copyFieldNumber(std::string_view format, size_t& i, std::string& conversion) {
   int value = 0;
   bool any = false;
   while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
@@ -284,24 +284,24 @@ void copyFieldNumber(std::string_view format, size_t& i, std::string& spec) {
     any = true;
     ++i;
   }
-  if (any) spec += std::to_string(value);
+  if (any) conversion += std::to_string(value);
 }
 
 // Reads the conversion that starts at the `%` at `i`; leaves `i` after it.
 FormatPiece parseConversion(std::string_view format, size_t& i) {
   FormatPiece piece;
-  piece.spec = "%";
+  piece.conversion = "%";
   ++i;
   while (i < format.size() && format[i] != '\0' && std::strchr("-+ #0", format[i]))
-    piece.spec += format[i++];
-  copyFieldNumber(format, i, piece.spec);
+    piece.conversion += format[i++];
+  copyFieldNumber(format, i, piece.conversion);
   if (i < format.size() && format[i] == '.') {
-    piece.spec += format[i++];
-    copyFieldNumber(format, i, piece.spec);
+    piece.conversion += format[i++];
+    copyFieldNumber(format, i, piece.conversion);
   }
   char letter = i < format.size() ? format[i++] : '\0';
   piece.kind = classOf(letter);
-  piece.spec += letter;
+  piece.conversion += letter;
   return piece;
 }
 
@@ -327,7 +327,7 @@ std::vector<FormatPiece> parseFormat(std::string_view format) {
 }
 
 std::string formatInteger(const FormatPiece& p, TypeCode t, const ValueCell& v) {
-  char letter = p.spec.back();
+  char letter = p.conversion.back();
   int32_t value;
   if (t == TYPE_CHAR) {
     value = v.c;
@@ -339,20 +339,20 @@ std::string formatInteger(const FormatPiece& p, TypeCode t, const ValueCell& v) 
     raiseError(ERR_TYPE_MISMATCH);
   }
   if (std::strchr("ouxX", letter))
-    return formatInCLocale(kConversionLimit, p.spec.c_str(), static_cast<unsigned>(value));
-  return formatInCLocale(kConversionLimit, p.spec.c_str(), int(value));
+    return formatInCLocale(kConversionLimit, p.conversion.c_str(), static_cast<unsigned>(value));
+  return formatInCLocale(kConversionLimit, p.conversion.c_str(), int(value));
 }
 
 std::string formatReal(const FormatPiece& p, TypeCode t, const ValueCell& v) {
   if (t != TYPE_FLOAT && t != TYPE_DOUBLE) raiseError(ERR_TYPE_MISMATCH);
   double value = t == TYPE_FLOAT ? double(v.f) : v.d;
-  return formatInCLocale(kConversionLimit, p.spec.c_str(), value);
+  return formatInCLocale(kConversionLimit, p.conversion.c_str(), value);
 }
 
 std::string formatText(const FormatPiece& p, TypeCode t, const ValueCell& v) {
   if (t != TYPE_POINTER || !v.target || v.target->type != TYPE_CHAR) raiseError(ERR_TYPE_MISMATCH);
   std::string text = scriptText(v.target);
-  return formatInCLocale(kConversionLimit, p.spec.c_str(), text.c_str());
+  return formatInCLocale(kConversionLimit, p.conversion.c_str(), text.c_str());
 }
 
 std::string formatConversion(const FormatPiece& p, TypeCode t, const ValueCell& v) {
