@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "script/clibrary.h"
 #include "script/errors.h"
 #include "script/expressions.h"
 #include "script/lexer.h"
@@ -29,6 +30,7 @@ void checkNesting() {
 }
 
 void enterBuiltins() {
+  registerCLibraryBuiltins();
   if (!interp.builtins.empty()) return;
   static BuiltinRecord records[kBuiltinCount];
   for (int i = 0; i < kBuiltinCount; ++i) {

@@ -11,7 +11,7 @@
 
 namespace kurvo::test {
 
-int runScriptText(const std::string& source) {
+LineRecord* scriptLines(const std::string& source) {
   LineRecord* head = nullptr;
   LineRecord* cursor = nullptr;
   Message m;
@@ -19,6 +19,11 @@ int runScriptText(const std::string& source) {
   std::string line;
   while (std::getline(in, line)) insertLine(cursor, head, line.c_str(), m, true);
   renumberFrom(head, nullptr);
+  return head;
+}
+
+int runScriptText(const std::string& source) {
+  LineRecord* head = scriptLines(source);
   int code = runEncoded(head);
   freeLines(head);
   return code;
@@ -35,11 +40,16 @@ double globalValue(const std::string& name, int element) {
     t = loadElement(cell, d, element);
   }
   switch (t) {
-    case TYPE_CHAR: return cell.c;
-    case TYPE_INT: return cell.i;
-    case TYPE_FLOAT: return cell.f;
-    case TYPE_DOUBLE: return cell.d;
-    default: return NAN;
+    case TYPE_CHAR:
+      return cell.c;
+    case TYPE_INT:
+      return cell.i;
+    case TYPE_FLOAT:
+      return cell.f;
+    case TYPE_DOUBLE:
+      return cell.d;
+    default:
+      return NAN;
   }
 }
 

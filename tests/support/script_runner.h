@@ -3,7 +3,14 @@
 
 #include <string>
 
+namespace kurvo {
+struct LineRecord;
+}
+
 namespace kurvo::test {
+
+// The lines of `source` (separated by '\n') as a numbered line list.
+LineRecord* scriptLines(const std::string& source);
 
 // Runs `source` (lines separated by '\n'); returns 0 or the error code.
 int runScriptText(const std::string& source);
