@@ -48,6 +48,15 @@ void freeBuffer(FileRecord* f) {
 int runScriptFile(const std::string& path) {
   FileRecord* ring = nullptr;
   Message message;
+  // The editor opens a missing file as a new buffer; a batch run needs the file.
+  uint8_t flags = 0;
+  int opened = openFile(path.c_str(), flags, true, message);
+  parkStream();
+  if (opened != 0) {
+    std::fprintf(stderr, "kurvo: %s: %s\n", path.c_str(),
+                 opened == -2 ? "file not found" : message.c_str());
+    return 2;
+  }
   if (openIntoRing(ring, path.c_str(), "", message) != 0) {
     std::fprintf(stderr, "kurvo: %s: %s\n", path.c_str(), message.c_str());
     return 2;
