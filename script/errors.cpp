@@ -1,5 +1,7 @@
 #include "script/errors.h"
 
+#include <atomic>
+
 namespace kurvo {
 
 namespace {
@@ -72,5 +74,20 @@ const char* errorMessage(int code) {
 }
 
 void raiseError(int code) { throw ScriptError(code); }
+
+namespace {
+
+std::atomic<bool> userBreak{false};
+
+}  // namespace
+
+void requestUserBreak() { userBreak = true; }
+
+void clearUserBreak() { userBreak = false; }
+
+void checkUserBreak() {
+  if (userBreak.load(std::memory_order_relaxed) && userBreak.exchange(false))
+    raiseError(ERR_USER_BREAK);
+}
 
 }  // namespace kurvo

@@ -85,4 +85,11 @@ class ScriptError : public std::exception {
 // Never returns: unwinds the run with the given error.
 [[noreturn]] void raiseError(int code);
 
+// The user's stop request (Ctrl+Break), set from any thread; a running
+// script raises "user break" at its next line or loop round.
+void requestUserBreak();
+void clearUserBreak();
+// Raises ERR_USER_BREAK when a stop was requested.
+void checkUserBreak();
+
 }  // namespace kurvo

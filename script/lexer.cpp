@@ -476,6 +476,7 @@ void enterLine(LineRecord* next) {
   lex.line = next;
   lex.pos = 0;
   lex.lineItemCount = 0;
+  if (lex.breakpointHook) checkUserBreak();
   if (next->mark == MARK_BREAKPOINT && lex.breakpointHook) {
     std::snprintf(lex.breakMessage, sizeof lex.breakMessage, "%d", next->number);
     SavedPosition here = savePosition();

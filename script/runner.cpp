@@ -259,6 +259,7 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
                                : nullptr;
 
   std::lock_guard<std::recursive_mutex> running(engineLock);
+  clearUserBreak();
   Phase phase = Phase::Preprocessing;
   int code = 0;
   try {
@@ -306,6 +307,17 @@ void releaseAll() {
 }
 
 int32_t executingSourceLine() { return runner.scriptRunning && lex.line ? lex.line->number : 0; }
+
+int32_t setEncodedMarkAfter(int32_t sourceLine, uint8_t mark) {
+  for (LineRecord* l = interp.program; l; l = l->next) {
+    bool hasTokens = l->text[std::strspn(l->text, " ")] != '\0';
+    if (l->number > sourceLine && hasTokens) {
+      l->mark = mark;
+      return l->number;
+    }
+  }
+  return 0;
+}
 
 bool setEncodedMark(int32_t sourceLine, uint8_t mark) {
   for (LineRecord* l = interp.program; l; l = l->next) {

@@ -76,6 +76,9 @@ void releaseAll();
 // in it, for the editor's Alt+H and Alt+N.
 int32_t executingSourceLine();
 bool setEncodedMark(int32_t sourceLine, uint8_t mark);
+// Marks the first encoded line with tokens after `sourceLine` (where Step
+// stops next); its source line's number, or 0 when there is none.
+int32_t setEncodedMarkAfter(int32_t sourceLine, uint8_t mark);
 
 // One edit of the source buffer, for the incremental update.
 enum EditKind : int { EDIT_CHANGED = 0, EDIT_INSERTED = 1, EDIT_DELETED = 2, EDIT_RANGE = 3 };

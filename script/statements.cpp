@@ -42,6 +42,7 @@ struct Enclosing {
 // Runs a loop body from `bodyStart`; after a break the reader is put after
 // the body.
 int runLoopBody(const SavedPosition& bodyStart, bool isBlock) {
+  checkUserBreak();
   Enclosing loop(interp.loopDepth);
   int c = runStatements(CONTEXT_LOOP);
   if (c == COMPLETE_BREAK) {
@@ -86,6 +87,7 @@ int runWhile() {
 int runDo() {
   SavedPosition afterDo = savePosition();
   while (true) {
+    checkUserBreak();
     bool isBlock = peekBlock();
     SavedPosition bodyStart = savePosition();
     int c;

@@ -467,10 +467,18 @@ int loadIntoRing(FileRecord*& ring, const char* name, uint8_t openFlags, bool at
 
 }  // namespace
 
-const std::string& programDirectory() {
-  static const std::string directory = executableDirectory();
+namespace {
+
+std::string& programDirectoryText() {
+  static std::string directory = executableDirectory();
   return directory;
 }
+
+}  // namespace
+
+const std::string& programDirectory() { return programDirectoryText(); }
+
+void setProgramDirectory(const std::string& directory) { programDirectoryText() = directory; }
 
 // --- The temporary file --------------------------------------------------
 
@@ -608,9 +616,13 @@ int saveBuffer(FileRecord* file, Message& message) {
   // A folded view is only part of the buffer: the whole of it is written.
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   if (int refused = mayOverwrite(file->name, message)) return refused;
-  SaveTarget target = saveTargetFor(file->name);
-  int status = target.replace ? saveByReplacing(file->name, target, lines, file->openFlags, message)
-                              : saveInPlace(file->name, lines, file->openFlags, message);
+  return writeReplacing(file->name, lines, file->openFlags, message);
+}
+
+int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message) {
+  SaveTarget target = saveTargetFor(path);
+  int status = target.replace ? saveByReplacing(path, target, lines, openFlags, message)
+                              : saveInPlace(path, lines, openFlags, message);
   if (status == 0) clearChanges(lines);
   return status;
 }

@@ -15,6 +15,9 @@ namespace kurvo {
 // The directory of the running program's executable, with a final "/";
 // empty when it cannot be found.
 const std::string& programDirectory();
+// Puts the program's files elsewhere (tests, each in its own directory).
+// Only before any other thread runs.
+void setProgramDirectory(const std::string& directory);
 
 // --- The temporary file --------------------------------------------------
 
@@ -82,6 +85,9 @@ int openIntoRing(FileRecord*& ring, const char* path, const char* options, Messa
 // where that can be avoided.  0, or non-zero with the message set; the
 // buffer's lines keep their changes on failure.
 int saveBuffer(FileRecord* file, Message& message);
+// The same for any list and path, without the overwrite question (the
+// program's own files).  May set OPEN_READ_ONLY in `openFlags` as openFile does.
+int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message);
 // Non-zero, with "duplicate of NAME loaded", when a buffer of that name is in
 // the ring.
 int checkDuplicate(const char* name, FileRecord* ring, Message& message);

@@ -67,6 +67,12 @@ struct FileRecord {
   uint8_t bufferFlags;
   // Entries of the position and place-mark rings refer to a buffer here.
   FileRecord* buffer;
+  // Where the buffer stands in its undo history (records added to the undo
+  // list minus records undone), where it stood when last read or written,
+  // and whether that state can no longer be reached by undoing or redoing.
+  int64_t undoPosition;
+  int64_t savedPosition;
+  bool savePointLost;
 };
 
 // Caller's message buffer: operations copy their failure message into it.

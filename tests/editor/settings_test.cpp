@@ -67,7 +67,10 @@ TEST(SettingKeys, EveryFieldHasItsKey) {
   EXPECT_EQ(findSettingKey("no_such_key"), nullptr);
   EXPECT_EQ(findSettingKey("tab_size")->number, &Settings::tab_size);
   EXPECT_EQ(findSettingKey("command_back_colour")->number, &Settings::commandAttribute);
-  EXPECT_FALSE(findSettingKey("dos_print")->read);
+  // dos_print and pan_sense are read back as they are written.
+  EXPECT_TRUE(findSettingKey("dos_print")->read);
+  EXPECT_TRUE(findSettingKey("pan_sense")->read);
+  EXPECT_FALSE(findSettingKey("printer_name")->read);
   EXPECT_TRUE(findSettingKey("font_name")->read);
 
   // Every key applied once reaches every field once.

@@ -1,0 +1,343 @@
+// The command loop and its command table.
+#include "editor/command_loop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+#include "editor/buffers.h"
+#include "editor/core/key_input.h"
+#include "editor/core/settings.h"
+#include "editor/display.h"
+#include "editor/exec.h"
+#include "editor/extensions.h"
+#include "editor/hooks.h"
+#include "editor/key_reader.h"
+#include "editor/line_commands.h"
+#include "editor/line_editor.h"
+#include "editor/region.h"
+#include "editor/requests.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+#include "editor/undo.h"
+#include "script/runner.h"
+
+namespace kurvo {
+
+EditorState ed;
+Region region;
+SearchState search;
+
+namespace {
+
+// A command of the table; true when runEditor is to return.
+using Command = bool (*)();
+
+bool redrawAll() {
+  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  redrawWindow();
+  showStatus();
+  return false;
+}
+
+template <void (*F)()>
+bool run() {
+  F();
+  return false;
+}
+
+bool setInsert(bool on) {
+  ed.insertMode = on;
+  showStatus();
+  return false;
+}
+
+bool undoOrRedo(bool redo) {
+  clearRegion();
+  Message message;
+  if (undoStep(ed.currentLine, ed.currentFile, ed.placeMarks, message, redo) != 0)
+    showModal(message);
+  return redrawAll();
+}
+
+bool undeleteLines() {
+  if (!lineEditable(ed.currentLine)) return false;
+  Message message;
+  if (undelete(ed.currentLine, ed.currentFile, ed.placeMarks, message) != 0) showModal(message);
+  return redrawAll();
+}
+
+bool openCommandLine() {
+  storePosition();
+  Message message;
+  if (commandLine(message) != 0) showModal(message);
+  return false;
+}
+
+// &P: the plot window's coordinates replace the pair at the cursor.
+bool insertCoordinates() {
+  std::string text = hookCoordinateText(ed.workingCopy, ed.workingIndex);
+  int deletes = 0;
+  if (text.size() > 1 && text[0] == 'd' && std::isdigit(static_cast<unsigned char>(text[1]))) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str() + 1, &end, 10);
+    if (*end == ' ') {
+      deletes = static_cast<int>(std::min<long>(n, 4096));
+      text.erase(0, static_cast<size_t>(end + 1 - text.c_str()));
+    }
+  }
+  KeyCodes keys(static_cast<size_t>(deletes), KEY_DELETE);
+  for (char c : text) keys.push_back(charKey(c));
+  pushKeysInOrder(keys, ed.keyDepth);
+  return false;
+}
+
+bool afterPaste() {
+  ed.replaying = false;
+  return redrawAll();
+}
+
+bool afterClick() {
+  ed.replaying = false;
+  showStatus();
+  return false;
+}
+
+bool scrollBy(const char* amount) {
+  scrollColumns(amount);
+  return redrawAll();
+}
+
+bool quit() { return quitCurrent(true); }
+
+const std::unordered_map<EditorKey, Command>& commandTable() {
+  static const std::unordered_map<EditorKey, Command> table = {
+      {KEY_INSERT, [] { return setInsert(!ed.insertMode); }},
+      {ctrlKey('T'), [] { return setInsert(!ed.insertMode); }},
+      {KEY_CTRL_INSERT, [] { return setInsert(true); }},
+      {KEY_ALT_INSERT, [] { return setInsert(false); }},
+      {KEY_END, run<endLine>},
+      {KEY_DOWN, run<lineDown>},
+      {KEY_UP, run<lineUp>},
+      {KEY_PAGE_DOWN, [] { return pageDown(ed.textRows), false; }},
+      {KEY_PAGE_UP, [] { return pageUp(ed.textRows), false; }},
+      {KEY_LEFT, run<scrollLeftAtEdge>},
+      {KEY_RIGHT, run<scrollRightAtEdge>},
+      {KEY_HOME, run<homeLine>},
+      {KEY_CTRL_END, run<lastBufferLine>},
+      {KEY_CTRL_PAGE_DOWN, run<lastBufferLine>},
+      {KEY_CTRL_DOWN, [] { return pageDown(5), false; }},
+      {KEY_CTRL_UP, [] { return pageUp(5), false; }},
+      {KEY_CTRL_LEFT, run<wordLeftScroll>},
+      {KEY_CTRL_RIGHT, run<wordRightScroll>},
+      {KEY_CTRL_HOME, run<firstBufferLine>},
+      {KEY_CTRL_PAGE_UP, run<firstBufferLine>},
+      {KEY_ALT_END, run<lineToBottom>},
+      {KEY_ALT_HOME, run<lineToTop>},
+      {KEY_ALT_PAGE_DOWN, [] { return pageDown(ed.textRows / 2), false; }},
+      {KEY_ALT_PAGE_UP, [] { return pageUp(ed.textRows / 2), false; }},
+      {altKey('A'), run<toggleBinaryRepresentation>},
+      {altKey('H'), run<toggleBreakpoint>},
+      {altKey('J'), run<joinLines>},
+      {altKey('N'), [] { return stepScript(); }},
+      {altKey('P'), run<gotoLastPosition>},
+      {altKey('Q'), run<restoreLine>},
+      {altKey('S'), run<splitLine>},
+      {altKey('U'), [] { return clearRegion(), redrawAll(); }},
+      {altKey('V'), [] { return foldView(1), false; }},
+      {altKey('W'), [] { return foldView(2), false; }},
+      {altKey('Y'), undeleteLines},
+      {eventKey('@'), [] { return false; }},
+      {eventKey('A'), afterPaste},
+      {eventKey('C'), openCommandLine},
+      {eventKey('J'), [] { return scrollBy("-10"); }},
+      {eventKey('K'), [] { return scrollBy("+10"); }},
+      {eventKey('L'), afterClick},
+      {eventKey('P'), insertCoordinates},
+      {eventKey('Q'), run<showCommandOutput>},
+      {KEY_CTRL_BACK, run<deleteLine>},
+      {ctrlKey('X'), run<deleteLine>},
+      {ctrlKey('A'), run<togglePlaceMark>},
+      {ctrlKey('B'), run<matchBracket>},
+      {ctrlKey('G'), [] { return execScript(); }},
+      {ctrlKey('J'), run<joinLines>},
+      {ctrlKey('K'), run<splitLine>},
+      {ctrlKey('L'), run<gotoPlaceMark>},
+      {KEY_RETURN, run<newLine>},
+      {ctrlKey('N'), run<nextBuffer>},
+      {ctrlKey('P'), run<prevBuffer>},
+      {ctrlKey('Q'), quit},
+      {ctrlKey('R'), [] { return undoOrRedo(true); }},
+      {ctrlKey('U'), [] { return undoOrRedo(false); }},
+      {ctrlKey('V'), [] { return foldView(0), false; }},
+      {ctrlKey('W'), run<saveCurrent>},
+      {KEY_ESC, openCommandLine},
+      {KEY_REQUEST, [] { return carryOutRequests(); }},
+  };
+  return table;
+}
+
+bool isRegionKey(EditorKey key) {
+  switch (key) {
+    case altKey('B'):
+    case altKey('C'):
+    case altKey('D'):
+    case altKey('F'):
+    case altKey('L'):
+    case altKey('M'):
+    case altKey('O'):
+    case altKey('R'):
+    case KEY_ALT_LEFT:
+    case KEY_ALT_RIGHT:
+    case KEY_ALT_UP:
+    case KEY_ALT_DOWN:
+    case ctrlKey('^'):
+    case ctrlKey('_'): return true;
+    default: return false;
+  }
+}
+
+// Whether the texts differ beyond trailing blanks.
+bool textChanged(const char* before, const char* after) {
+  while (*before && *before == *after) ++before, ++after;
+  while (*before == ' ') ++before;
+  while (*after == ' ') ++after;
+  return *before || *after;
+}
+
+// Step 7 of a round: the edit of the line is recorded and reported.
+void recordEdit(LineRecord* snapshot, LineRecord* line) {
+  if (!textChanged(snapshot->text, line->text)) {
+    freeLines(snapshot);
+    return;
+  }
+  FileRecord* file = ed.currentFile;
+  Message message;
+  if (recordLineChange(snapshot, line, file, message) != 0) showModal(message);
+  markFileChanged(file);
+  line->changes += 1;
+  size_t h = static_cast<size_t>(file->hScroll);
+  std::string_view visible = std::strlen(line->text) > h ? line->text + h : "";
+  drawCurrentLine(line, file, visible, changedAttribute(), ed.textLeft, ed.cursorRow,
+                  ed.textColumns);
+}
+
+void probeMemory() {
+  char* probe = new (std::nothrow) char[2000];
+  if (!probe)
+    statusNote("Dangerously low on memory");
+  else
+    delete[] probe;
+}
+
+// The loop: rounds until a command returns.
+int loop() {
+  while (true) {
+    probeMemory();
+    Message message;
+    LineRecord* line = ed.currentLine;
+    LineRecord* snapshot = copyLine(message, line);
+    int key = editLine(line, ed.currentFile, message, ed.textLeft, ed.cursorColumn, ed.textColumns,
+                       ed.cursorRow, ed.insertMode, false, lineAttribute(line));
+    if (!snapshot) {
+      statusNote("Out of memory");
+      ed.repeatCount = 0;
+      redrawWindow();
+    } else if (key < 0) {
+      showModal(message);
+      freeLines(snapshot);
+      continue;
+    } else {
+      recordEdit(snapshot, line);
+    }
+    if (ed.repeatCount) statusNote("busy...");
+    if (key >= 0 && dispatchKey(static_cast<EditorKey>(key))) return 0;
+  }
+}
+
+// Three entries, each at the current position.
+bool makePositionRing() {
+  Message message;
+  for (int i = 0; i < 3; ++i) {
+    FileRecord* at = ed.positionRing;
+    if (ringInsert(at, "", message) != 0) return false;
+    at->buffer = ed.currentFile;
+    at->lineNumber = ed.currentLine->number;
+    at->savedColumn = static_cast<uint16_t>(ed.cursorColumn);
+    ed.positionRing = at;
+  }
+  return true;
+}
+
+int firstEntry(FileRecord* ring) {
+  clearRegion();
+  freeLines(ed.placeMarks);
+  ed.placeMarks = nullptr;
+  ed.currentFile = ring;
+  buildStatusFormats();
+  ed.cursorColumn = ed.textLeft = ed.screenLeft;
+  ed.cursorRow = ed.textTop = ed.screenTop;
+  placeScreenCursor();
+  FileRecord* f = ring;
+  do {
+    f->savedColumn = 0;
+    f->savedRow = 0;
+    f->markKind = 0;
+    f->changed = 0;
+    f = f->next;
+  } while (f != ring);
+  if (!ring->lines) return -1;
+  ed.currentLine = ring->lines->next ? ring->lines->next : ring->lines;
+  if (!makePositionRing()) return -1;
+  redrawWindow();
+  showStatus();
+  return loop();
+}
+
+int nestedEntry(const char* lineNumberText) {
+  int32_t number = static_cast<int32_t>(std::strtol(lineNumberText, nullptr, 10));
+  if (LineRecord* line = findLine(ed.currentFile->lines, number)) {
+    ed.currentLine = line;
+    ed.stoppedLine = number;
+  }
+  ed.cursorColumn = ed.textLeft;
+  ed.cursorRow = clampRow(ed.textTop, ed.currentLine);
+  redrawWindow();
+  showStatus();
+  return loop();
+}
+
+}  // namespace
+
+bool dispatchKey(EditorKey key) {
+  if (isRelativeMove(key)) {
+    relativeMove(key);
+    return false;
+  }
+  if (isRegionKey(key)) {
+    regionCommand(key);
+    return false;
+  }
+  if (key == ctrlKey('F') || key == eventKey('R')) {
+    searchCommand(key);
+    return false;
+  }
+  auto& table = commandTable();
+  auto it = table.find(key);
+  return it != table.end() && it->second();
+}
+
+int runEditor(FileRecord* ring, const char* lineNumberText, Message& message) {
+  if (!ring && (!lineNumberText || !ed.currentFile)) {
+    setMessage(message, "no file ring");
+    return -1;
+  }
+  ++ed.nesting;
+  int status = ring ? firstEntry(ring) : nestedEntry(lineNumberText);
+  --ed.nesting;
+  return status;
+}
+
+}  // namespace kurvo

@@ -1,0 +1,269 @@
+// Drawing the editor into the screen grid.
+#include "editor/display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/core/key_input.h"
+#include "editor/core/settings.h"
+#include "editor/hooks.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+
+namespace kurvo {
+
+namespace {
+
+// Colour numbers 0-7; any other number gives the default colour (white text,
+// black background).
+int colour(int16_t number, int fallback) { return number >= 0 && number <= 7 ? number : fallback; }
+
+uint8_t attributeOf(int16_t text, int16_t background) {
+  return static_cast<uint8_t>(colour(background, 0) << 4 | colour(text, 7));
+}
+
+// A row of width + 1 cells: blanks with `text` from `hScroll` on.
+std::string rowCells(std::string_view text, int hScroll, int width) {
+  std::string row(static_cast<size_t>(std::max(width + 1, 0)), ' ');
+  if (hScroll < 0) hScroll = 0;
+  if (text.size() > static_cast<size_t>(hScroll)) {
+    std::string_view visible = text.substr(static_cast<size_t>(hScroll));
+    std::copy_n(visible.begin(), std::min(visible.size(), row.size()), row.begin());
+  }
+  return row;
+}
+
+// Draws a row by the line's mark: plain, all inverse, or with the columns
+// rectLeft..rectRight (less hScroll) inverse.
+void drawMarkedRow(const std::string& row, uint8_t mark, const FileRecord* file, uint8_t attribute,
+                   int column, int screenRow) {
+  ScreenGrid& grid = screen();
+  if (mark == MARK_NONE) {
+    grid.drawText(column, screenRow, attribute, row);
+    return;
+  }
+  uint8_t inverse = inverseAttribute(attribute);
+  if (mark == MARK_LINES) {
+    grid.drawText(column, screenRow, inverse, row);
+    return;
+  }
+  long size = static_cast<long>(row.size());
+  long scroll = file ? file->hScroll : 0;
+  long left = std::clamp<long>((file ? long(file->rectLeft) : 0) - scroll, 0, size);
+  long right = std::clamp<long>((file ? long(file->rectRight) : 0) - scroll + 1, left, size);
+  grid.drawText(column, screenRow, attribute, std::string_view(row).substr(0, left));
+  grid.drawText(column + int(left), screenRow, inverse,
+                std::string_view(row).substr(left, right - left));
+  grid.drawText(column + int(right), screenRow, attribute, std::string_view(row).substr(right));
+}
+
+struct ScrollMemory {
+  int horizontalRange = 0;
+  const FileRecord* file = nullptr;
+};
+
+ScrollMemory scrollMemory;
+
+std::string cut(std::string_view text, size_t length) {
+  return std::string(text.substr(0, std::min(text.size(), length)));
+}
+
+// The text padded with blanks, or cut, to `length`.
+std::string padded(std::string_view text, size_t length) {
+  std::string out = cut(text, length);
+  out.resize(length, ' ');
+  return out;
+}
+
+}  // namespace
+
+uint8_t ordinaryAttribute() {
+  return attributeOf(settingValue(&Settings::ordinary_colour),
+                     settingValue(&Settings::background_colour));
+}
+
+uint8_t changedAttribute() {
+  return attributeOf(settingValue(&Settings::changed_colour),
+                     settingValue(&Settings::background_colour));
+}
+
+uint8_t commandAttribute() {
+  return static_cast<uint8_t>(settingValue(&Settings::commandAttribute) & 0xFF);
+}
+
+uint8_t lineAttribute(const LineRecord* line) {
+  return line && line->changes != 0 ? changedAttribute() : ordinaryAttribute();
+}
+
+uint8_t inverseAttribute(uint8_t attribute) {
+  return static_cast<uint8_t>((attribute & 0x0F) << 4 | (attribute & 0xF0) >> 4);
+}
+
+void setScreenArea(int columns, int rows) {
+  columns = std::max(columns, 20);
+  rows = std::max(rows, 3);
+  screen().resize(columns, rows);
+  ed.screenLeft = 1;
+  ed.screenRight = columns;
+  ed.screenTop = 1;
+  ed.screenBottom = rows - 1;
+  ed.textLeft = ed.screenLeft;
+  ed.textTop = ed.screenTop;
+  buildStatusFormats();
+  ed.cursorColumn = std::clamp(ed.cursorColumn, ed.textLeft, ed.textLeft + ed.textColumns);
+  ed.cursorRow = std::clamp(ed.cursorRow, ed.textTop, ed.textTop + ed.textRows);
+}
+
+void buildStatusFormats() {
+  ed.textColumns = ed.screenRight - ed.screenLeft;
+  ed.textRows = ed.screenBottom - ed.screenTop;
+}
+
+bool wideScreen() { return ed.screenRight - ed.screenLeft >= 65; }
+
+int statusRow() { return ed.screenBottom + 1; }
+
+int drawWindow(Message& message, LineRecord* firstLine, FileRecord* file, int rows, int width,
+               int column, int row) {
+  if (!firstLine) {
+    setMessage(message, "no list loaded");
+    return 1;
+  }
+  updateScrollBars(firstLine->number, file ? file->hScroll : 0);
+  screen().enableCursor(false);
+  int status = 0;
+  LineRecord* line = firstLine;
+  for (int r = 0; r < rows; ++r) {
+    if (line) {
+      std::string cells = rowCells(line->text, file ? file->hScroll : 0, width);
+      drawMarkedRow(cells, line->mark, file, lineAttribute(line), column, row + r);
+      line = line->next;
+    } else {
+      screen().drawText(column, row + r, ordinaryAttribute(), rowCells("", 0, width));
+      if (status == 0) setMessage(message, "not enough items in list");
+      status = 1;
+    }
+  }
+  screen().enableCursor(true);
+  return status;
+}
+
+void drawCurrentLine(const LineRecord* line, const FileRecord* file, std::string_view text,
+                     uint8_t attribute, int column, int row, int width) {
+  std::string cells = rowCells(text, 0, width);
+  drawMarkedRow(cells, line ? line->mark : 0, file, attribute, column, row);
+}
+
+void redrawWindow() {
+  if (ed.replaying) {
+    ed.redrawOwed = true;
+    return;
+  }
+  ed.redrawOwed = false;
+  LineRecord* first = ed.currentLine;
+  int back = ed.cursorRow - ed.textTop;
+  int stepped = stepLines(first, back);
+  ed.cursorRow -= back - stepped;
+  Message message;
+  drawWindow(message, first, ed.currentFile, ed.textRows + 1, ed.textColumns, ed.textLeft,
+             ed.textTop);
+  placeScreenCursor();
+}
+
+std::string formatStatus(std::string_view name, int line, int column) {
+  int w = ed.screenRight - ed.screenLeft;
+  bool wide = wideScreen();
+  int nameWidth = std::max(wide ? w - 32 : w - 17, 1);
+  std::string text = padded(cut(name, static_cast<size_t>(std::max(wide ? w - 33 : w - 18, 0))),
+                            static_cast<size_t>(nameWidth));
+  char fields[64];
+  std::snprintf(fields, sizeof fields, wide ? " Line %-5d Col %-3d" : " L %-5d C %-3d", line,
+                column);
+  return text + fields;
+}
+
+std::string statusText() {
+  const FileRecord* file = ed.currentFile;
+  std::string name = file && file->name ? file->name : "";
+  uint8_t flags = file && file->lines ? file->lines->flags : 0;
+  if (flags & LINE_FOLDED)
+    name += " - folded";
+  else if (flags & OPEN_READ_ONLY)
+    name += " - read only";
+  int column = ed.cursorColumn + (file ? file->hScroll : 0) - ed.screenLeft;
+  std::string text = formatStatus(name, ed.currentLine ? ed.currentLine->number : 0, column);
+  bool map = settingValue(&Settings::key_map) != 0 && ed.keyMapActive;
+  if (wideScreen()) {
+    text += ed.insertMode ? " Ins" : " Rep";
+    text += map ? " Map" : "    ";
+    text += ed.fastMode ? " Fast" : "     ";
+  } else {
+    text += ed.insertMode ? " I" : " R";
+    text += map ? "M" : " ";
+    text += ed.fastMode ? "F" : " ";
+  }
+  return text;
+}
+
+void showStatus() {
+  if (ed.replaying) return;
+  showMessage(statusText(), commandAttribute());
+}
+
+void showCursorColumn(int textColumn) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%-3d", textColumn);
+  int column = wideScreen() ? ed.screenRight - 16 : ed.screenRight - 6;
+  screen().drawText(column, statusRow(), commandAttribute(), text);
+}
+
+void showMessage(std::string_view text, uint8_t attribute, bool modal) {
+  if (modal) {
+    if (settingValue(&Settings::error_beep)) hookBeep();
+    hookMessage(cut(text, 79));
+    return;
+  }
+  size_t width = static_cast<size_t>(ed.screenRight - ed.screenLeft + 1);
+  screen().drawText(ed.screenLeft, statusRow(), attribute, padded(text, width));
+}
+
+void showModal(std::string_view text) { showMessage(text, commandAttribute(), true); }
+
+void statusNote(std::string_view text) {
+  screen().drawText(ed.screenLeft, statusRow(), commandAttribute(), padded(text, 40));
+}
+
+void showPrompt(std::string_view text) {
+  if (!keyInput().stackEmpty()) return;
+  hookPrompt(cut(text, 79));
+  ed.promptShown = true;
+}
+
+void closePrompt() {
+  if (!ed.promptShown) return;
+  ed.promptShown = false;
+  hookPrompt("");
+}
+
+void updateScrollBars(int32_t firstLineNumber, int32_t hScroll) {
+  int columns = ed.screenRight - ed.screenLeft + 1;
+  int rows = ed.screenBottom - ed.screenTop + 1;
+  int length = ed.currentLine ? static_cast<int>(std::strlen(ed.currentLine->text)) : 0;
+  if (length > scrollMemory.horizontalRange || scrollMemory.file != ed.currentFile) {
+    scrollMemory.horizontalRange = std::max(length, 256);
+    scrollMemory.file = ed.currentFile;
+  }
+  int h = scrollMemory.horizontalRange;
+  int end = ed.currentFile ? std::min(ed.currentFile->endNumber, 32767) : 3;
+  int m = std::max(end, rows);
+  ScrollBar horizontal{0, h - columns + 2, hScroll, columns - 1, h};
+  ScrollBar vertical{1, m - rows + 1, firstLineNumber, rows, m};
+  screen().setScrollBars(horizontal, vertical);
+}
+
+void clearWindow() { screen().paintBackground(ordinaryAttribute()); }
+
+void placeScreenCursor() { screen().setCursor(ed.cursorColumn, ed.cursorRow); }
+
+}  // namespace kurvo

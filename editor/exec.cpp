@@ -1,0 +1,242 @@
+// Exec, breakpoints, Step and the variable report's buffer.
+#include "editor/exec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/buffers.h"
+#include "editor/command_loop.h"
+#include "editor/display.h"
+#include "editor/hooks.h"
+#include "editor/key_reader.h"
+#include "editor/line_commands.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+#include "script/runner.h"
+#include "script/variable_display.h"
+
+namespace kurvo {
+
+namespace {
+
+// A special buffer ("ErrList", "Output") after `after`.
+FileRecord* makeSpecialBuffer(FileRecord* after, const char* name, uint8_t flags) {
+  Message message;
+  FileRecord* at = after;
+  if (ringInsert(at, name, message) != 0) return nullptr;
+  at->openFlags = OPEN_READ_ONLY;
+  at->bufferFlags = flags;
+  at->endNumber = 3;
+  at->lines = newSpecialBuffer(message);
+  if (at->lines) return at;
+  removeBuffer(at);
+  return nullptr;
+}
+
+void removeSpecialBuffers() {
+  while (FileRecord* f = findBuffer(BUFFER_ERRLIST | BUFFER_OUTPUT)) removeBuffer(f);
+}
+
+// Frees a special buffer of the run that holds no lines.
+void removeIfEmpty(uint8_t flag) {
+  FileRecord* f = findBuffer(flag);
+  if (f && countLines(f->lines) < 3) removeBuffer(f);
+}
+
+bool notASource(const FileRecord* file) {
+  return (file->bufferFlags & (BUFFER_ERRLIST | BUFFER_OUTPUT)) || countLines(file->lines) <= 3;
+}
+
+// Back to the source buffer before the interpreter goes on.
+void returnToSource() {
+  FileRecord* source = runner.sourceFile;
+  if (!inRing(source) || ed.currentFile == source) return;
+  storePosition();
+  leaveFoldedView(source);
+  LineRecord* line = findLine(source->lines, ed.stoppedLine ? ed.stoppedLine : source->lineNumber);
+  ed.currentFile = source;
+  ed.currentLine = line ? line : source->lines;
+}
+
+// Shows the run's result modally and waits for one key.
+void showResult(const std::string& text) {
+  showModal(text);
+  if (!ed.closing) nextKey();
+}
+
+void cleanRun(FileRecord* source) {
+  FileRecord* output = findBuffer(BUFFER_OUTPUT);
+  if (output && countLines(output->lines) >= 3) {
+    clearWindow();
+    Message message;
+    drawWindow(message, output->lines->next, output, ed.textRows + 1, ed.textColumns, ed.textLeft,
+               ed.textTop);
+    showResult(formatStatus("Done!", 0, 0));
+  }
+  removeIfEmpty(BUFFER_OUTPUT);
+  if (FileRecord* errList = findBuffer(BUFFER_ERRLIST)) removeBuffer(errList);
+  (void)source;
+}
+
+// Lists a copy of the preprocessed source in "ErrList", read only.
+void appendPreprocessed(LineRecord* preprocessed) {
+  FileRecord* errList = findBuffer(BUFFER_ERRLIST);
+  if (!errList || !preprocessed) return;
+  Message message;
+  LineRecord* end = lastLine(errList->lines);
+  for (LineRecord* l = preprocessed; l; l = l->next) {
+    if (std::strcmp(l->text, kTopMarker) == 0 || std::strcmp(l->text, kEndMarker) == 0) continue;
+    LineRecord* cursor = end;
+    LineRecord* head = errList->lines;
+    if (insertLine(cursor, head, l->text, message, false) != 0) break;
+    cursor->flags = OPEN_READ_ONLY;
+  }
+  renumberFrom(errList->lines, errList);
+}
+
+void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int errorColumn,
+               int row, const std::string& runMessage) {
+  LineRecord* where = findLine(preprocessed ? preprocessed : source->lines, errorLine);
+  if (!where || errorLine == 0) where = source->lines->next;
+  Message message;
+  drawWindow(message, where, source, ed.textRows + 1, ed.textColumns, ed.textLeft, ed.textTop);
+  showResult(formatStatus(runMessage, where ? where->number : 0, errorColumn - ed.textLeft));
+  ed.cursorRow = row;
+  ed.cursorColumn = std::max(errorColumn, ed.textLeft);
+  LineRecord* line = findLine(source->lines, errorLine);
+  ed.currentLine = line && line->prev ? line : source->lines->next;
+  appendPreprocessed(preprocessed);
+  removeIfEmpty(BUFFER_ERRLIST);
+  removeIfEmpty(BUFFER_OUTPUT);
+}
+
+// The nested command loop of a breakpoint, in the source buffer.
+void enterAtBreakpoint(const char* lineNumberText) {
+  FileRecord* source = runner.sourceFile;
+  if (inRing(source) && ed.currentFile != source) {
+    storePosition();
+    ed.currentFile = source;
+    ed.currentLine = source->lines;
+  }
+  leaveFoldedView(ed.currentFile);
+  Message message;
+  runEditor(nullptr, lineNumberText, message);
+}
+
+// The variable report as a read-only buffer after the current one.
+void showReportBuffer(const std::string& title, const std::vector<ReportLine>& lines) {
+  Message message;
+  FileRecord* at = ed.currentFile;
+  if (ringInsert(at, title.c_str(), message) != 0) return showModal(message);
+  at->openFlags = OPEN_READ_ONLY;
+  at->lines = newSpecialBuffer(message);
+  if (!at->lines) return removeBuffer(at);
+  at->lines->flags = OPEN_READ_ONLY;
+  LineRecord* end = at->lines->next;
+  for (const ReportLine& r : lines) {
+    LineRecord* cursor = end;
+    LineRecord* head = at->lines;
+    if (insertLine(cursor, head, r.text.c_str(), message, false) != 0) break;
+    cursor->number = r.number;
+    cursor->changes = 1;
+    cursor->flags = OPEN_READ_ONLY;
+  }
+  end->number = countLines(at->lines) - 1;
+  at->endNumber = endNumberFor(end->number);
+  storePosition();
+  LineRecord* first = at->lines->next;
+  rememberPosition(first);
+  ed.currentFile = at;
+  ed.cursorColumn = ed.textLeft;
+  ed.cursorRow = ed.textTop;
+  redrawWindow();
+  showStatus();
+}
+
+}  // namespace
+
+bool execScript() {
+  if (hookIsDrawing()) {
+    showModal("still busy drawing");
+    return false;
+  }
+  FileRecord* source = ed.currentFile;
+  leaveFoldedView(source);
+  if (notASource(source)) {
+    showModal("not a source file");
+    return false;
+  }
+  clearWindow();
+  if (isRunning()) {
+    returnToSource();
+    return true;
+  }
+  removeSpecialBuffers();
+  FileRecord* errList = makeSpecialBuffer(source, "ErrList", BUFFER_ERRLIST);
+  FileRecord* output = errList ? makeSpecialBuffer(errList, "Output", BUFFER_OUTPUT) : nullptr;
+  if (!output) {
+    showModal("out of memory");
+    return false;
+  }
+  int row = ed.cursorRow;
+  std::string message = source->name;
+  LineRecord* listHead = source->lines;
+  int errorLine = 0;
+  int errorColumn = ed.cursorColumn;
+  runner.columns = ErrorColumns{ed.textLeft, ed.textLeft + ed.textColumns};
+  screen().notify();
+  int result = runScript(source, listHead, errorLine, errList->lines, output->lines, errorColumn,
+                         message);
+  ed.stoppedLine = 0;
+  if (!inRing(source)) return false;
+  ed.currentFile = source;
+  if (!ed.currentLine) ed.currentLine = source->lines->next;
+  if (result == RUN_OK)
+    cleanRun(source);
+  else
+    failedRun(source, listHead, errorLine, errorColumn, row, message);
+  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  redrawWindow();
+  showStatus();
+  return false;
+}
+
+bool stepScript() {
+  if (!isRunning() || ed.stoppedLine == 0) return false;
+  FileRecord* source = runner.sourceFile;
+  if (inRing(source)) {
+    LineRecord* stopped = findLine(source->lines, ed.stoppedLine);
+    if (stopped && stopped->number == ed.stoppedLine && stopped->mark == MARK_BREAKPOINT)
+      stopped->mark = MARK_NONE;
+  }
+  setEncodedMark(ed.stoppedLine, MARK_NONE);
+  int32_t next = setEncodedMarkAfter(ed.stoppedLine, MARK_BREAKPOINT);
+  if (next && inRing(source)) {
+    LineRecord* line = findLine(source->lines, next);
+    if (line && line->number == next && line->next) line->mark = MARK_BREAKPOINT;
+  }
+  return execScript();
+}
+
+void toggleBreakpoint() {
+  LineRecord* line = ed.currentLine;
+  if (isMarkerLine(line)) return;
+  line->mark = line->mark == MARK_BREAKPOINT ? MARK_NONE : MARK_BREAKPOINT;
+  // The kept program of this buffer stops there too, this run or the next.
+  if (ed.currentFile->lines == runner.lastParsedLines &&
+      (ed.currentFile->bufferFlags & BUFFER_PARSED))
+    setEncodedMark(line->number, line->mark);
+  redrawWindow();
+}
+
+void installScriptHooks() {
+  runnerHooks.enterEditor = enterAtBreakpoint;
+  valueDisplayHooks.showReport = showReportBuffer;
+  valueDisplayHooks.showMessage = [](const std::string& text) {
+    showMessage(text, commandAttribute());
+  };
+}
+
+}  // namespace kurvo

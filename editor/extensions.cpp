@@ -1,0 +1,31 @@
+// Dispatch to the commands installed by the editor's later parts.
+#include "editor/extensions.h"
+
+namespace kurvo {
+
+EditorExtensions& editorExtensions() {
+  static EditorExtensions extensions;
+  return extensions;
+}
+
+void regionCommand(EditorKey key) {
+  if (editorExtensions().regionCommand) editorExtensions().regionCommand(key);
+}
+
+void searchCommand(EditorKey key) {
+  if (editorExtensions().searchCommand) editorExtensions().searchCommand(key);
+}
+
+int commandLine(Message& message) {
+  return editorExtensions().commandLine ? editorExtensions().commandLine(message) : 0;
+}
+
+int runCommand(const std::string& text, Message& message) {
+  return editorExtensions().runCommand ? editorExtensions().runCommand(text, message) : 0;
+}
+
+void openNameUnderCursor() {
+  if (editorExtensions().openNameUnderCursor) editorExtensions().openNameUnderCursor();
+}
+
+}  // namespace kurvo

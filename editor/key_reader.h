@@ -1,0 +1,41 @@
+// The editor thread's one reader of keys: the pushback stack first, then
+// the command multiplier's repetitions, then the queue through the key map,
+// with Fast mode and the multiplier digits.  Also macro teaching's recorder.
+#pragma once
+
+#include "editor/core/keys.h"
+
+namespace kurvo {
+
+// Carry out the requests posted to the editor (the line editor hands it to
+// the command loop when a request arrives while it waits for a key).
+inline constexpr EditorKey KEY_REQUEST = keyCode('&', 'S');
+
+// The key map read at start-up (when the key_map setting is on).
+KeyMap& editorKeyMap();
+
+EditorKey nextKey();
+// The next queued key exactly as it was put (no key map, no Fast mode).
+EditorKey nextRawKey();
+
+// While set, a request posted to the editor ends a wait for a key with
+// KEY_REQUEST (only the command loop's line editor allows it).
+void allowRequests(bool allowed);
+
+// Records a fresh key while a macro is taught; returns the key to handle
+// (Alt+T when the macro is full).
+EditorKey recordMacroKey(EditorKey code);
+
+// Pushes codes to be replayed as typed, one macro level deeper than the key
+// being handled.  False (after a beep, with every pending key abandoned) when
+// macros have nested too deep.
+bool replayKeys(const KeyCodes& codes);
+
+// Empties the pushback stack, zeroes the multiplier and ends replaying.
+void abandonPendingKeys();
+
+// Ctrl+Break, from any thread: replayed keys are abandoned and a running
+// script stops at its next line with "user break".
+void requestStop();
+
+}  // namespace kurvo

@@ -1,0 +1,506 @@
+// The line editor.
+#include "editor/line_editor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/core/config.h"
+#include "editor/core/key_input.h"
+#include "editor/core/settings.h"
+#include "editor/display.h"
+#include "editor/key_reader.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+
+namespace kurvo {
+
+namespace {
+
+bool isPunctuation(char c) { return std::ispunct(static_cast<unsigned char>(c)) && !isSeparator(c); }
+
+int tabSize() {
+  int size = settingValue(&Settings::tab_size);
+  return size >= 1 ? size : 8;  // a tab size of 0 never divides
+}
+
+// The keys the line editor refuses on a protected line, returning them to
+// the loop otherwise ("store and loop").
+bool isStoreAndLoop(EditorKey code) {
+  switch (code) {
+    case KEY_ALT_LEFT:
+    case KEY_ALT_RIGHT:
+    case KEY_ALT_UP:
+    case KEY_ALT_DOWN:
+    case altKey('Q'):
+    case altKey('J'):
+    case altKey('S'):
+    case ctrlKey('J'):
+    case ctrlKey('K'):
+    case ctrlKey('R'):
+    case ctrlKey('U'):
+    case ctrlKey('^'):
+    case ctrlKey('_'): return true;
+    default: return false;
+  }
+}
+
+// Macro teaching, the first and the second press.
+void teachMacro() {
+  if (!ed.teaching) {
+    char text[48];
+    std::snprintf(text, sizeof text, "Define Macro - limit %2d char", kMacroLength);
+    showPrompt(text);
+    ed.lastMacro.clear();
+    ed.teaching = true;
+    return;
+  }
+  const char* bind = "Hit func key to bind else any other key";
+  if (ed.lastMacro.size() >= static_cast<size_t>(kMacroLength))
+    showModal(std::string("Max macro length - ") + bind);
+  else
+    showPrompt(bind);
+  ed.teaching = false;
+  ed.macroTaught = true;
+  EditorKey key = nextKey();
+  if (isFunctionKey(key)) {
+    setMacroSlot(functionKeyIndex(key), ed.lastMacro);
+    settingsUnchanged = false;
+    showStatus();
+  } else if (key != KEY_NONE && key != KEY_REQUEST) {
+    pushKey(key, ed.keyDepth);
+  }
+}
+
+// Insert Ctrl Char: a letter gives its control character, up to three
+// digits a decimal code; 0 when cancelled.
+int readControlCharacter() {
+  showPrompt("Input control char letter or numeric code");
+  EditorKey key = nextKey();
+  char c = static_cast<char>(keyLow(key));
+  if (keyClass(key) == '_' && std::isalpha(static_cast<unsigned char>(c)))
+    return std::toupper(static_cast<unsigned char>(c)) - 64;
+  int value = 0;
+  for (int digits = 0; digits < 3; ++digits) {
+    if (keyClass(key) != '_' || !std::isdigit(static_cast<unsigned char>(c))) break;
+    value = value * 10 + (c - '0');
+    if (digits == 2) return value;
+    key = nextKey();
+    c = static_cast<char>(keyLow(key));
+  }
+  return value;
+}
+
+// The codes a function key's slot replays; under a multiplier only up to
+// the first Alt+H.
+KeyCodes slotCodes(EditorKey key) {
+  KeyCodes codes = macroSlot(functionKeyIndex(key));
+  if (ed.repeatCount > 0) {
+    auto stop = std::find(codes.begin(), codes.end(), altKey('H'));
+    codes.erase(stop, codes.end());
+  }
+  return codes;
+}
+
+void pushRepeated(EditorKey code, int count) {
+  for (int i = 0; i < count; ++i) pushKey(code, ed.keyDepth);
+}
+
+class LineEditor {
+ public:
+  LineEditor(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
+             int width, int row, bool insertMode, bool commandLine, uint8_t attribute)
+      : line_(line), file_(file), message_(message), left_(left), column_(cursorColumn),
+        width_(width), row_(row), insert_(insertMode), commandLine_(commandLine),
+        attribute_(attribute) {}
+
+  int run();
+
+ private:
+  int scroll() const { return file_ ? std::max(file_->hScroll, 0) : 0; }
+  int index() const { return column_ - left_; }
+  int right() const { return left_ + width_; }
+  bool editable() const { return lineEditable(line_, commandLine_); }
+
+  void load();
+  bool store();
+  void draw();
+  void edited();
+  // Handles a key; true when it is to be returned to the loop.
+  bool handle(EditorKey key);
+  bool handleMove(EditorKey key);
+  bool handleEdit(EditorKey key);
+  bool handleMode(EditorKey key);
+  bool type(char c);
+  void erase(size_t at, size_t count);
+  void deleteWord();
+  bool wordLeft();
+  bool wordRight();
+  void wrapBack();
+  void wrapForward();
+  void moveBy(int delta);
+
+  LineRecord* line_;
+  FileRecord* file_;
+  Message& message_;
+  int left_;
+  int& column_;
+  int width_;
+  int row_;
+  bool insert_;
+  bool commandLine_;
+  uint8_t attribute_;
+  std::string work_;
+  bool dirty_ = false;
+  int returned_ = 0;
+  static int wrapDistance_;
+};
+
+int LineEditor::wrapDistance_ = 0;
+
+void LineEditor::load() {
+  size_t length = std::strlen(line_->text);
+  size_t h = static_cast<size_t>(scroll());
+  work_.assign(length > h ? line_->text + h : "");
+  work_.reserve(work_.size() + kWorkingRoom);
+}
+
+bool LineEditor::store() {
+  if (!dirty_) return true;
+  size_t h = static_cast<size_t>(scroll());
+  std::string text(line_->text, std::min(std::strlen(line_->text), h));
+  text.resize(h, ' ');
+  text += work_;
+  char* stored = allocText(text.c_str(), text.size());
+  if (!stored) {
+    setMessage(message_, "out of memory");
+    return false;
+  }
+  freeText(line_->text);
+  line_->text = stored;
+  dirty_ = false;
+  return true;
+}
+
+void LineEditor::draw() {
+  drawCurrentLine(line_, file_, work_, attribute_, left_, row_, width_);
+  screen().setCursor(column_, row_);
+}
+
+void LineEditor::edited() {
+  dirty_ = true;
+  store();
+  draw();
+}
+
+void LineEditor::erase(size_t at, size_t count) {
+  if (at >= work_.size() || count == 0) return;
+  work_.erase(at, count);
+  edited();
+}
+
+void LineEditor::moveBy(int delta) {
+  column_ = std::clamp(column_ + delta, left_, right());
+  screen().setCursor(column_, row_);
+}
+
+bool LineEditor::type(char c) {
+  if (!editable() || c == '\0') return false;
+  size_t i = static_cast<size_t>(index());
+  if (work_.size() < i) work_.resize(i, ' ');
+  if (insert_ || i >= work_.size())
+    work_.insert(i, 1, c);
+  else
+    work_[i] = c;
+  edited();
+  bool wrap = settingValue(&Settings::auto_wrap) && c != ' ' && !commandLine_ &&
+              index() + scroll() + 1 >= settingValue(&Settings::right_margin);
+  if (wrap) {
+    // Only a word with text before it on the line moves to a new line.
+    size_t start = i;
+    while (start > 0 && !isSeparator(work_[start - 1])) --start;
+    if (start > 0 && work_.find_first_not_of(' ') < start - 1) {
+      KeyCodes keys{eventKey('E'), ctrlKey('K'), KEY_DOWN, KEY_HOME, eventKey('D')};
+      pushKeysInOrder(keys, ed.keyDepth);
+    }
+  }
+  if (column_ < right()) {
+    ++column_;
+    screen().setCursor(column_, row_);
+    return false;
+  }
+  returned_ = KEY_RIGHT;
+  return true;
+}
+
+void LineEditor::deleteWord() {
+  size_t i = static_cast<size_t>(index());
+  if (i >= work_.size()) return;
+  size_t n = i;
+  while (n < work_.size() && isSeparator(work_[n])) ++n;
+  while (n < work_.size() && !isSeparator(work_[n]) && !isPunctuation(work_[n])) ++n;
+  if (n == i && isPunctuation(work_[n])) ++n;
+  if (n < work_.size() && isSeparator(work_[n])) ++n;
+  erase(i, n - i);
+}
+
+bool LineEditor::wordLeft() {
+  int p = std::min(index(), static_cast<int>(work_.size()));
+  if (index() == 0) return true;
+  while (p > 0 && isSeparator(work_[p - 1])) --p;
+  while (p > 0 && !isSeparator(work_[p - 1])) --p;
+  column_ = left_ + p;
+  screen().setCursor(column_, row_);
+  return false;
+}
+
+bool LineEditor::wordRight() {
+  size_t p = static_cast<size_t>(index());
+  if (p >= work_.size()) return false;  // no word follows: the walk ends here
+  while (p < work_.size() && !isSeparator(work_[p])) ++p;
+  while (p < work_.size() && isSeparator(work_[p])) ++p;
+  if (static_cast<int>(p) > width_) return true;
+  column_ = left_ + static_cast<int>(p);
+  screen().setCursor(column_, row_);
+  return false;
+}
+
+void LineEditor::wrapBack() {
+  int old = index();
+  int p = std::min(old, static_cast<int>(work_.size()));
+  while (p > 0 && isSeparator(work_[p - 1])) --p;
+  while (p > 0 && !isSeparator(work_[p - 1])) --p;
+  if (p > 0) --p;  // onto the separator before the word
+  wrapDistance_ = old - p - 1;
+  column_ = left_ + p;
+  screen().setCursor(column_, row_);
+}
+
+void LineEditor::wrapForward() {
+  size_t p = static_cast<size_t>(index());
+  while (p < work_.size() && isSeparator(work_[p])) ++p;
+  moveBy(static_cast<int>(p) + wrapDistance_ - index());
+}
+
+bool LineEditor::handleMove(EditorKey key) {
+  switch (key) {
+    case KEY_LEFT:
+      if (column_ > left_) return moveBy(-1), false;
+      return true;
+    case KEY_RIGHT:
+      if (column_ < right()) return moveBy(1), false;
+      return true;
+    case KEY_HOME:
+      if (scroll() == 0 && column_ > left_) return moveBy(left_ - column_), false;
+      return true;
+    case KEY_END: {
+      size_t e = std::strlen(line_->text);
+      while (e > 0 && line_->text[e - 1] == ' ') --e;
+      long at = static_cast<long>(e) - scroll();
+      if (at >= 0 && at <= width_ && (at > 0 || scroll() == 0)) {
+        moveBy(static_cast<int>(left_ + at - column_));
+        return false;
+      }
+      return true;
+    }
+    case KEY_CTRL_LEFT: return wordLeft();
+    case KEY_CTRL_RIGHT: return wordRight();
+    case eventKey('D'): wrapForward(); return false;
+    case eventKey('E'): wrapBack(); return false;
+    case eventKey('I'): {
+      size_t p = static_cast<size_t>(index());
+      while (p < work_.size() && isSeparator(work_[p])) ++p;
+      moveBy(static_cast<int>(p) - index());
+      return false;
+    }
+    default: break;
+  }
+  if (keyClass(key) == 'l') return moveBy(-keyLow(key)), false;
+  if (keyClass(key) == 'r') return moveBy(keyLow(key)), false;
+  return true;
+}
+
+bool LineEditor::handleEdit(EditorKey key) {
+  size_t i = static_cast<size_t>(index());
+  if (!editable()) return false;
+  switch (key) {
+    case KEY_DELETE:
+    case ctrlKey('D'): erase(i, 1); break;
+    case KEY_BACKSPACE:
+      if (column_ > left_) {
+        moveBy(-1);
+        erase(i - 1, 1);
+      }
+      break;
+    case KEY_CTRL_DELETE:
+    case ctrlKey('Z'): deleteWord(); break;
+    case ctrlKey('E'):
+      if (i < work_.size()) erase(i, work_.size() - i);
+      break;
+    case ctrlKey('C'):
+      if (i < work_.size()) {
+        unsigned char c = static_cast<unsigned char>(work_[i]);
+        work_[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+        if (work_[i] != static_cast<char>(c)) edited();
+      }
+      break;
+    case ctrlKey('S'):
+      if (i + 1 < work_.size()) {
+        std::swap(work_[i], work_[i + 1]);
+        edited();
+      }
+      break;
+    default: break;
+  }
+  return false;
+}
+
+bool LineEditor::handleMode(EditorKey key) {
+  switch (key) {
+    case KEY_CENTRE: ed.fastMode = !ed.fastMode; break;
+    case KEY_CTRL_CENTRE: ed.fastMode = true; break;
+    case KEY_ALT_CENTRE: ed.fastMode = false; break;
+    case KEY_MAP_ON: ed.keyMapActive = true; break;
+    case KEY_MAP_OFF: ed.keyMapActive = false; break;
+    case eventKey('F'): search.searchOptions ^= SEARCH_UP; return false;
+    default: return true;
+  }
+  showStatus();
+  return false;
+}
+
+bool LineEditor::handle(EditorKey key) {
+  if (ed.quoted) return type(static_cast<char>(keyLow(key)));
+  if (isFunctionKey(key)) {
+    KeyCodes codes = slotCodes(key);
+    if (codes.empty()) return true;
+    replayKeys(codes);
+    return false;
+  }
+  switch (key) {
+    case KEY_DELETE:
+    case ctrlKey('D'):
+    case KEY_BACKSPACE:
+    case KEY_CTRL_DELETE:
+    case ctrlKey('Z'):
+    case ctrlKey('E'):
+    case ctrlKey('C'):
+    case ctrlKey('S'): return handleEdit(key);
+    case KEY_CENTRE:
+    case KEY_CTRL_CENTRE:
+    case KEY_ALT_CENTRE:
+    case KEY_MAP_ON:
+    case KEY_MAP_OFF:
+    case eventKey('F'): return handleMode(key);
+    case KEY_TAB: {
+      int column = index() + scroll();
+      pushRepeated(KEY_BLANK, tabSize() - column % tabSize());
+      return false;
+    }
+    case KEY_SHIFT_TAB: {
+      int column = index() + scroll();
+      int back = column % tabSize();
+      pushRepeated(KEY_BACKSPACE, back ? back : std::min(tabSize(), column));
+      return false;
+    }
+    case KEY_TYPE_BLANK: return type(' ');
+    case altKey('X'):
+    case eventKey('O'): {
+      int code = readControlCharacter();
+      // Code 0 would end the text, and a line holds only bytes.
+      if (code > 0 && code <= 255) return type(static_cast<char>(code));
+      return false;
+    }
+    case altKey('E'): replayKeys(ed.lastMacro); return false;
+    case altKey('T'):
+    case eventKey('M'): teachMacro(); return false;
+    case eventKey('G'): {
+      std::string digits = std::to_string(ed.repeatCount > 0 ? ed.repeatCount : 2147483647);
+      ed.repeatCount = 0;
+      KeyCodes keys;
+      for (char d : digits) keys.push_back(charKey(d));
+      pushKeysInOrder(keys, ed.keyDepth);
+      return false;
+    }
+    case eventKey('B'):
+      pushKeysInOrder({eventKey('C'), charKey('?'), KEY_RETURN}, ed.keyDepth);
+      return false;
+    case KEY_ESC: setMessage(message_, "user break"); return true;
+    case KEY_CTRL_BACK:
+    case ctrlKey('X'): moveBy(left_ - column_); return true;
+    case KEY_RETURN:
+      if (editable()) setMessage(message_, "normal return from input");
+      return true;
+    case ctrlKey('W'):
+      // Save needs a writable buffer; a folded view of one is left first.
+      return !(line_->flags & OPEN_READ_ONLY) || (line_->flags & LINE_FOLDED);
+    default: break;
+  }
+  if (isStoreAndLoop(key)) return editable();
+  if (isLoopKey(key)) return handleMove(key);
+  if (isRelativeMove(key)) return handleMove(key);
+  return type(static_cast<char>(keyLow(key)));
+}
+
+int LineEditor::run() {
+  load();
+  draw();
+  while (true) {
+    if (!ed.replaying) showCursorColumn(column_ + scroll() - ed.screenLeft);
+    ed.workingCopy = work_;
+    ed.workingIndex = index();
+    if (ed.redrawOwed && !ed.replaying) {
+      if (!store()) return EDIT_NOT_STORED;
+      return eventKey('A');
+    }
+    allowRequests(!commandLine_);
+    EditorKey key = nextKey();
+    allowRequests(false);
+    if (key == KEY_REQUEST) {
+      if (!store()) return EDIT_NOT_STORED;
+      return key;
+    }
+    key = recordMacroKey(key);
+    if (key == KEY_NONE) continue;
+    returned_ = key;
+    if (!handle(key)) continue;
+    if (!store()) return EDIT_NOT_STORED;
+    return returned_;
+  }
+}
+
+}  // namespace
+
+bool isSeparator(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == ')' || c == ',';
+}
+
+bool lineEditable(const LineRecord* line, bool commandLine) {
+  if (!line || (line->flags & (OPEN_READ_ONLY | LINE_FOLDED))) return false;
+  return commandLine || (line->prev && line->next);
+}
+
+bool isLoopKey(EditorKey code) {
+  switch (keyClass(code)) {
+    case '^':
+    case '#':
+    case '&':
+    case '$': return true;
+    case '%': {
+      uint8_t low = keyLow(code);
+      return low >= 'A' && low <= 'Z' && low != 'I' && low != 'G' && low != 'K';
+    }
+    default: return isRelativeMove(code);
+  }
+}
+
+int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
+             int width, int row, bool insertMode, bool commandLine, uint8_t attribute) {
+  LineEditor editor(line, file, message, left, cursorColumn, width, row, insertMode, commandLine,
+                    attribute);
+  return editor.run();
+}
+
+}  // namespace kurvo

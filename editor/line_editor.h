@@ -1,0 +1,34 @@
+// The line editor: edits a working copy of one line in place, handling
+// typing and every key that changes or moves within the line, and returns
+// the first key it does not handle itself.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/core/keys.h"
+#include "editor/core/linelist.h"
+
+namespace kurvo {
+
+// Results below 0.
+enum : int { EDIT_NO_COPY = -1, EDIT_NOT_STORED = -3 };
+
+// Edits `line` of `file` in screen row `row`, its text from column `left`
+// with `width` + 1 columns.  `commandLine` lifts the protection of marker
+// lines (the command line edits its history with it).  Returns the key it
+// did not handle (>= 0), or EDIT_NOT_STORED with "out of memory".
+int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
+             int width, int row, bool insertMode, bool commandLine, uint8_t attribute);
+
+// Whether the line editor may change the text of `line`: not read only, not
+// in a folded view, and (outside the command line) not a marker line.
+bool lineEditable(const LineRecord* line, bool commandLine = false);
+
+// A separator for word moves and auto wrap: white space, "(", ")" or ",".
+bool isSeparator(char c);
+
+// The keys the command table gives to the command loop (whether or not the
+// line editor handles them first).
+bool isLoopKey(EditorKey code);
+
+}  // namespace kurvo

@@ -1,0 +1,339 @@
+// Requests to the editor and the snapshot it publishes.
+#include "editor/requests.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "editor/buffers.h"
+#include "editor/core/files.h"
+#include "editor/core/key_input.h"
+#include "editor/display.h"
+#include "editor/exec.h"
+#include "editor/extensions.h"
+#include "editor/hooks.h"
+#include "editor/key_reader.h"
+#include "editor/line_commands.h"
+#include "editor/line_editor.h"
+#include "editor/region.h"
+#include "editor/screen.h"
+#include "editor/undo.h"
+#include "plot/helpfile.h"
+#include "script/runner.h"
+#include "script/variable_display.h"
+
+namespace kurvo {
+
+namespace {
+
+struct Shared {
+  std::mutex lock;
+  std::condition_variable published;
+  std::deque<EditorRequest> requests;
+  std::shared_ptr<const EditorSnapshot> snapshot = std::make_shared<EditorSnapshot>();
+  uint64_t generation = 0;
+  int commandsRunning = 0;
+};
+
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+void store(std::shared_ptr<EditorSnapshot> next) {
+  Shared& s = shared();
+  {
+    std::lock_guard hold(s.lock);
+    next->generation = ++s.generation;
+    s.snapshot = std::move(next);
+  }
+  s.published.notify_all();
+}
+
+bool takeRequest(EditorRequest& request) {
+  Shared& s = shared();
+  std::lock_guard hold(s.lock);
+  if (s.requests.empty()) return false;
+  request = std::move(s.requests.front());
+  s.requests.pop_front();
+  return true;
+}
+
+void redraw() {
+  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  redrawWindow();
+  showStatus();
+}
+
+// --- The requests ------------------------------------------------------------
+
+void openFiles(const EditorRequest& request) {
+  std::string report;
+  FileRecord* at = ed.currentFile;
+  for (const std::string& path : request.paths) {
+    Message message;
+    if (checkDuplicate(path.c_str(), ed.currentFile, message)) report += message + " ";
+    if (openIntoRing(at, path.c_str(), request.text.c_str(), message, ScreenOrigin{0, 0}) != 0)
+      report += message + " " + path + " ";
+  }
+  if (at != ed.currentFile) nextBuffer();
+  if (!report.empty()) showModal(report);
+}
+
+// The clipboard's text after the current line (after the line before the
+// end marker when that is current), one line per line feed.
+void pasteText(const std::string& text) {
+  FileRecord* file = ed.currentFile;
+  LineRecord* after = ed.currentLine->next ? ed.currentLine : ed.currentLine->prev;
+  if (!after || (after->flags & (OPEN_READ_ONLY | LINE_FOLDED))) return redraw();
+  LineRecord* first = nullptr;
+  LineRecord* last = after;
+  Message message;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string piece = text.substr(start, end - start);
+    if (end < text.size() && !piece.empty() && piece.back() == '\r') piece.pop_back();
+    LineRecord* head = file->lines;
+    if (insertLine(last, head, piece.c_str(), message, true) != 0) break;
+    last->flags = after->flags;
+    last->changes += 1;
+    if (!first) first = last;
+    start = end + 1;
+    if (end == text.size()) break;
+  }
+  if (first) {
+    renumberFrom(after, file);
+    shiftPlaceMarks(ed.placeMarks, file, first->number, countBetween(first, last));
+    markFileChanged(file);
+    if (recordUndo(first, last, after, nullptr, file, LINES_INSERTED, 0, message) < 0)
+      showModal(message);
+  }
+  ed.replaying = false;
+  redraw();
+}
+
+std::string regionText() {
+  std::string text;
+  if (!region.first || !region.file) return text;
+  for (LineRecord* l = region.first; l; l = l->next) {
+    if (region.rectMarkState) {
+      size_t length = std::strlen(l->text);
+      for (int32_t c = region.file->rectLeft; c <= region.file->rectRight; ++c)
+        text += static_cast<size_t>(c) < length ? l->text[c] : ' ';
+      text += '\n';
+    } else {
+      text += l->text;
+      text += "\r\n";
+    }
+    if (l == region.last) break;
+  }
+  return text;
+}
+
+void saveAs(const std::string& path) {
+  FileRecord* file = ed.currentFile;
+  char* name = allocText(path.c_str());
+  if (!name) return showModal("out of memory");
+  freeText(file->name);
+  file->name = name;
+  saveCurrent();
+}
+
+void helpAtCell(int column, int row) {
+  LineRecord* line = ed.currentLine;
+  stepLines(line, ed.cursorRow - row);
+  int textColumn = column - ed.textLeft + ed.currentFile->hScroll;
+  std::string word = wordAt(line->text, textColumn);
+  if (word.empty()) return showModal("put cursor under word");
+  Message message;
+  if (helpOnWord(line->text, textColumn, message) == 0) return;
+  showValue(word);
+}
+
+void goToBuffer(const std::string& name) {
+  FileRecord* f = ed.currentFile;
+  do {
+    if (name == f->name) {
+      storePosition();
+      showBuffer(f);
+      return;
+    }
+    f = f->next;
+  } while (f != ed.currentFile);
+}
+
+// Quits every buffer without asking.  At a breakpoint the script is stopped
+// first and the closing goes on once it has ended.
+bool closeAll() {
+  if (isRunning()) {
+    ed.closing = true;
+    requestStop();
+    postRequest({RequestKind::CLOSE_ALL});
+    return execScript();
+  }
+  while (ed.currentFile) {
+    FileRecord* before = ed.currentFile;
+    if (quitCurrent(false)) return true;
+    if (ed.currentFile == before) return false;  // refused
+  }
+  return true;
+}
+
+bool carryOut(EditorRequest& r) {
+  switch (r.kind) {
+    case RequestKind::OPEN_FILES: openFiles(r); break;
+    case RequestKind::PASTE_TEXT: pasteText(r.text); break;
+    case RequestKind::COPY_REGION: hookSetClipboard(regionText()); break;
+    case RequestKind::FIND:
+    case RequestKind::REPLACE:
+      search = r.search;
+      searchCommand(r.kind == RequestKind::FIND ? ctrlKey('F') : eventKey('R'));
+      break;
+    case RequestKind::COMMAND_LINE: {
+      Message message;
+      if (runCommand(r.text, message) != 0) showModal(message);
+      break;
+    }
+    case RequestKind::SAVE_AS: saveAs(r.text); break;
+    case RequestKind::RESIZE:
+      setScreenArea(r.column, r.row);
+      redraw();
+      break;
+    case RequestKind::APPLY_SETTINGS:
+      if (r.change) updateSettings(r.change);
+      settingsUnchanged = false;
+      redraw();
+      break;
+    case RequestKind::SET_MULTIPLIER: {
+      ed.repeatCount = std::max(r.number, 0);
+      char text[32];
+      std::snprintf(text, sizeof text, "repeat %d", ed.repeatCount);
+      showMessage(text, commandAttribute());
+      break;
+    }
+    case RequestKind::HELP_AT_CELL: helpAtCell(r.column, r.row); break;
+    case RequestKind::GO_TO_BUFFER: goToBuffer(r.text); break;
+    case RequestKind::CLOSE_ALL: return closeAll();
+  }
+  return false;
+}
+
+std::vector<BufferEntry> ringEntries() {
+  std::vector<BufferEntry> entries;
+  FileRecord* f = ed.currentFile;
+  if (!f) return entries;
+  do {
+    entries.push_back({f->name ? f->name : "", f->openFlags, f->bufferFlags, f->changed});
+    f = f->next;
+  } while (f != ed.currentFile);
+  return entries;
+}
+
+}  // namespace
+
+void postRequest(EditorRequest request) {
+  Shared& s = shared();
+  {
+    std::lock_guard hold(s.lock);
+    s.requests.push_back(std::move(request));
+  }
+  keyInput().wake();
+}
+
+bool requestPending() {
+  Shared& s = shared();
+  std::lock_guard hold(s.lock);
+  return !s.requests.empty();
+}
+
+bool carryOutRequests() {
+  EditorRequest request;
+  while (takeRequest(request)) {
+    if (carryOut(request)) return true;
+    if (!ed.currentFile) return true;
+  }
+  return false;
+}
+
+void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
+  auto next = std::make_shared<EditorSnapshot>();
+  EditorSnapshot& s = *next;
+  s.inputSerial = inputSerial;
+  s.gridGeneration = screen().generation();
+  bool commands;
+  {
+    std::lock_guard hold(shared().lock);
+    commands = shared().commandsRunning > 0;
+    s.idle = stackEmpty && shared().requests.empty();
+  }
+  s.running = isRunning();
+  s.stoppedAtBreakpoint = s.running && ed.nesting > 1;
+  s.commandRunning = commands;
+  s.idle = s.idle && ed.repeatCount == 0 && !ed.redrawOwed && !commands;
+  s.buffers = ringEntries();
+  if (ed.currentFile && ed.currentLine) {
+    s.lineNumber = ed.currentLine->number;
+    s.hScroll = ed.currentFile->hScroll;
+    s.undoAvailable = ed.currentFile->undoNewest != nullptr;
+    s.redoAvailable = ed.currentFile->redoNewest != nullptr;
+    s.restoreAvailable = hasLineChange(ed.currentLine);
+    s.bracketUnderCursor = bracketUnderCursor();
+  }
+  s.cursorColumn = ed.cursorColumn;
+  s.cursorRow = ed.cursorRow;
+  s.workingCopy = ed.workingCopy;
+  s.workingIndex = ed.workingIndex;
+  s.regionKind = regionKind();
+  s.lineMarkState = region.lineMarkState;
+  s.rectMarkState = region.rectMarkState;
+  s.searchString = search.searchString;
+  s.replaceString = search.replaceString;
+  s.searchOptions = search.searchOptions;
+  s.placeMark = ed.placeMarks != nullptr;
+  s.macroTaught = ed.macroTaught;
+  s.repeatCount = ed.repeatCount;
+  for (LineRecord* l = ed.commandHistory; l; l = l->next) s.commandHistory.push_back(l->text);
+  store(std::move(next));
+}
+
+void publishFinished() {
+  auto next = std::make_shared<EditorSnapshot>(*editorSnapshot());
+  next->finished = true;
+  next->idle = true;
+  next->buffers.clear();
+  store(std::move(next));
+}
+
+std::shared_ptr<const EditorSnapshot> editorSnapshot() {
+  Shared& s = shared();
+  std::lock_guard hold(s.lock);
+  return s.snapshot;
+}
+
+bool waitForSnapshot(const std::function<bool(const EditorSnapshot&)>& ready,
+                     std::chrono::milliseconds timeout) {
+  Shared& s = shared();
+  std::unique_lock hold(s.lock);
+  return s.published.wait_for(hold, timeout, [&] { return ready(*s.snapshot); });
+}
+
+void setCommandRunning(bool running) {
+  Shared& s = shared();
+  std::lock_guard hold(s.lock);
+  s.commandsRunning += running ? 1 : -1;
+}
+
+void resetRequests() {
+  Shared& s = shared();
+  std::lock_guard hold(s.lock);
+  s.requests.clear();
+  s.snapshot = std::make_shared<EditorSnapshot>();
+  s.commandsRunning = 0;
+}
+
+}  // namespace kurvo

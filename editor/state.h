@@ -1,0 +1,96 @@
+// The interactive editor's state: one instance, used only by the editor
+// thread.  Other threads see it through the snapshot (requests.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/core/keys.h"
+#include "editor/core/linelist.h"
+
+namespace kurvo {
+
+// The one marked region: a run of lines or a rectangle, in one buffer.
+struct Region {
+  LineRecord* first = nullptr;
+  LineRecord* last = nullptr;
+  FileRecord* file = nullptr;
+  int lineMarkState = 0;  // 0 none, 1 first line set, 2 complete
+  int rectMarkState = 0;  // the same for a rectangle (columns in the file)
+  bool markChanged = false;
+};
+
+// Search options (searchOptions bits).
+enum : int {
+  SEARCH_UP = 0x01,
+  SEARCH_BLOCK = 0x02,
+  SEARCH_IGNORE_CASE = 0x04,
+  SEARCH_LOOP = 0x08,
+  SEARCH_REGEX = 0x10,
+};
+
+struct SearchState {
+  std::string searchString;  // at most 79 characters; empty: none set
+  std::string replaceString;
+  int searchOptions = 0;
+};
+
+struct EditorState {
+  FileRecord* currentFile = nullptr;
+  LineRecord* currentLine = nullptr;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  int screenLeft = 1;
+  int screenRight = 80;
+  int screenTop = 1;
+  int screenBottom = 24;
+  int textLeft = 1;
+  int textTop = 1;
+  int textRows = 23;
+  int textColumns = 79;
+  bool insertMode = false;
+  bool fastMode = false;
+  int repeatCount = 0;
+  bool replaying = false;
+  int deleteGroup = 0;
+  FileRecord* positionRing = nullptr;
+  FileRecord* placeMarks = nullptr;
+
+  // The screen.
+  bool redrawOwed = false;
+
+  // The key reader.
+  EditorKey lastKey = KEY_NONE;
+  bool fresh = false;       // the last key came from the queue
+  bool quoted = false;      // the last key came through Alt+K: taken as a character
+  uint16_t keyDepth = 0;    // macro expansions that produced the last key
+  bool keyMapActive = false;
+  bool teaching = false;
+  KeyCodes lastMacro;
+  bool macroTaught = false;
+  bool promptShown = false;
+
+  // The line editor's working copy, for the snapshot and the plot window.
+  std::string workingCopy;
+  int workingIndex = 0;
+
+  // Running scripts.
+  int nesting = 0;           // runEditor entries active
+  int32_t stoppedLine = 0;   // where the running script stopped (a breakpoint)
+  bool undoing = false;
+  bool closing = false;  // every buffer is being closed: no key is waited for
+
+  // The command-line history (a line list, newest first).
+  LineRecord* commandHistory = nullptr;
+};
+
+extern EditorState ed;
+extern Region region;
+extern SearchState search;
+
+// The editor's limits.
+inline constexpr int kMacroLength = 128;
+inline constexpr int kMacroNestingLimit = 64;
+inline constexpr int kWorkingRoom = 256;
+
+}  // namespace kurvo
