@@ -59,7 +59,8 @@ void makeHiddenString() {
   ValueDescriptor* target = vars.strings.newDescriptor(chars);
   vars.stringsEmpty = false;
 
-  ValueDescriptor* global = new (std::nothrow) ValueDescriptor(scalarDescriptor(TYPE_POINTER, hash));
+  ValueDescriptor* global =
+      new (std::nothrow) ValueDescriptor(scalarDescriptor(TYPE_POINTER, hash));
   if (!global) raiseError(ERR_OUT_OF_MEMORY);
   global->cell.target = target;
   try {
@@ -278,10 +279,14 @@ bool nextDeclarator() {
 
 TypeCode typeOfName(int32_t typeHash) {
   switch (typeHash) {
-    case HASH_CHAR: return TYPE_CHAR;
-    case HASH_FLOAT: return TYPE_FLOAT;
-    case HASH_DOUBLE: return TYPE_DOUBLE;
-    default: return TYPE_INT;
+    case HASH_CHAR:
+      return TYPE_CHAR;
+    case HASH_FLOAT:
+      return TYPE_FLOAT;
+    case HASH_DOUBLE:
+      return TYPE_DOUBLE;
+    default:
+      return TYPE_INT;
   }
 }
 

@@ -16,9 +16,7 @@ namespace {
 inline bool isDelimiter(char c) {
   return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
 }
-inline bool isOperator(int code) {
-  return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code;
-}
+inline bool isOperator(int code) { return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code; }
 inline bool isRelational() {
   return lex.tokenKind == TK_OPERATOR && lex.tokenValue >= OP_LT && lex.tokenValue <= OP_NE;
 }
@@ -52,8 +50,8 @@ ValueDescriptor* movableTarget(ValueDescriptor* target) {
 void moveTarget(ValueDescriptor* target, int32_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  target->offset = static_cast<int32_t>(static_cast<uint32_t>(target->offset) +
-                                        static_cast<uint32_t>(elements));
+  target->offset =
+      static_cast<int32_t>(static_cast<uint32_t>(target->offset) + static_cast<uint32_t>(elements));
   target->count -= elements;
 }
 
@@ -83,14 +81,23 @@ TypeCode stepVariable(ValueCell& cell, int32_t delta) {
   ValueDescriptor* d = vars.lastVariable;
   TypeCode t = loadElement(cell, d, vars.lastIndex);
   switch (t) {
-    case TYPE_CHAR: cell.c = static_cast<int8_t>(cell.c + delta); break;
+    case TYPE_CHAR:
+      cell.c = static_cast<int8_t>(cell.c + delta);
+      break;
     case TYPE_INT:
       cell.i = static_cast<int32_t>(static_cast<uint32_t>(cell.i) + static_cast<uint32_t>(delta));
       break;
-    case TYPE_FLOAT: cell.f += static_cast<float>(delta); break;
-    case TYPE_DOUBLE: cell.d += delta; break;
-    case TYPE_POINTER: moveTarget(movableTarget(cell.target), delta); return t;
-    default: break;
+    case TYPE_FLOAT:
+      cell.f += static_cast<float>(delta);
+      break;
+    case TYPE_DOUBLE:
+      cell.d += delta;
+      break;
+    case TYPE_POINTER:
+      moveTarget(movableTarget(cell.target), delta);
+      return t;
+    default:
+      break;
   }
   storeElement(d, cell, t, vars.lastIndex);
   return t;
@@ -101,9 +108,12 @@ TypeCode stepVariable(ValueCell& cell, int32_t delta) {
 int32_t integerOperation(int32_t a, int32_t b, int op) {
   uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   switch (op) {
-    case '+': return static_cast<int32_t>(ua + ub);
-    case '-': return static_cast<int32_t>(ua - ub);
-    case '*': return static_cast<int32_t>(ua * ub);
+    case '+':
+      return static_cast<int32_t>(ua + ub);
+    case '-':
+      return static_cast<int32_t>(ua - ub);
+    case '*':
+      return static_cast<int32_t>(ua * ub);
     case '/':
       if (b == 0) raiseError(ERR_ZERO_DATA);
       if (a == INT32_MIN && b == -1) return INT32_MIN;
@@ -112,50 +122,74 @@ int32_t integerOperation(int32_t a, int32_t b, int op) {
       if (b == 0) raiseError(ERR_ZERO_DATA);
       if (b == -1) return 0;
       return a % b;
-    case '&': return a & b;
-    case '|': return a | b;
-    case '^': return a ^ b;
-    case OP_SHL: return static_cast<int32_t>(ua << ((ub & 0xFF) & 31));
-    case OP_SHR: return a >> ((ub & 0xFF) & 31);
-    case OP_LOGICAL_AND: return (a != 0) & (b != 0);
-    case OP_LOGICAL_OR: return (a != 0) | (b != 0);
-    default: raiseError(ERR_SYNTAX);
+    case '&':
+      return a & b;
+    case '|':
+      return a | b;
+    case '^':
+      return a ^ b;
+    case OP_SHL:
+      return static_cast<int32_t>(ua << ((ub & 0xFF) & 31));
+    case OP_SHR:
+      return a >> ((ub & 0xFF) & 31);
+    case OP_LOGICAL_AND:
+      return (a != 0) & (b != 0);
+    case OP_LOGICAL_OR:
+      return (a != 0) | (b != 0);
+    default:
+      raiseError(ERR_SYNTAX);
   }
 }
 
 template <class Real>
 Real realOperation(Real a, Real b, int op) {
   switch (op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    case '*':
+      return a * b;
     case '/':
       if (b == 0) raiseError(ERR_ZERO_DATA);
       return a / b;
-    default: raiseError(ERR_FLOAT_OPERATOR);
+    default:
+      raiseError(ERR_FLOAT_OPERATOR);
   }
 }
 
 template <class T>
 int32_t compare(T a, T b, int op) {
   switch (op) {
-    case OP_LT: return a < b;
-    case OP_LE: return a <= b;
-    case OP_GT: return a > b;
-    case OP_GE: return a >= b;
-    case OP_EQ: return a == b;
-    case OP_NE: return a != b;
-    default: return 0;
+    case OP_LT:
+      return a < b;
+    case OP_LE:
+      return a <= b;
+    case OP_GT:
+      return a > b;
+    case OP_GE:
+      return a >= b;
+    case OP_EQ:
+      return a == b;
+    case OP_NE:
+      return a != b;
+    default:
+      return 0;
   }
 }
 
 int32_t relationalResult(TypeCode t, const ValueCell& l, const ValueCell& r, int op) {
   switch (t) {
-    case TYPE_CHAR: return compare<int32_t>(l.c, r.c, op);
-    case TYPE_INT: return compare(l.i, r.i, op);
-    case TYPE_FLOAT: return compare(l.f, r.f, op);
-    case TYPE_DOUBLE: return compare(l.d, r.d, op);
-    default: return 0;
+    case TYPE_CHAR:
+      return compare<int32_t>(l.c, r.c, op);
+    case TYPE_INT:
+      return compare(l.i, r.i, op);
+    case TYPE_FLOAT:
+      return compare(l.f, r.f, op);
+    case TYPE_DOUBLE:
+      return compare(l.d, r.d, op);
+    default:
+      return 0;
   }
 }
 
@@ -237,8 +271,7 @@ TypeCode evalAdditive(ValueCell& cell) {
 
 TypeCode evalShift(ValueCell& cell) {
   return evalIntegerLevel<evalAdditive>(
-      cell, [] { return isOperator(OP_SHL) || isOperator(OP_SHR); },
-      [] { return lex.tokenValue; });
+      cell, [] { return isOperator(OP_SHL) || isOperator(OP_SHR); }, [] { return lex.tokenValue; });
 }
 
 TypeCode evalRelational(ValueCell& cell) {
@@ -287,7 +320,8 @@ void skipConditionalOperand() {
     if (depth == 0 && (isDelimiter(';') || isDelimiter(')') || isDelimiter(',') ||
                        isDelimiter(']') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '}')))
       return;
-    if (isDelimiter('(') || isDelimiter('[') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '{'))
+    if (isDelimiter('(') || isDelimiter('[') ||
+        (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '{'))
       ++depth;
     else if (isDelimiter(')') || isDelimiter(']') || lex.tokenKind == TK_BRACE)
       --depth;
@@ -386,11 +420,19 @@ void applyOperator(ValueCell& cell, TypeCode type, const ValueCell& rhs, int op)
     case TYPE_CHAR:
       cell.c = static_cast<int8_t>(integerOperation(cell.c, rhs.c, op) & 0xFF);
       break;
-    case TYPE_INT: cell.i = integerOperation(cell.i, rhs.i, op); break;
-    case TYPE_FLOAT: cell.f = realOperation(cell.f, rhs.f, op); break;
-    case TYPE_DOUBLE: cell.d = realOperation(cell.d, rhs.d, op); break;
-    case TYPE_POINTER: raiseError(ERR_POINTER_OPERATION);
-    default: raiseError(ERR_SYNTAX);
+    case TYPE_INT:
+      cell.i = integerOperation(cell.i, rhs.i, op);
+      break;
+    case TYPE_FLOAT:
+      cell.f = realOperation(cell.f, rhs.f, op);
+      break;
+    case TYPE_DOUBLE:
+      cell.d = realOperation(cell.d, rhs.d, op);
+      break;
+    case TYPE_POINTER:
+      raiseError(ERR_POINTER_OPERATION);
+    default:
+      raiseError(ERR_SYNTAX);
   }
 }
 
@@ -434,10 +476,14 @@ namespace {
 
 TypeCode typeOfName(int32_t hash) {
   switch (hash) {
-    case HASH_CHAR: return TYPE_CHAR;
-    case HASH_FLOAT: return TYPE_FLOAT;
-    case HASH_DOUBLE: return TYPE_DOUBLE;
-    default: return TYPE_INT;
+    case HASH_CHAR:
+      return TYPE_CHAR;
+    case HASH_FLOAT:
+      return TYPE_FLOAT;
+    case HASH_DOUBLE:
+      return TYPE_DOUBLE;
+    default:
+      return TYPE_INT;
   }
 }
 
@@ -491,8 +537,10 @@ TypeCode negate(TypeCode t, ValueCell& cell, char op) {
           cell.d = -cell.d;
       }
       return t;
-    case TYPE_POINTER: raiseError(ERR_POINTER_OPERATION);
-    default: return t;
+    case TYPE_POINTER:
+      raiseError(ERR_POINTER_OPERATION);
+    default:
+      return t;
   }
 }
 
@@ -663,7 +711,8 @@ TypeCode evalPrimary(ValueCell& cell) {
       nextToken();
       return TYPE_CHAR;
     case TK_GLOBAL:
-    case TK_LOCAL: return evalVariable(cell);
+    case TK_LOCAL:
+      return evalVariable(cell);
     case TK_FUNCTION: {
       int32_t name = lex.tokenValue;
       callFunction();
@@ -683,7 +732,8 @@ TypeCode evalPrimary(ValueCell& cell) {
       nextToken();
       return t;
     }
-    default: break;
+    default:
+      break;
   }
   if (isDelimiter(')')) {
     cell = intCell(0);

@@ -187,10 +187,18 @@ int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditRepo
   }
   try {
     switch (which.kind) {
-      case EDIT_CHANGED: changeLine(which.first, which.oldText ? which.oldText : ""); break;
-      case EDIT_INSERTED: insertLines(which.first, which.last); break;
-      case EDIT_DELETED: deleteLines(which.first, which.last); break;
-      case EDIT_RANGE: changeRange(which); break;
+      case EDIT_CHANGED:
+        changeLine(which.first, which.oldText ? which.oldText : "");
+        break;
+      case EDIT_INSERTED:
+        insertLines(which.first, which.last);
+        break;
+      case EDIT_DELETED:
+        deleteLines(which.first, which.last);
+        break;
+      case EDIT_RANGE:
+        changeRange(which);
+        break;
     }
   } catch (const GiveUp& g) {
     runner.resetLevel = g.level;

@@ -119,8 +119,8 @@ struct Lexer {
   int32_t tokenValue = 0;
   double tokenReal = 0.0;
 
-  LineRecord* line = nullptr;  // current line
-  uint32_t pos = 0;            // position in its text
+  LineRecord* line = nullptr;      // current line
+  uint32_t pos = 0;                // position in its text
   LineRecord* backLine = nullptr;  // where the last token began
   uint32_t backPos = 0;
 
@@ -140,8 +140,7 @@ struct Lexer {
 extern Lexer lex;
 
 inline bool atEndOfSource() {
-  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE &&
-         lex.tokenText.empty();
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE && lex.tokenText.empty();
 }
 
 // Starts reading at the beginning of `first` (plain text or encoded lines).

@@ -238,18 +238,31 @@ void runLabel() {
 // the block goes on.
 int runKeyword(int context) {
   switch (lex.tokenValue) {
-    case HASH_IF: return runIf();
-    case HASH_ELSE: skipStatement(peekBlock()); return COMPLETE_NORMAL;
-    case HASH_WHILE: return runWhile();
-    case HASH_DO: return runDo();
-    case HASH_FOR: return runFor();
-    case HASH_SWITCH: return runSwitch();
-    case HASH_RETURN: return runReturn();
-    case HASH_BREAK: return runBreak();
-    case HASH_CONTINUE: return runContinue(context);
+    case HASH_IF:
+      return runIf();
+    case HASH_ELSE:
+      skipStatement(peekBlock());
+      return COMPLETE_NORMAL;
+    case HASH_WHILE:
+      return runWhile();
+    case HASH_DO:
+      return runDo();
+    case HASH_FOR:
+      return runFor();
+    case HASH_SWITCH:
+      return runSwitch();
+    case HASH_RETURN:
+      return runReturn();
+    case HASH_BREAK:
+      return runBreak();
+    case HASH_CONTINUE:
+      return runContinue(context);
     case HASH_CASE:
-    case HASH_DEFAULT: runLabel(); return COMPLETE_NORMAL;
-    default: raiseError(ERR_SYNTAX);
+    case HASH_DEFAULT:
+      runLabel();
+      return COMPLETE_NORMAL;
+    default:
+      raiseError(ERR_SYNTAX);
   }
 }
 
@@ -353,10 +366,14 @@ namespace {
 
 TypeCode typeOfName(int32_t hash) {
   switch (hash) {
-    case HASH_CHAR: return TYPE_CHAR;
-    case HASH_FLOAT: return TYPE_FLOAT;
-    case HASH_DOUBLE: return TYPE_DOUBLE;
-    default: return TYPE_INT;
+    case HASH_CHAR:
+      return TYPE_CHAR;
+    case HASH_FLOAT:
+      return TYPE_FLOAT;
+    case HASH_DOUBLE:
+      return TYPE_DOUBLE;
+    default:
+      return TYPE_INT;
   }
 }
 

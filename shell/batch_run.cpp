@@ -27,7 +27,8 @@ FileRecord* makeSpecialBuffer(FileRecord*& ring, const char* name, uint8_t flags
 
 bool isReportTail(LineRecord* l) {
   // The three lines that end every report: "", the heading, "".
-  return l && l->text[0] == '\0' && l->next && std::strcmp(l->next->text, "Preprocessed source follows") == 0;
+  return l && l->text[0] == '\0' && l->next &&
+         std::strcmp(l->next->text, "Preprocessed source follows") == 0;
 }
 
 // Writes the report lines of "ErrList" (between its markers, without the
