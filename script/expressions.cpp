@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "script/declarations.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
@@ -473,19 +474,6 @@ TypeCode evalAssignment(ValueCell& cell) {
 }
 
 namespace {
-
-TypeCode typeOfName(int32_t hash) {
-  switch (hash) {
-    case HASH_CHAR:
-      return TYPE_CHAR;
-    case HASH_FLOAT:
-      return TYPE_FLOAT;
-    case HASH_DOUBLE:
-      return TYPE_DOUBLE;
-    default:
-      return TYPE_INT;
-  }
-}
 
 // A cast `(type)` or `(type *)`; the current token is `(`.
 bool tryCast(ValueCell& cell, TypeCode& result) {

@@ -113,8 +113,9 @@ void changeLine(LineRecord* line, const char* oldText) {
   }
 }
 
-void insertLines(LineRecord* first, LineRecord* last) {
-  int32_t from = first->number;
+// The number of lines inserted or deleted; gives up on a directive or a
+// comment marker among them.
+int32_t checkedLineCount(LineRecord* first, LineRecord* last) {
   int32_t count = 0;
   for (LineRecord* l = first; l; l = l->next) {
     requireNoDirective(l->text, 3);
@@ -122,6 +123,12 @@ void insertLines(LineRecord* first, LineRecord* last) {
     ++count;
     if (l == last) break;
   }
+  return count;
+}
+
+void insertLines(LineRecord* first, LineRecord* last) {
+  int32_t from = first->number;
+  int32_t count = checkedLineCount(first, last);
   shiftNumbers(runner.preprocessed, from, count);
   shiftNumbers(interp.program, from, count);
   for (LineRecord* l = first; l; l = l->next) {
@@ -145,13 +152,7 @@ void removeNumbered(LineRecord*& head, int32_t number) {
 }
 
 void deleteLines(LineRecord* first, LineRecord* last) {
-  int32_t count = 0;
-  for (LineRecord* l = first; l; l = l->next) {
-    requireNoDirective(l->text, 3);
-    if (commentBalance(l->text) != 0) throw GiveUp{1};
-    ++count;
-    if (l == last) break;
-  }
+  int32_t count = checkedLineCount(first, last);
   int32_t from = first->number;
   for (int32_t n = from; n < from + count; ++n) {
     removeNumbered(runner.preprocessed, n);

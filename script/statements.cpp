@@ -51,6 +51,19 @@ int runLoopBody(const SavedPosition& bodyStart, bool isBlock) {
   return c;
 }
 
+// One pass of a loop whose condition has been evaluated: the completion
+// that ends the loop, or -1 when it goes on.
+int runIteration(bool condition, const SavedPosition& bodyStart, bool isBlock) {
+  if (!condition) {
+    skipStatement(isBlock);
+    return COMPLETE_NORMAL;
+  }
+  int c = runLoopBody(bodyStart, isBlock);
+  if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+  if (c == COMPLETE_RETURN) return c;
+  return -1;
+}
+
 int runIf() {
   int32_t condition = evalCondition();
   bool isBlock = peekBlock();
@@ -72,13 +85,8 @@ int runWhile() {
     int32_t condition = evalCondition();
     bool isBlock = peekBlock();
     SavedPosition bodyStart = savePosition();
-    if (!condition) {
-      skipStatement(isBlock);
-      return COMPLETE_NORMAL;
-    }
-    int c = runLoopBody(bodyStart, isBlock);
-    if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
-    if (c == COMPLETE_RETURN) return c;
+    int c = runIteration(condition, bodyStart, isBlock);
+    if (c >= 0) return c;
     restorePosition(loopStart);
   }
 }
@@ -151,13 +159,8 @@ int runFor() {
     } else {
       restorePosition(bodyStart);
     }
-    if (!condition) {
-      skipStatement(isBlock);
-      return COMPLETE_NORMAL;
-    }
-    int c = runLoopBody(bodyStart, isBlock);
-    if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
-    if (c == COMPLETE_RETURN) return c;
+    int c = runIteration(condition, bodyStart, isBlock);
+    if (c >= 0) return c;
     restorePosition(incrementStart);
     forClause(cell, t, ')');
     restorePosition(conditionStart);
@@ -363,19 +366,6 @@ void skipStatement(bool isBlock) {
 // Calls
 
 namespace {
-
-TypeCode typeOfName(int32_t hash) {
-  switch (hash) {
-    case HASH_CHAR:
-      return TYPE_CHAR;
-    case HASH_FLOAT:
-      return TYPE_FLOAT;
-    case HASH_DOUBLE:
-      return TYPE_DOUBLE;
-    default:
-      return TYPE_INT;
-  }
-}
 
 // Pushes one argument as an unnamed local.
 void pushArgument(TypeCode t, ValueCell cell) {
