@@ -258,6 +258,14 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
                                ? sourceFile->next
                                : nullptr;
 
+  // The buffers belong to this run only.
+  struct ForgetBuffers {
+    ~ForgetBuffers() {
+      runBuffers.output = nullptr;
+      runBuffers.errList = nullptr;
+      runBuffers.errListFile = nullptr;
+    }
+  } forget;
   std::lock_guard<std::recursive_mutex> running(engineLock);
   Phase phase = Phase::Preprocessing;
   int code = 0;
