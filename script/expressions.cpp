@@ -14,10 +14,6 @@ namespace {
 
 // --- Token tests ---------------------------------------------------------
 
-inline bool isDelimiter(char c) {
-  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
-}
-inline bool isOperator(int code) { return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code; }
 inline bool isRelational() {
   return lex.tokenKind == TK_OPERATOR && lex.tokenValue >= OP_LT && lex.tokenValue <= OP_NE;
 }
@@ -220,7 +216,7 @@ TypeCode evalIntegerLevel(ValueCell& cell, IsOp isOp, OpCode opCode) {
 
 TypeCode evalMultiplicative(ValueCell& cell) {
   TypeCode t = evalUnary(cell);
-  while (isDelimiter('*') || isDelimiter('/') || isDelimiter('%')) {
+  while (isDelimiterToken('*') || isDelimiterToken('/') || isDelimiterToken('%')) {
     int op = lex.tokenText[0];
     nextToken();
     ValueCell rhs;
@@ -252,7 +248,7 @@ TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, in
 
 TypeCode evalAdditive(ValueCell& cell) {
   TypeCode t = evalMultiplicative(cell);
-  while (isDelimiter('+') || isDelimiter('-')) {
+  while (isDelimiterToken('+') || isDelimiterToken('-')) {
     int op = lex.tokenText[0];
     nextToken();
     ValueCell rhs;
@@ -272,7 +268,7 @@ TypeCode evalAdditive(ValueCell& cell) {
 
 TypeCode evalShift(ValueCell& cell) {
   return evalIntegerLevel<evalAdditive>(
-      cell, [] { return isOperator(OP_SHL) || isOperator(OP_SHR); }, [] { return lex.tokenValue; });
+      cell, [] { return isOperatorToken(OP_SHL) || isOperatorToken(OP_SHR); }, [] { return lex.tokenValue; });
 }
 
 TypeCode evalRelational(ValueCell& cell) {
@@ -298,18 +294,18 @@ TypeCode evalRelational(ValueCell& cell) {
 
 TypeCode evalBitwise(ValueCell& cell) {
   return evalIntegerLevel<evalRelational>(
-      cell, [] { return isDelimiter('&') || isDelimiter('|') || isDelimiter('^'); },
+      cell, [] { return isDelimiterToken('&') || isDelimiterToken('|') || isDelimiterToken('^'); },
       [] { return int(lex.tokenText[0]); });
 }
 
 TypeCode evalLogicalAnd(ValueCell& cell) {
   return evalIntegerLevel<evalBitwise>(
-      cell, [] { return isOperator(OP_LOGICAL_AND); }, [] { return int(OP_LOGICAL_AND); });
+      cell, [] { return isOperatorToken(OP_LOGICAL_AND); }, [] { return int(OP_LOGICAL_AND); });
 }
 
 TypeCode evalLogicalOr(ValueCell& cell) {
   return evalIntegerLevel<evalLogicalAnd>(
-      cell, [] { return isOperator(OP_LOGICAL_OR); }, [] { return int(OP_LOGICAL_OR); });
+      cell, [] { return isOperatorToken(OP_LOGICAL_OR); }, [] { return int(OP_LOGICAL_OR); });
 }
 
 // Skips the unused operand of `?:`: up to the `;`, `)`, `,`, `]` or `}`
@@ -318,13 +314,13 @@ void skipConditionalOperand() {
   int depth = 0;
   while (true) {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (depth == 0 && (isDelimiter(';') || isDelimiter(')') || isDelimiter(',') ||
-                       isDelimiter(']') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '}')))
+    if (depth == 0 && (isDelimiterToken(';') || isDelimiterToken(')') || isDelimiterToken(',') ||
+                       isDelimiterToken(']') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '}')))
       return;
-    if (isDelimiter('(') || isDelimiter('[') ||
+    if (isDelimiterToken('(') || isDelimiterToken('[') ||
         (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '{'))
       ++depth;
-    else if (isDelimiter(')') || isDelimiter(']') || lex.tokenKind == TK_BRACE)
+    else if (isDelimiterToken(')') || isDelimiterToken(']') || lex.tokenKind == TK_BRACE)
       --depth;
     nextToken();
   }
@@ -335,24 +331,24 @@ void skipToColon() {
   int depth = 0;
   while (true) {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (depth == 0 && isDelimiter(':')) return;
-    if (depth == 0 && (isDelimiter(';') || isDelimiter(')') || isDelimiter(',')))
+    if (depth == 0 && isDelimiterToken(':')) return;
+    if (depth == 0 && (isDelimiterToken(';') || isDelimiterToken(')') || isDelimiterToken(',')))
       raiseError(ERR_COLON_EXPECTED);
-    if (isDelimiter('(') || isDelimiter('[')) ++depth;
-    if (isDelimiter(')') || isDelimiter(']')) --depth;
+    if (isDelimiterToken('(') || isDelimiterToken('[')) ++depth;
+    if (isDelimiterToken(')') || isDelimiterToken(']')) --depth;
     nextToken();
   }
 }
 
 TypeCode evalConditional(ValueCell& cell) {
   TypeCode t = evalLogicalOr(cell);
-  if (!isDelimiter('?')) return t;
+  if (!isDelimiterToken('?')) return t;
   operandIsVariable = false;
   bool condition = cellToInt(t, cell) != 0;
   if (condition) {
     t = evalExpression(cell);
     nextToken();
-    if (!isDelimiter(':')) raiseError(ERR_COLON_EXPECTED);
+    if (!isDelimiterToken(':')) raiseError(ERR_COLON_EXPECTED);
     nextToken();
     skipConditionalOperand();
   } else {
@@ -440,7 +436,7 @@ void applyOperator(ValueCell& cell, TypeCode type, const ValueCell& rhs, int op)
 TypeCode evalExpression(ValueCell& cell) {
   nextToken();
   if (atEndOfSource()) raiseError(ERR_NO_EXPRESSION);
-  if (isDelimiter(';')) {
+  if (isDelimiterToken(';')) {
     cell = intCell(0);
     return TYPE_INT;
   }
@@ -487,11 +483,11 @@ bool tryCast(ValueCell& cell, TypeCode& result) {
   }
   TypeCode to = typeOfName(lex.tokenValue);
   nextToken();
-  while (isDelimiter('*')) {
+  while (isDelimiterToken('*')) {
     to = TYPE_POINTER;
     nextToken();
   }
-  if (!isDelimiter(')')) raiseError(ERR_PARENS_EXPECTED);
+  if (!isDelimiterToken(')')) raiseError(ERR_PARENS_EXPECTED);
   nextToken();
   TypeCode from = evalUnary(cell);
   operandIsVariable = false;
@@ -539,7 +535,7 @@ TypeCode evalCastOrUnary(ValueCell& cell);
 namespace {
 
 TypeCode evalUnary(ValueCell& cell) {
-  if (isDelimiter('(')) {
+  if (isDelimiterToken('(')) {
     TypeCode result;
     if (tryCast(cell, result)) return result;
   }
@@ -547,15 +543,15 @@ TypeCode evalUnary(ValueCell& cell) {
 }
 
 TypeCode evalCastOrUnary(ValueCell& cell) {
-  if (isDelimiter('+') || isDelimiter('-') || isDelimiter('!') || isDelimiter('~')) {
+  if (isDelimiterToken('+') || isDelimiterToken('-') || isDelimiterToken('!') || isDelimiterToken('~')) {
     char op = lex.tokenText[0];
     nextToken();
     TypeCode t = evalDereference(cell);
     operandIsVariable = false;
     return negate(t, cell, op);
   }
-  if (isOperator(OP_INCREMENT) || isOperator(OP_DECREMENT)) {
-    int32_t delta = isOperator(OP_INCREMENT) ? 1 : -1;
+  if (isOperatorToken(OP_INCREMENT) || isOperatorToken(OP_DECREMENT)) {
+    int32_t delta = isOperatorToken(OP_INCREMENT) ? 1 : -1;
     nextToken();
     evalDereference(cell);
     TypeCode t = stepVariable(cell, delta);
@@ -567,7 +563,7 @@ TypeCode evalCastOrUnary(ValueCell& cell) {
 }
 
 TypeCode evalDereference(ValueCell& cell) {
-  if (isDelimiter('&')) {
+  if (isDelimiterToken('&')) {
     nextToken();
     evalDereference(cell);
     if (!vars.lastVariable) raiseError(ERR_SYNTAX);
@@ -576,9 +572,9 @@ TypeCode evalDereference(ValueCell& cell) {
     operandIsVariable = false;
     return TYPE_POINTER;
   }
-  if (isDelimiter('*')) {
+  if (isDelimiterToken('*')) {
     int stars = 0;
-    while (isDelimiter('*')) {
+    while (isDelimiterToken('*')) {
       ++stars;
       nextToken();
     }
@@ -601,13 +597,13 @@ TypeCode evalDereference(ValueCell& cell) {
 }
 
 TypeCode evalParentheses(ValueCell& cell) {
-  if (!isDelimiter('(')) {
+  if (!isDelimiterToken('(')) {
     TypeCode t = evalPrimary(cell);
     if (!operandIsVariable) refuseStepOfValue();
     return t;
   }
   nextToken();
-  if (isDelimiter(')')) {
+  if (isDelimiterToken(')')) {
     nextToken();
     cell = intCell(0);
     operandIsVariable = false;
@@ -619,7 +615,7 @@ TypeCode evalParentheses(ValueCell& cell) {
     t = evalAssignment(cell);
     wasVariable = operandIsVariable;
   }
-  if (!isDelimiter(')')) raiseError(ERR_PARENS_EXPECTED);
+  if (!isDelimiterToken(')')) raiseError(ERR_PARENS_EXPECTED);
   nextToken();
   operandIsVariable = wasVariable;
   return t;
@@ -631,7 +627,7 @@ int32_t indexValue() {
   if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
   int32_t i = cellToInt(t, index);
   nextToken();
-  if (!isDelimiter(']')) raiseError(ERR_SYNTAX);
+  if (!isDelimiterToken(']')) raiseError(ERR_SYNTAX);
   return i;
 }
 
@@ -643,7 +639,7 @@ TypeCode indexVariable(ValueCell& cell, TypeCode t) {
   int64_t element = i;
   if (i < 0) raiseError(ERR_INDEX_RANGE);
   nextToken();
-  if (isDelimiter('[')) {
+  if (isDelimiterToken('[')) {
     int32_t j = indexValue();
     if (j < 0) raiseError(ERR_INDEX_RANGE);
     element = int64_t(i) * target->columns + j;
@@ -673,9 +669,9 @@ TypeCode evalVariable(ValueCell& cell) {
   TypeCode t = readVariable(lex.tokenValue, lex.tokenKind, cell);
   operandIsVariable = true;
   nextToken();
-  if (isOperator(OP_INCREMENT)) return postfixStep(cell, t, 1);
-  if (isOperator(OP_DECREMENT)) return postfixStep(cell, t, -1);
-  if (isDelimiter('[')) return indexVariable(cell, t);
+  if (isOperatorToken(OP_INCREMENT)) return postfixStep(cell, t, 1);
+  if (isOperatorToken(OP_DECREMENT)) return postfixStep(cell, t, -1);
+  if (isDelimiterToken('[')) return indexVariable(cell, t);
   return t;
 }
 
@@ -723,7 +719,7 @@ TypeCode evalPrimary(ValueCell& cell) {
     default:
       break;
   }
-  if (isDelimiter(')')) {
+  if (isDelimiterToken(')')) {
     cell = intCell(0);
     operandIsVariable = false;
     return TYPE_INT;
@@ -733,7 +729,7 @@ TypeCode evalPrimary(ValueCell& cell) {
 
 // A postfix `++` or `--` after something that is not a variable.
 void refuseStepOfValue() {
-  if (isOperator(OP_INCREMENT) || isOperator(OP_DECREMENT)) raiseError(ERR_NOT_INCREMENTABLE);
+  if (isOperatorToken(OP_INCREMENT) || isOperatorToken(OP_DECREMENT)) raiseError(ERR_NOT_INCREMENTABLE);
 }
 
 }  // namespace

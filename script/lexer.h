@@ -139,6 +139,16 @@ struct Lexer {
 
 extern Lexer lex;
 
+// Tests of the token just read.
+inline bool isDelimiterToken(char c) {
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == static_cast<unsigned char>(c) &&
+         c != END_OF_SOURCE;
+}
+inline bool isBraceToken(char c) { return lex.tokenKind == TK_BRACE && lex.tokenValue == c; }
+inline bool isOperatorToken(int code) {
+  return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code;
+}
+
 inline bool atEndOfSource() {
   return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE && lex.tokenText.empty();
 }
