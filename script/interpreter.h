@@ -51,7 +51,7 @@ struct InterpreterState {
 extern InterpreterState interp;
 
 // Script calls nest at most this deep.
-inline constexpr int kMaxCallDepth = 20000;
+inline constexpr int kMaxCallDepth = 100000;
 // Stack the interpreter's thread is given, and the reserve kept below the
 // nesting guard for built-ins and the error path.
 inline constexpr size_t kInterpreterStackSize = size_t(1) << 30;
