@@ -228,3 +228,19 @@ TEST(Interpreter, CarriageReturnsAreWhiteSpace) {
 
 }  // namespace
 }  // namespace kurvo
+
+namespace kurvo {
+namespace {
+
+TEST(Interpreter, RunawayNestingIsAnErrorNotACrash) {
+  const int depth = 200000;
+  std::string parens = "main() { int x; x = " + std::string(depth, '(') + "1" +
+                       std::string(depth, ')') + "; }";
+  EXPECT_EQ(runScriptText(parens), ERR_NESTED_CALLS);
+  std::string blocks = "main() { " + std::string(depth, '{') + std::string(depth, '}') + " }";
+  // Blocks nest in one statement loop: no recursion, no limit needed.
+  EXPECT_EQ(runScriptText(blocks), 0);
+}
+
+}  // namespace
+}  // namespace kurvo
