@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "editor/core/linelist.h"
+#include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
+#include "script/preprocessor.h"
 #include "script/values.h"
 
 namespace kurvo::test {
 
-int runScriptText(const std::string& source) {
+LineRecord* linesFromText(const std::string& source) {
   LineRecord* head = nullptr;
   LineRecord* cursor = nullptr;
   Message m;
@@ -19,7 +21,33 @@ int runScriptText(const std::string& source) {
   std::string line;
   while (std::getline(in, line)) insertLine(cursor, head, line.c_str(), m, true);
   renumberFrom(head, nullptr);
+  return head;
+}
+
+std::string textOfLines(const LineRecord* first) {
+  std::string text;
+  for (const LineRecord* l = first; l; l = l->next) text += std::string(l->text) + "\n";
+  return text;
+}
+
+int runScriptText(const std::string& source) {
+  LineRecord* head = linesFromText(source);
   int code = runEncoded(head);
+  freeLines(head);
+  return code;
+}
+
+int runPreprocessedText(const std::string& source, const std::string& includePath) {
+  LineRecord* head = linesFromText(source);
+  LineRecord* preprocessed = nullptr;
+  int code = 0;
+  try {
+    preprocessed = preprocessSource(head, nullptr, includePath);
+  } catch (const ScriptError& e) {
+    code = e.code();
+  }
+  if (code == 0) code = runEncoded(preprocessed);
+  freeLines(preprocessed);
   freeLines(head);
   return code;
 }
@@ -35,11 +63,16 @@ double globalValue(const std::string& name, int element) {
     t = loadElement(cell, d, element);
   }
   switch (t) {
-    case TYPE_CHAR: return cell.c;
-    case TYPE_INT: return cell.i;
-    case TYPE_FLOAT: return cell.f;
-    case TYPE_DOUBLE: return cell.d;
-    default: return NAN;
+    case TYPE_CHAR:
+      return cell.c;
+    case TYPE_INT:
+      return cell.i;
+    case TYPE_FLOAT:
+      return cell.f;
+    case TYPE_DOUBLE:
+      return cell.d;
+    default:
+      return NAN;
   }
 }
 
