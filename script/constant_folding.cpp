@@ -376,6 +376,7 @@ class Folder {
 }  // namespace
 
 std::string foldConstants(const std::string& text) {
+  LexerGuard guard;
   std::vector<TextToken> tokens = readTokens(text);
   std::vector<Operand> pieces = Folder(tokens).run();
   std::sort(pieces.begin(), pieces.end(),
