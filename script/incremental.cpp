@@ -7,7 +7,7 @@
 #include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
-#include "script/preprocessor_entry.h"
+#include "script/preprocessor.h"
 #include "script/runner.h"
 
 namespace kurvo {
@@ -106,7 +106,8 @@ void changeLine(LineRecord* line, const char* oldText) {
   // A line that had no encoding gets none here; parse again instead of
   // silently leaving its new statements out.
   if (!pre || (!enc && hasTokens)) throw GiveUp{1};
-  if (!replaceText(pre, line->text) || !expandMacrosInLine(pre)) throw std::bad_alloc();
+  if (!replaceText(pre, line->text)) throw std::bad_alloc();
+  if (!expandMacros(pre)) throw GiveUp{1};
   if (enc) {
     encoded = encodeAlone(pre->text, hasTokens);
     if (!replaceText(enc, encoded)) throw std::bad_alloc();
@@ -135,7 +136,7 @@ void insertLines(LineRecord* first, LineRecord* last) {
     insertNumbered(runner.preprocessed, lineBefore(runner.preprocessed, l->number), l->text,
                    l->number, l->mark);
     LineRecord* pre = lineNumbered(runner.preprocessed, l->number);
-    if (!expandMacrosInLine(pre)) throw std::bad_alloc();
+    if (!expandMacros(pre)) throw GiveUp{1};
     bool hasTokens;
     std::string encoded = encodeAlone(pre->text, hasTokens);
     if (hasTokens)
@@ -203,6 +204,10 @@ int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditRepo
     }
   } catch (const GiveUp& g) {
     runner.resetLevel = g.level;
+  } catch (const ScriptError&) {  // memory ran out expanding macros
+    runner.resetLevel = 1;
+    message = "out of mem";
+    return -1;
   } catch (const std::bad_alloc&) {
     runner.resetLevel = 1;
     message = "out of mem";

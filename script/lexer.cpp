@@ -466,7 +466,8 @@ bool encodeLine(std::string& buffer, bool inComment) {
   return inComment;
 }
 
-LineRecord* buildEncodedProgram(LineRecord* source) {
+LineRecord* buildEncodedProgram(LineRecord* source,
+                                const std::function<void(LineRecord*, LineRecord*)>& onLine) {
   startReader(source);
   lex.inComment = false;
   LineRecord* head = nullptr;
@@ -483,6 +484,7 @@ LineRecord* buildEncodedProgram(LineRecord* source) {
     LineRecord* origin = lex.encodedLine ? lex.encodedLine : source;
     tail->number = origin ? origin->number : 0;
     tail->mark = origin ? origin->mark : 0;
+    if (onLine) onLine(tail, origin);
   } while (!isEndOfSource());
   return head;
 }

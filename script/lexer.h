@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -173,7 +174,10 @@ bool encodeLine(std::string& buffer, bool inComment);
 
 // Encodes a whole preprocessed source into a new line list (raises error 26
 // when memory runs out).
-LineRecord* buildEncodedProgram(LineRecord* source);
+// `onLine`, when given, is told of every encoded line and the source line
+// it came from.
+LineRecord* buildEncodedProgram(
+    LineRecord* source, const std::function<void(LineRecord*, LineRecord*)>& onLine = {});
 
 // Decodes the encoded program once so that execution reads tokens from
 // tables; valid until it is discarded, which must happen before any of its

@@ -209,7 +209,7 @@ std::string breakpointName;
 void reportAtBreakpoint(const char*) { breakpointReports.push_back(report(breakpointName)); }
 
 int runWithBreakpoint(const std::string& source, int32_t marked, const std::string& name) {
-  LineRecord* head = test::scriptLines(source);
+  LineRecord* head = test::linesFromText(source);
   for (LineRecord* l = head; l; l = l->next)
     if (l->number == marked) l->mark = MARK_BREAKPOINT;
   breakpointReports.clear();
