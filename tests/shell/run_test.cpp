@@ -1,6 +1,8 @@
 // `kurvo --run`: exit status and the error report editors jump to.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/run_program.h"
 
 namespace {
@@ -31,8 +33,8 @@ TEST(RunMode, ErrorsAreReportedAtTheirLineAndColumn) {
     auto r = runKurvo({"--run", path});
     EXPECT_EQ(r.status, 1) << c.script;
     std::string where = path + ":" + std::to_string(c.line) + ":";
-    std::string last = (c.column >= 0 ? where + std::to_string(c.column) : "") + ": " +
-                       c.message + "\n";
+    std::string last =
+        (c.column >= 0 ? where + std::to_string(c.column) : "") + ": " + c.message + "\n";
     ASSERT_GE(r.err.size(), last.size()) << r.err;
     EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last) << c.script;
     EXPECT_NE(r.err.find("\n" + where), std::string::npos) << r.err;
@@ -61,11 +63,11 @@ TEST(RunMode, ErrorsInIncludedFilesNameThatFile) {
   dir.write("bad.h", "#if 0\nint y;\n");
   struct Case {
     const char* script;
-    const char* last;  // the final line of the report
+    const char* last;    // the final line of the report
     const char* before;  // a line the report holds before it
   } table[] = {
-      {"#include \"h.kvs\"\nmain()\n{\n  printf(\"%d\", sq(N));\n}\n", "h.kvs:4:22: zero data value",
-       "zero data value"},
+      {"#include \"h.kvs\"\nmain()\n{\n  printf(\"%d\", sq(N));\n}\n",
+       "h.kvs:4:22: zero data value", "zero data value"},
       {"#include \"missing.h\"\nmain() { }\n", "m.kvs:1:10: file I/O error",
        "Cannot open header file missing.h"},
       {"int x;\n#include \"bad.h\"\nmain() { }\n", "bad.h:1:", "unexpected end of source"},
@@ -84,12 +86,27 @@ TEST(RunMode, ErrorsInIncludedFilesNameThatFile) {
 }
 
 TEST(RunMode, ExamplesRun) {
-  for (const char* example : {"examples/hello.kvs", "examples/table.kvs", "examples/recursion.kvs"}) {
+  for (const char* example :
+       {"examples/hello.kvs", "examples/table.kvs", "examples/recursion.kvs"}) {
     auto r = runKurvo({"--run", example});
     EXPECT_EQ(r.status, 0) << example << r.err;
     EXPECT_FALSE(r.out.empty()) << example;
   }
   EXPECT_EQ(runKurvo({"--run", "examples/hello.kvs"}).out, "Hello from Kurvo!\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunMode, ARunWithoutItsFontsStopsWithTheLoadersMessage) {
+  TempDir dir;
+  const std::string copy = dir.file("kurvo");
+  std::filesystem::copy_file(KURVO_EXE, copy);
+  auto r = kurvo::test::runProgram(
+      copy, {"--run", std::string(KURVO_SOURCE_DIR) + "/examples/hello.kvs"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kurvo: Can't open font file '" + dir.path() + "/fonts/romans.fnt'\n");
 }
 
 }  // namespace
