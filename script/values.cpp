@@ -28,21 +28,11 @@ uint32_t takeIdentity(uint32_t bytes) {
   return id;
 }
 
+// Bytes an element takes in a block: a pointer element is a descriptor slot.
 size_t storageStride(TypeCode type) {
-  switch (type) {
-    case TYPE_CHAR:
-      return 1;
-    case TYPE_INT:
-      return 4;
-    case TYPE_FLOAT:
-      return 4;
-    case TYPE_DOUBLE:
-      return 8;
-    case TYPE_POINTER:
-      return sizeof(ValueDescriptor*);
-    default:
-      return 1;
-  }
+  if (type == TYPE_POINTER) return sizeof(ValueDescriptor*);
+  int16_t size = elementSize(type);
+  return size > 0 ? static_cast<size_t>(size) : 1;
 }
 
 }  // namespace
