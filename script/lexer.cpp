@@ -634,6 +634,9 @@ const DecodedLine* decodedFor(const LineRecord* line) {
     if (currentDecoded->line == line) return currentDecoded;
     const DecodedLine* next = currentDecoded + 1;
     if (next < decodedLines.data() + decodedLines.size() && next->line == line) return next;
+    // Loops go back to the line before.
+    if (currentDecoded > decodedLines.data() && (currentDecoded - 1)->line == line)
+      return currentDecoded - 1;
   }
   auto it = decodedIndex.find(line);
   return it == decodedIndex.end() ? nullptr : &decodedLines[it->second];
