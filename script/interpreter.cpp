@@ -13,9 +13,7 @@ InterpreterState interp;
 
 namespace {
 
-uintptr_t stackPosition() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-}
+uintptr_t stackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "editor/core/files.h"
 #include "editor/core/linelist.h"
 #include "platform/thread.h"
+#include "plot/stroke_fonts.h"
 #include "script/interpreter.h"
 #include "script/run_output.h"
 #include "script/runner.h"
@@ -27,7 +28,8 @@ FileRecord* makeSpecialBuffer(FileRecord*& ring, const char* name, uint8_t flags
 
 bool isReportTail(LineRecord* l) {
   // The three lines that end every report: "", the heading, "".
-  return l && l->text[0] == '\0' && l->next && std::strcmp(l->next->text, "Preprocessed source follows") == 0;
+  return l && l->text[0] == '\0' && l->next &&
+         std::strcmp(l->next->text, "Preprocessed source follows") == 0;
 }
 
 // Writes the report lines of "ErrList" (between its markers, without the
@@ -48,6 +50,12 @@ void freeBuffer(FileRecord* f) {
 int runScriptFile(const std::string& path) {
   FileRecord* ring = nullptr;
   Message message;
+  // Text and symbols are drawn from the stroke fonts, loaded before the run
+  // as the plot window's start-up does.
+  if (!fontsLoaded() && !loadFonts(message)) {
+    std::fprintf(stderr, "kurvo: %s\n", message.c_str());
+    return 2;
+  }
   // The editor opens a missing file as a new buffer; a batch run needs the file.
   uint8_t flags = 0;
   int opened = openFile(path.c_str(), flags, true, message);
