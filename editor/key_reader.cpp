@@ -41,7 +41,7 @@ void beforeBlocking(const KeyInput::BlockState& state) {
 // Waits for a queued key; 0 with the reason when interrupted instead.
 EditorKey waitForKey(bool requests, Woken& why) {
   auto interrupted = [requests] {
-    return stopRequested.load() || (requests && requestPending());
+    return stopRequested.load() || (requests && requestPending()) || closePending();
   };
   EditorKey code = keyInput().waitKey(interrupted, beforeBlocking);
   if (code != KEY_NONE) {
@@ -177,7 +177,7 @@ EditorKey unmatched(const KeyCodes& read, bool active) {
   }
   if (!exclusive) return read.front();
   bell();
-  return isKeyboardKey(read.front()) ? KEY_NONE : read.front();
+  return isKeyboardKey(read.front()) ? EditorKey{KEY_NONE} : read.front();
 }
 
 void showMatches(const KeyCodes& read) {
@@ -201,7 +201,7 @@ EditorKey matchKeyMap(EditorKey first) {
     showMatches(read);
     Woken why;
     EditorKey next = waitForKey(false, why);
-    if (why == Woken::STOP) return KEY_NONE;
+    if (why != Woken::KEY) return KEY_NONE;
     read.push_back(next);
   }
 }

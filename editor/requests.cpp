@@ -33,6 +33,7 @@ struct Shared {
   std::mutex lock;
   std::condition_variable published;
   std::deque<EditorRequest> requests;
+  int closes = 0;  // CLOSE_ALL requests among them
   std::shared_ptr<const EditorSnapshot> snapshot = std::make_shared<EditorSnapshot>();
   uint64_t generation = 0;
   int commandsRunning = 0;
@@ -59,6 +60,7 @@ bool takeRequest(EditorRequest& request) {
   if (s.requests.empty()) return false;
   request = std::move(s.requests.front());
   s.requests.pop_front();
+  if (request.kind == RequestKind::CLOSE_ALL) --s.closes;
   return true;
 }
 
@@ -240,9 +242,16 @@ void postRequest(EditorRequest request) {
   Shared& s = shared();
   {
     std::lock_guard hold(s.lock);
+    if (request.kind == RequestKind::CLOSE_ALL) ++s.closes;
     s.requests.push_back(std::move(request));
   }
   keyInput().wake();
+}
+
+bool closePending() {
+  Shared& s = shared();
+  std::lock_guard hold(s.lock);
+  return s.closes > 0;
 }
 
 bool requestPending() {
@@ -332,6 +341,7 @@ void resetRequests() {
   Shared& s = shared();
   std::lock_guard hold(s.lock);
   s.requests.clear();
+  s.closes = 0;
   s.snapshot = std::make_shared<EditorSnapshot>();
   s.commandsRunning = 0;
 }

@@ -33,19 +33,22 @@ enum class RequestKind {
 };
 
 struct EditorRequest {
-  RequestKind kind;
-  std::vector<std::string> paths;  // OPEN_FILES
-  std::string text;  // options, pasted text, command, path or buffer name
-  SearchState search;                       // FIND, REPLACE
+  RequestKind kind = RequestKind::CLOSE_ALL;
+  std::vector<std::string> paths{};  // OPEN_FILES
+  std::string text{};  // options, pasted text, command, path or buffer name
+  SearchState search{};                     // FIND, REPLACE
   int column = 0;                           // RESIZE: columns; HELP_AT_CELL: the cell
   int row = 0;                              // RESIZE: rows
   int number = 0;                           // SET_MULTIPLIER
-  std::function<void(Settings&)> change;    // APPLY_SETTINGS
+  std::function<void(Settings&)> change{};  // APPLY_SETTINGS
 };
 
 // Any thread.
 void postRequest(EditorRequest request);
 bool requestPending();
+// Whether the editor is asked to close every buffer: then every wait for a
+// key ends, so that no dialog or prompt holds the closing up.
+bool closePending();
 
 // The editor thread: carries out the posted requests in order; true when
 // one ended the editor.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/batch_keys.h"
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
 
@@ -18,7 +19,8 @@ const char* const usageText =
     "  kurvo --eps OUT.eps SCRIPT           run SCRIPT, write its picture as EPS\n"
     "  kurvo --png OUT.png [--size WxH] SCRIPT\n"
     "                                       run SCRIPT, write its picture as PNG\n"
-    "  kurvo --keys KEYS FILE...            edit FILEs driven by the key codes in KEYS\n"
+    "  kurvo --keys KEYS [--screen] [--size CxR] FILE [OPTIONS]...\n"
+    "                                       edit FILEs driven by the key codes in KEYS\n"
     "  kurvo --help-topic NAME              print a topic of the language help\n"
     "  kurvo --help                         show this text\n"
     "  kurvo --version                      show the version\n"
@@ -56,7 +58,8 @@ int kurvoMain(int argc, char** argv) {
     if (argc != 3) return usageError("--help-topic takes one NAME");
     return printHelpTopic(argv[2]);
   }
-  if (mode == "--eps" || mode == "--png" || mode == "--keys")
+  if (mode == "--keys") return runKeysMode(argc - 2, argv + 2);
+  if (mode == "--eps" || mode == "--png")
     return notBuiltYet(mode.c_str());
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());

@@ -68,7 +68,7 @@ EditorKey KeyInput::popKey(uint16_t* depth) {
 
 EditorKey KeyInput::peekKey() const {
   std::lock_guard hold(lock_);
-  return stack_.empty() ? KEY_NONE : stack_.back().code;
+  return stack_.empty() ? EditorKey{KEY_NONE} : stack_.back().code;
 }
 
 bool KeyInput::stackEmpty() const {
