@@ -1,0 +1,155 @@
+// The line editor and the line-level commands, driven by keys: text and
+// cursor after each table row's keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/core/settings.h"
+#include "editor/state.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::Settings;
+using kurvo::test::EditorHarness;
+using kurvo::test::typed;
+
+struct KeyCase {
+  const char* name;
+  std::string text;  // the buffer, lines separated by "\n"
+  std::string keys;
+  std::vector<std::string> lines;  // expected
+  int line;                        // cursor's line number
+  int column;                      // cursor's text column
+};
+
+// A relative cursor move right by n (the code's low byte is the count).
+std::string right(int n) { return std::string("r") + static_cast<char>(n); }
+
+void runCases(const std::vector<KeyCase>& cases,
+              const std::function<void(Settings&)>& setUp = nullptr, int columns = 80) {
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(columns, 10);
+    if (setUp) h.writeProgramFile("kurvo.cfg", "");
+    h.startWith(c.text);
+    if (setUp) kurvo::updateSettings(setUp);
+    h.keys(c.keys);
+    EXPECT_EQ(h.lines(), c.lines);
+    EXPECT_EQ(h.lineNumber(), c.line);
+    EXPECT_EQ(h.column(), c.column);
+  }
+}
+
+TEST(LineEditor, TypingAndCharacterEdits) {
+  runCases({
+      {"replace mode overwrites", "abc", typed("XY"), {"XYc"}, 1, 2},
+      {"insert mode inserts", "abc", "#0" + typed("XY"), {"XYabc"}, 1, 2},
+      {"typing past the end fills the gap", "ab", right(4) + typed("x"), {"ab  x"}, 1, 5},
+      {"Delete", "abc", "#.", {"bc"}, 1, 0},
+      {"Ctrl+D at the end changes nothing", "abc", right(3) + "^D", {"abc"}, 1, 3},
+      {"Backspace", "abc", right(1) + "^H", {"bc"}, 1, 0},
+      {"Backspace at the left edge", "abc", "^H", {"abc"}, 1, 0},
+      {"Ctrl+E", "abcdef", right(2) + "^E", {"ab"}, 1, 2},
+      {"Ctrl+C changes case", "aBc", "^C" + right(1) + "^C", {"Abc"}, 1, 1},
+      {"Ctrl+S swaps", "abc", "^S", {"bac"}, 1, 0},
+      {"Ctrl+S on the last character", "abc", right(2) + "^S", {"abc"}, 1, 2},
+      {"Ctrl+Z deletes a word and its separator", "foo bar", "^Z", {"bar"}, 1, 0},
+      {"Ctrl+Delete takes one punctuation", "+= y", "#N", {"= y"}, 1, 0},
+      {"Ctrl+Z from separators takes the next word too", "a   b c", right(1) + "^Z", {"ac"}, 1, 1},
+      {"a control letter", "ab", "#0%X_A", {"\x01" "ab"}, 1, 1},
+      {"a decimal code", "ab", "#0&O_6_5_x", {"Aab"}, 1, 1},
+      {"code 0 is refused", "ab", "#0%X_0_x", {"ab"}, 1, 0},
+      {"a code above 255 is refused", "ab", "#0%X_3_0_0", {"ab"}, 1, 0},
+      {"Ctrl+` types a blank", "ab", "#0^`", {" ab"}, 1, 1},
+      {"Alt+I is no command: it types I", "ab", "%I", {"Ib"}, 1, 1},
+      {"a function key's default macro types a blank", "abc", "$1", {" bc"}, 1, 1},
+      {"Alt+G repeats the last key", "", typed("x") + "%G", {"xx"}, 1, 2},
+      {"Alt+K takes the next key as a character", "", "%K^G", {"G"}, 1, 1},
+  });
+}
+
+TEST(LineEditor, TabsAndMoves) {
+  runCases({
+      {"Tab to the next stop", "", "#0^I_x", {"        x"}, 1, 9},
+      {"Tab from a stop", "", right(8) + "#0^I_x", {"                x"}, 1, 17},
+      {"Shift+Tab back to the stop", "abcdefghijkl", right(10) + "^!", {"abcdefghkl"}, 1, 8},
+      {"End after the last non-blank", "abc   ", "#1", {"abc   "}, 1, 3},
+      {"Home", "abc", right(2) + "#7", {"abc"}, 1, 0},
+      {"Ctrl+Right to the next word", "foo bar", "#V", {"foo bar"}, 1, 4},
+      {"Ctrl+Right stops at the end", "foo bar", "#V#V#V", {"foo bar"}, 1, 7},
+      {"Ctrl+Left", "foo bar", "#1#T", {"foo bar"}, 1, 4},
+      {"Ctrl+Left twice", "foo bar", "#1#T#T", {"foo bar"}, 1, 0},
+      {"Down and Up", "a\nb\nc", "#2#2#8", {"a", "b", "c"}, 2, 0},
+      {"Down stops at the end marker", "a", "#2#2#2", {"a"}, 2, 0},
+      {"Ctrl+End and Ctrl+Home", "a\nb\nc", "#Q", {"a", "b", "c"}, 3, 0},
+      {"Alt+3 Alt+5 Down moves 35 lines", std::string(49, '\n'), "%3%5#2",
+       std::vector<std::string>(50, ""), 36, 0},
+      {"u and d move the cursor rows", "a\nb\nc\nd", std::string("d\x02u\x01"),
+       {"a", "b", "c", "d"}, 2, 0},
+  });
+}
+
+TEST(LineEditor, LinesAndTheirCommands) {
+  runCases({
+      {"Return keeps the indentation", "  abc", "#1^M", {"  abc", ""}, 2, 2},
+      {"Return then typing fills the indentation", "  abc", "#1^M_x", {"  abc", "  x"}, 2, 3},
+      {"Return on the last line", "a", "^M", {"a", ""}, 2, 0},
+      {"Return on the end marker does nothing", "a", "#2^M", {"a"}, 2, 0},
+      {"Ctrl+K splits at the cursor", "hello world", right(6) + "^K", {"hello ", "world"}, 1, 6},
+      {"Ctrl+K with indentation", "  ab cd", right(5) + "^K", {"  ab ", "  cd"}, 1, 5},
+      {"Alt+S is Ctrl+K", "hello world", right(6) + "%S", {"hello ", "world"}, 1, 6},
+      {"Ctrl+J joins with one blank", "abc  \n   def", "^J", {"abc def"}, 1, 0},
+      {"Alt+J is Ctrl+J", "abc\ndef", "%J", {"abc def"}, 1, 0},
+      {"Ctrl+J on the last line does nothing", "abc\ndef", "#2^J", {"abc", "def"}, 2, 0},
+      {"Ctrl+X deletes the line", "a\nb\nc", "#2^X", {"a", "c"}, 2, 0},
+      {"Ctrl+Back on the end marker does nothing", "a", "#2^?", {"a"}, 2, 0},
+      {"Ctrl+Back on the top marker does nothing", "a", "#8^?", {"a"}, 0, 0},
+  });
+}
+
+TEST(LineEditor, BracketMatching) {
+  runCases({
+      {"parenthesis forward", "f(a, (b)) x", right(1) + "^B", {"f(a, (b)) x"}, 1, 8},
+      {"parenthesis backward", "f(a, (b)) x", right(8) + "^B", {"f(a, (b)) x"}, 1, 1},
+      {"across lines", "{\n  x;\n}", "^B", {"{", "  x;", "}"}, 3, 0},
+      {"quotes are skipped", "(\")\")", "^B", {"(\")\")"}, 1, 4},
+      {"a comment forward", "/* a */ b", "^B", {"/* a */ b"}, 1, 5},
+      {"a comment backward", "/* a */ b", right(5) + "^B", {"/* a */ b"}, 1, 0},
+      {"no partner: nothing moves", "(a", "^B", {"(a"}, 1, 0},
+  });
+}
+
+TEST(LineEditor, AutoWrapMovesTheWordToANewLine) {
+  auto wrap = [](Settings& s) {
+    s.auto_wrap = 1;
+    s.right_margin = 10;
+  };
+  runCases(
+      {
+          {"the word moves down", "", "#0" + typed("hello world"), {"hello", "world"}, 2, 5},
+          {"a word at the start stays", "", "#0" + typed("abcdefghijkl"), {"abcdefghijkl"}, 1, 12},
+      },
+      wrap);
+}
+
+TEST(LineEditor, ScrollingAtTheEdges) {
+  EditorHarness h(20, 5);
+  h.startWith("");
+  h.keys("#0" + typed("abcdefghijklmnopqrstuvwxyz"));
+  EXPECT_EQ(h.text(), "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(h.column(), 26);
+  EXPECT_GT(h.current()->hScroll, 0);
+  EXPECT_EQ(h.screenRow(1).substr(0, 3), std::string("abcdefghijklmnopqrstuvwxyz").substr(h.current()->hScroll, 3));
+  h.keys("#7");  // Home scrolls back
+  EXPECT_EQ(h.current()->hScroll, 0);
+  EXPECT_EQ(h.column(), 0);
+  h.keys("#1");  // End scrolls again
+  EXPECT_EQ(h.column(), 26);
+  h.keys("&J");
+  EXPECT_EQ(h.current()->hScroll, 0);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "support/editor_harness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "editor/core/config.h"
+#include "editor/core/files.h"
+#include "editor/core/key_input.h"
+#include "editor/core/settings.h"
+#include "editor/display.h"
+#include "editor/hooks.h"
+#include "editor/requests.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+#include "plot/stroke_fonts.h"
+#include "script/runner.h"
+
+namespace kurvo::test {
+
+namespace {
+
+constexpr auto kTimeout = std::chrono::seconds(20);
+
+std::string currentDirectory() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? path : "";
+}
+
+}  // namespace
+
+std::string typed(const std::string& text) {
+  std::string notation;
+  for (char c : text) {
+    notation += '_';
+    notation += c;
+  }
+  return notation;
+}
+
+EditorHarness::EditorHarness(int columns, int rows)
+    : previousDirectory_(currentDirectory()), columns_(columns), rows_(rows) {
+  programDirectory_ = dir_.path() + "/program/";
+  std::filesystem::create_directories(programDirectory_);
+  std::filesystem::create_directories(dir_.path() + "/temp");
+  setProgramDirectory(programDirectory_);
+  if (const char* temp = std::getenv("TEMP")) {
+    hadTemp_ = true;
+    previousTemp_ = temp;
+  }
+  setenv("TEMP", (dir_.path() + "/temp").c_str(), 1);
+  setenv("TERM", "xterm", 1);
+  initTempPath();
+  if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+  updateSettings([](Settings& s) { s = defaultSettings(); });
+  settingsUnchanged = true;
+  EditorHooks hooks;
+  hooks.message = [this](const std::string& text) { messages_.push_back(text); };
+  hooks.confirm = [this](const std::string& question) {
+    auto it = answers_.find(question);
+    if (it == answers_.end()) {
+      unexpected_.push_back(question);
+      return false;
+    }
+    return it->second;
+  };
+  hooks.replaceQuestion = [this](int) {
+    unexpected_.push_back("Replace?");
+    return int{REPLACE_QUIT};
+  };
+  hooks.prompt = [this](const std::string& text) {
+    if (!text.empty()) prompts_.push_back(text);
+  };
+  setEditorHooks(std::move(hooks));
+}
+
+EditorHarness::~EditorHarness() {
+  finish();
+  EXPECT_TRUE(unexpected_.empty()) << "unexpected dialogs: " << ::testing::PrintToString(unexpected_);
+  EXPECT_TRUE(messages_.empty()) << "messages not expected by the test: "
+                                 << ::testing::PrintToString(messages_);
+  setEditorHooks(EditorHooks{});
+  releaseAll();
+  if (hadTemp_)
+    setenv("TEMP", previousTemp_.c_str(), 1);
+  else
+    unsetenv("TEMP");
+  if (chdir(previousDirectory_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+}
+
+std::string EditorHarness::write(const std::string& name, const std::string& content) const {
+  return dir_.write(name, content);
+}
+
+std::string EditorHarness::programFile(const std::string& name) const {
+  return programDirectory_ + name;
+}
+
+void EditorHarness::writeProgramFile(const std::string& name, const std::string& content) const {
+  dir_.write("program/" + name, content);
+}
+
+void EditorHarness::start(const std::vector<FileArgument>& files) {
+  Message message;
+  if (!fontsLoaded()) {
+    setProgramDirectory(KURVO_RUNTIME_DIR "/");
+    loadFonts(message);
+    setProgramDirectory(programDirectory_);
+  }
+  loadSettings(builtinNames());
+  FileRecord* ring = nullptr;
+  ASSERT_EQ(openFileArguments(files, ring, message), 0) << message;
+  prepareEditor(columns_, rows_);
+  uint64_t after = editorSnapshot()->generation;
+  session_.start(ring);
+  settle(after);
+}
+
+void EditorHarness::startWith(const std::string& text) {
+  write("t.txt", text + "\n");
+  start({{"t.txt", ""}});
+}
+
+void EditorHarness::keys(const std::string& notation) {
+  KeyCodes codes;
+  for (size_t i = 0; i + 1 < notation.size(); i += 2) codes.push_back(keyCode(notation[i], notation[i + 1]));
+  if (codes.empty()) return;
+  uint64_t serial = session_.put(codes);
+  ASSERT_TRUE(session_.waitIdle(serial, kTimeout)) << "no handshake after " << notation << "\n"
+                                                     << dump();
+}
+
+void EditorHarness::key(EditorKey code) {
+  uint64_t serial = session_.put(code);
+  ASSERT_TRUE(session_.waitIdle(serial, kTimeout)) << "no handshake\n" << dump();
+}
+
+void EditorHarness::settle(uint64_t after) {
+  bool idle = waitForSnapshot(
+      [after](const EditorSnapshot& s) {
+        return s.finished || (s.idle && s.generation > after);
+      },
+      kTimeout);
+  ASSERT_TRUE(idle) << "no handshake\n" << dump();
+}
+
+void EditorHarness::request(EditorRequest r) {
+  uint64_t after = editorSnapshot()->generation;
+  postRequest(std::move(r));
+  settle(after);
+}
+
+void EditorHarness::answer(const std::string& question, bool yes) { answers_[question] = yes; }
+
+std::vector<std::string> EditorHarness::takeMessages() {
+  std::vector<std::string> taken;
+  taken.swap(messages_);
+  return taken;
+}
+
+std::vector<std::string> EditorHarness::linesOf(const FileRecord* file) {
+  std::vector<std::string> lines;
+  if (!file || !file->lines) return lines;
+  for (LineRecord* l = file->lines->next; l && l->next; l = l->next) lines.push_back(l->text);
+  return lines;
+}
+
+std::vector<std::string> EditorHarness::lines() const { return linesOf(current()); }
+
+std::string EditorHarness::text() const {
+  std::string joined;
+  for (const std::string& line : lines()) {
+    if (!joined.empty()) joined += "\n";
+    joined += line;
+  }
+  return joined;
+}
+
+FileRecord* EditorHarness::current() const { return ed.currentFile; }
+
+FileRecord* EditorHarness::buffer(const std::string& name) const {
+  FileRecord* f = ed.currentFile;
+  if (!f) return nullptr;
+  do {
+    if (name == f->name) return f;
+    f = f->next;
+  } while (f != ed.currentFile);
+  return nullptr;
+}
+
+std::vector<std::string> EditorHarness::bufferNames() const {
+  std::vector<std::string> names;
+  FileRecord* f = ed.currentFile;
+  if (!f) return names;
+  do {
+    names.push_back(f->name);
+    f = f->next;
+  } while (f != ed.currentFile);
+  return names;
+}
+
+int EditorHarness::lineNumber() const { return ed.currentLine ? ed.currentLine->number : -1; }
+
+int EditorHarness::column() const {
+  return ed.cursorColumn - ed.textLeft + (ed.currentFile ? ed.currentFile->hScroll : 0);
+}
+
+int EditorHarness::row() const { return ed.cursorRow; }
+
+std::string EditorHarness::screenRow(int row) const { return screen().rowText(row); }
+
+std::string EditorHarness::statusLine() const { return screen().rowText(rows_); }
+
+bool EditorHarness::finished() const { return session_.finished(); }
+
+int EditorHarness::finish() { return session_.finish(); }
+
+std::string EditorHarness::dump() const {
+  std::ostringstream out;
+  auto s = editorSnapshot();
+  out << "snapshot " << s->generation << " idle " << s->idle << " serial " << s->inputSerial
+      << " finished " << s->finished << " running " << s->running << " line " << s->lineNumber
+      << " cursor " << s->cursorColumn << "," << s->cursorRow << " repeat " << s->repeatCount
+      << " pending " << inputPending() << "\n";
+  GridImage grid = screen().image();
+  for (int r = 1; r <= grid.rows; ++r) out << "|" << grid.rowText(r) << "|\n";
+  return out.str();
+}
+
+}  // namespace kurvo::test

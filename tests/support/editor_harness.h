@@ -1,0 +1,94 @@
+// Drives the interactive editor without a window, as the frame window will:
+// runEditor on the interpreter's thread, key codes delivered with putKey,
+// and the editor's handshake awaited before the buffers, the undo lists, the
+// cell grid and the status line are read.  Each harness works in a fresh
+// directory of its own (current directory, programDirectory, TempPath,
+// TERM), and answers the dialogs from a table: a dialog the test did not
+// expect fails it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/core/keys.h"
+#include "editor/core/linelist.h"
+#include "editor/requests.h"
+#include "editor/session.h"
+#include "support/run_program.h"
+
+namespace kurvo::test {
+
+// The notation of typing `text`: "_a_b_c" for "abc".
+std::string typed(const std::string& text);
+
+class EditorHarness {
+ public:
+  explicit EditorHarness(int columns = 80, int rows = 25);
+  ~EditorHarness();
+  EditorHarness(const EditorHarness&) = delete;
+  EditorHarness& operator=(const EditorHarness&) = delete;
+
+  const TempDir& dir() const { return dir_; }
+  std::string write(const std::string& name, const std::string& content) const;
+  // programDirectory of this harness (where kurvo.cfg, editkey.map and the
+  // help files are looked for).
+  std::string programFile(const std::string& name) const;
+  void writeProgramFile(const std::string& name, const std::string& content) const;
+
+  // Reads the configuration (as start-up does) and starts the editor on
+  // the files.
+  void start(const std::vector<FileArgument>& files);
+  // A buffer of `text` (lines separated by "\n") in the file "t.txt".
+  void startWith(const std::string& text);
+
+  // Delivers the codes of `notation` and waits for the editor's handshake;
+  // a time-out fails the test with a dump of the editor's state.
+  void keys(const std::string& notation);
+  void key(EditorKey code);
+  // Posts a request and waits for the handshake after it.
+  void request(EditorRequest r);
+
+  // The dialogs: answers to confirmation questions (an unlisted one fails
+  // the test and is answered No), and the modal messages shown so far.
+  void answer(const std::string& question, bool yes);
+  // The modal messages since the last call, which the test has thereby
+  // expected.
+  std::vector<std::string> takeMessages();
+  std::vector<std::string> prompts() const { return prompts_; }
+
+  // The current buffer's lines between its markers, and those of any buffer.
+  std::vector<std::string> lines() const;
+  static std::vector<std::string> linesOf(const FileRecord* file);
+  std::string text() const;  // the lines joined with "\n"
+  FileRecord* current() const;
+  FileRecord* buffer(const std::string& name) const;
+  std::vector<std::string> bufferNames() const;
+  int lineNumber() const;
+  // The cursor's 0-based column in the line's text.
+  int column() const;
+  int row() const;
+  std::string screenRow(int row) const;
+  std::string statusLine() const;
+
+  bool finished() const;
+  int finish();
+  std::string dump() const;
+
+ private:
+  void settle(uint64_t afterGeneration);
+  TempDir dir_;
+  std::string previousDirectory_;
+  std::string previousTemp_;
+  bool hadTemp_ = false;
+  std::string programDirectory_;
+  int columns_;
+  int rows_;
+  EditorSession session_;
+  std::map<std::string, bool> answers_;
+  std::vector<std::string> messages_;
+  std::vector<std::string> prompts_;
+  std::vector<std::string> unexpected_;
+};
+
+}  // namespace kurvo::test
