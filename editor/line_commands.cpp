@@ -48,6 +48,7 @@ void showFailure(int status, const Message& message) {
 void redraw() {
   ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
   redrawWindow();
+  showStatus();
 }
 
 // Inserts an empty line with `text` after `after`; null when memory runs out.
@@ -405,6 +406,7 @@ void lineDown() {
     ++ed.cursorRow;
   else
     redrawWindow();
+  showStatus();
 }
 
 void lineUp() {
@@ -414,6 +416,7 @@ void lineUp() {
     --ed.cursorRow;
   else
     redrawWindow();
+  showStatus();
 }
 
 void pageDown(int amount) {
@@ -529,10 +532,12 @@ void relativeMove(EditorKey key) {
     int rows = std::min(n, ed.textTop + ed.textRows - ed.cursorRow);
     int moved = -stepLines(ed.currentLine, -rows);
     ed.cursorRow += moved;
+    showStatus();
   } else if (kind == 'u') {
     int rows = std::min(n, ed.cursorRow - ed.textTop);
     int moved = stepLines(ed.currentLine, rows);
     ed.cursorRow -= moved;
+    showStatus();
   }
 }
 

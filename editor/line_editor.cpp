@@ -438,6 +438,10 @@ bool LineEditor::handle(EditorKey key) {
       return !(line_->flags & OPEN_READ_ONLY) || (line_->flags & LINE_FOLDED);
     default: break;
   }
+  // Undo and Redo change nothing of the line: only a read-only buffer or a
+  // folded view refuses them (the markers of a writable buffer do not).
+  if (key == ctrlKey('U') || key == ctrlKey('R'))
+    return !(line_->flags & (OPEN_READ_ONLY | LINE_FOLDED));
   if (isStoreAndLoop(key)) return editable();
   if (isLoopKey(key)) return handleMove(key);
   if (isRelativeMove(key)) return handleMove(key);

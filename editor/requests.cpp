@@ -278,12 +278,12 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   {
     std::lock_guard hold(shared().lock);
     commands = shared().commandsRunning > 0;
-    s.idle = stackEmpty && shared().requests.empty();
+    s.waiting = stackEmpty && shared().requests.empty();
   }
   s.running = isRunning();
   s.stoppedAtBreakpoint = s.running && ed.nesting > 1;
   s.commandRunning = commands;
-  s.idle = s.idle && ed.repeatCount == 0 && !ed.redrawOwed && !commands;
+  s.idle = s.waiting && ed.repeatCount == 0 && !ed.redrawOwed && !commands;
   s.buffers = ringEntries();
   if (ed.currentFile && ed.currentLine) {
     s.lineNumber = ed.currentLine->number;

@@ -67,7 +67,8 @@ struct EditorSnapshot {
   uint64_t generation = 0;     // counts the snapshots
   uint64_t inputSerial = 0;    // queue entries put before this wait
   uint64_t gridGeneration = 0;
-  bool idle = false;  // nothing queued, pushed, repeated, owed or running
+  bool waiting = false;  // nothing queued or pushed: the editor waits for a typed key
+  bool idle = false;     // waiting, with no multiplier, owed redraw or command running
   bool running = false;
   bool stoppedAtBreakpoint = false;
   bool commandRunning = false;

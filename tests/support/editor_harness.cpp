@@ -125,13 +125,27 @@ void EditorHarness::startWith(const std::string& text) {
   start({{"t.txt", ""}});
 }
 
-void EditorHarness::keys(const std::string& notation) {
+uint64_t EditorHarness::putKeys(const std::string& notation) {
   KeyCodes codes;
-  for (size_t i = 0; i + 1 < notation.size(); i += 2) codes.push_back(keyCode(notation[i], notation[i + 1]));
-  if (codes.empty()) return;
-  uint64_t serial = session_.put(codes);
+  for (size_t i = 0; i + 1 < notation.size(); i += 2)
+    codes.push_back(keyCode(notation[i], notation[i + 1]));
+  return session_.put(codes);
+}
+
+void EditorHarness::keys(const std::string& notation) {
+  uint64_t serial = putKeys(notation);
   ASSERT_TRUE(session_.waitIdle(serial, kTimeout)) << "no handshake after " << notation << "\n"
                                                      << dump();
+}
+
+void EditorHarness::keysUntilWaiting(const std::string& notation) {
+  uint64_t serial = putKeys(notation);
+  bool waiting = waitForSnapshot(
+      [serial](const EditorSnapshot& s) {
+        return s.finished || (s.waiting && s.inputSerial >= serial);
+      },
+      kTimeout);
+  ASSERT_TRUE(waiting) << "the editor did not wait after " << notation << "\n" << dump();
 }
 
 void EditorHarness::key(EditorKey code) {

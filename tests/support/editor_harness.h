@@ -46,6 +46,11 @@ class EditorHarness {
   // a time-out fails the test with a dump of the editor's state.
   void keys(const std::string& notation);
   void key(EditorKey code);
+  // The same, waiting only until the editor waits for a typed key again
+  // (a command multiplier may still be set).
+  void keysUntilWaiting(const std::string& notation);
+  // Puts the keys without waiting; the serial number of the last.
+  uint64_t putKeys(const std::string& notation);
   // Posts a request and waits for the handshake after it.
   void request(EditorRequest r);
 

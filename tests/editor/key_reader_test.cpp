@@ -1,0 +1,172 @@
+// Reading keys in the editor: the command multiplier, macros, the key map,
+// Fast mode and the stop request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/core/config.h"
+#include "editor/core/key_input.h"
+#include "editor/core/settings.h"
+#include "editor/key_reader.h"
+#include "editor/state.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::Settings;
+using kurvo::test::EditorHarness;
+using kurvo::test::typed;
+using Lines = std::vector<std::string>;
+using Messages = std::vector<std::string>;
+
+std::string repeated(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += keys;
+  return all;
+}
+
+TEST(Multiplier, DigitsBuildTheCountShownOnTheStatusLine) {
+  EditorHarness h;
+  h.startWith(std::string(49, '\n'));
+  h.keysUntilWaiting("%3");
+  EXPECT_EQ(h.statusLine().substr(0, 9), "repeat 3 ");
+  h.keysUntilWaiting("%5");
+  EXPECT_EQ(h.statusLine().substr(0, 10), "repeat 35 ");
+  h.keys("#2");
+  EXPECT_EQ(h.lineNumber(), 36);
+  EXPECT_EQ(kurvo::ed.repeatCount, 0);
+}
+
+TEST(Multiplier, SaturatesAndIsZeroedByAltZ) {
+  EditorHarness h;
+  h.startWith("a");
+  h.keysUntilWaiting(repeated("%9", 12));
+  EXPECT_EQ(kurvo::ed.repeatCount, 2147483647);
+  h.keys("%Z");
+  EXPECT_EQ(kurvo::ed.repeatCount, 0);
+  h.keys("#0%4%2&G");  // &G types the multiplier and zeroes it
+  EXPECT_EQ(h.text(), "42a");
+}
+
+TEST(Macro, TaughtBoundToAFunctionKeyAndReplayed) {
+  EditorHarness h;
+  h.startWith("one\ntwo\nthree");
+  h.keys("%T#7_>#2%T$2");
+  EXPECT_EQ(h.prompts(), (Messages{"Define Macro - limit 128 char",
+                                   "Hit func key to bind else any other key"}));
+  EXPECT_EQ(kurvo::macroSlot(1), (kurvo::KeyCodes{kurvo::KEY_HOME, kurvo::charKey('>'),
+                                                   kurvo::KEY_DOWN}));
+  EXPECT_FALSE(kurvo::settingsUnchanged);
+  h.keys("$2");
+  EXPECT_EQ(h.lines(), (Lines{">ne", ">wo", "three"}));
+  h.keys("%E");  // the last macro, once more
+  EXPECT_EQ(h.lines(), (Lines{">ne", ">wo", ">hree"}));
+}
+
+TEST(Macro, ReplayedByTheMultiplier) {
+  EditorHarness h;
+  h.startWith("a\nb\nc\nd\ne");
+  h.keys("#0%T#7_x#2%T_z");  // not bound: the key is typed as usual
+  EXPECT_EQ(h.lines(), (Lines{"xa", "bz", "c", "d", "e"}));
+  h.keys("%3%E");
+  EXPECT_EQ(h.lines(), (Lines{"xa", "xbz", "xc", "xd", "e"}));
+}
+
+TEST(Macro, The129thKeyEndsTeaching) {
+  EditorHarness h;
+  h.startWith("");
+  h.keys("#0%T" + repeated("_y", 129) + "$3");
+  EXPECT_EQ(h.takeMessages(),
+            (Messages{"Max macro length - Hit func key to bind else any other key"}));
+  EXPECT_EQ(kurvo::macroSlot(2).size(), 128u);
+  EXPECT_EQ(h.text(), std::string(128, 'y'));
+}
+
+TEST(Macro, ASlotThatExpandsItselfStops) {
+  EditorHarness h;
+  h.startWith("abc");
+  kurvo::setMacroSlot(0, {kurvo::KEY_FIRST_FUNCTION});  // F1 replays F1
+  h.keys("$1" + typed("Z"));
+  EXPECT_EQ(h.text(), "Zbc");
+}
+
+TEST(StopRequest, AbandonsReplayedKeys) {
+  EditorHarness h;
+  h.startWith("a\nb");
+  h.putKeys(repeated("%9", 9) + "^`");
+  while (kurvo::inputPending()) std::this_thread::yield();
+  kurvo::requestStop();
+  h.keys(typed("q"));
+  EXPECT_EQ(kurvo::ed.repeatCount, 0);
+  EXPECT_FALSE(kurvo::ed.replaying);
+}
+
+// editkey.map: each line holds the result code, then the sequence.
+const char* const kMap =
+    "^W ^K_W\n"
+    "bad line without a sequence\n"
+    "%Y ^K_Y\n"
+    "^\\ ^K^M\n";
+
+struct MapCase {
+  const char* name;
+  int exclusive;
+  std::string keys;
+  Lines lines;
+};
+
+TEST(KeyMap, TheSwitchEntryAndExclusiveMaps) {
+  const MapCase cases[] = {
+      // Inactive: only the last entry applies; ^K then W is a split and a W.
+      {"inactive map", 0, "#0^K_W", {"W", "abc"}},
+      {"switched on", 0, "^K^M#2^X^K_Y", {"abc"}},
+      {"unmatched keys pass", 0, "^K^M#0_x", {"xabc"}},
+      {"exclusive drops them", 1, "^K^M#0_x", {"abc"}},
+      {"exclusive keeps internal events", 1, "^K^M#0&@", {"abc"}},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.writeProgramFile("editkey.map", kMap);
+    h.write("kurvo.cfg", "key_map 1\nexclusive_map " + std::to_string(c.exclusive) + "\n");
+    h.startWith("abc");
+    h.keys(c.keys);
+    EXPECT_EQ(h.lines(), c.lines);
+  }
+}
+
+TEST(KeyMap, APartialMatchShowsItsCodesAndIsDeliveredInFull) {
+  EditorHarness h;
+  h.writeProgramFile("editkey.map", kMap);
+  h.write("kurvo.cfg", "key_map 1\n");
+  h.startWith("abc");
+  h.keysUntilWaiting("^K^M^K");
+  EXPECT_EQ(h.statusLine().substr(0, 10), "matches ^K");
+  h.keys("_Q");  // no entry: ^K (split) and Q, in order
+  EXPECT_EQ(h.lines(), (Lines{"Q", "abc"}));
+  EXPECT_NE(h.statusLine().find(" Map"), std::string::npos);
+}
+
+TEST(KeyMap, TheMappedSequenceGivesItsCommand) {
+  EditorHarness h;
+  h.writeProgramFile("editkey.map", kMap);
+  h.write("kurvo.cfg", "key_map 1\n");
+  h.startWith("abc");
+  h.keys("^K^M" + typed("X") + "^K_W");
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "Xbc\n");
+}
+
+TEST(FastMode, ExchangesThePlainAndTheCtrlKeys) {
+  EditorHarness h;
+  h.startWith(std::string(20, '\n'));
+  h.keys("#5#2");
+  EXPECT_EQ(h.lineNumber(), 6);  // Down is Ctrl+Down: 5 lines
+  EXPECT_NE(h.statusLine().find(" Fast"), std::string::npos);
+  h.keys("#u#2");
+  EXPECT_EQ(h.lineNumber(), 7);
+  EXPECT_EQ(h.statusLine().find(" Fast"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Undo, redo and undelete through the editor's keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/settings.h"
+#include "editor/undo.h"
+#include "script/runner.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::Settings;
+using kurvo::test::EditorHarness;
+using kurvo::test::typed;
+using Lines = std::vector<std::string>;
+
+std::string right(int n) { return std::string("r") + static_cast<char>(n); }
+
+struct UndoCase {
+  const char* name;
+  std::string text;
+  std::string edit;  // keys of the command
+  Lines edited;      // after it
+  Lines undone;      // after one Ctrl+U
+};
+
+// Each command is one undo step, and Redo brings it back.
+TEST(Undo, EachCommandIsOneStepAndRedoesAgain) {
+  const UndoCase cases[] = {
+      {"typing on one line", "abc", typed("xyz"), {"xyz"}, {"abc"}},
+      {"split", "hello world", right(6) + "^K", {"hello ", "world"}, {"hello world"}},
+      {"join", "abc\ndef", "^J", {"abc def"}, {"abc", "def"}},
+      {"new line", "abc", "#1^M", {"abc", ""}, {"abc"}},
+      {"delete line", "a\nb\nc", "#2^X", {"a", "c"}, {"a", "b", "c"}},
+      {"multiplied delete", "a\nb\nc\nd\ne", "#2%3^X", {"a", "e"}, {"a", "b", "c", "d", "e"}},
+      {"restore line", "abc", typed("x") + "#2#8%Q", {"abc"}, {"xbc"}},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(c.text);
+    h.keys(c.edit);
+    EXPECT_EQ(h.lines(), c.edited);
+    h.keys("#8#2^U");
+    EXPECT_EQ(h.lines(), c.undone);
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), c.edited);
+  }
+}
+
+TEST(Undo, EditsOfOneLineInARowAreOneRecord) {
+  EditorHarness h;
+  h.startWith("abc\ndef");
+  // A line's edit is recorded when the cursor leaves the line.
+  h.keys(typed("x") + "#2#8" + typed("y") + "#2");
+  EXPECT_EQ(h.current()->undoCount, 1);
+  h.keys(typed("z") + "#8" + typed("w") + "#2");
+  EXPECT_EQ(h.current()->undoCount, 3);
+  h.keys("^U^U^U");
+  EXPECT_EQ(h.lines(), (Lines{"abc", "def"}));
+  h.keys("^U");
+  EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no undo items left"}));
+}
+
+TEST(Undo, UndeleteRestoresTheLinesInTheirOrder) {
+  EditorHarness h;
+  h.startWith("a\nb\nc\nd\ne");
+  h.keys("#2%3^X");
+  EXPECT_EQ(h.lines(), (Lines{"a", "e"}));
+  h.keys("#8%Y");
+  EXPECT_EQ(h.lines(), (Lines{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(h.lineNumber(), 1);  // the cursor stays
+  h.keys("^U");                  // the undelete is one step too
+  EXPECT_EQ(h.lines(), (Lines{"a", "e"}));
+}
+
+TEST(Undo, UndeleteWithoutDeletionSaysSo) {
+  EditorHarness h;
+  h.startWith("a");
+  h.keys("%Y");
+  EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no delete items found"}));
+}
+
+TEST(Undo, ANewChangeEmptiesTheRedoList) {
+  EditorHarness h;
+  h.startWith("a\nb");
+  h.keys("^X^U");  // line "a" back; a redo would delete it again
+  h.keys("#2" + typed("x") + "#8");
+  EXPECT_EQ(h.current()->redoCount, 0);
+  h.keys("^R");
+  EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no redo items left"}));
+  EXPECT_EQ(h.lines(), (Lines{"a", "x"}));
+}
+
+TEST(Undo, ChangedTellsWhetherTheBufferDiffersFromTheFile) {
+  EditorHarness h;
+  h.startWith("abc");
+  h.keys(typed("x") + "#2");
+  EXPECT_EQ(h.current()->changed, 1);
+  h.keys("^U");
+  EXPECT_EQ(h.current()->changed, 0);
+  h.keys("^R^W");  // saved with the change
+  EXPECT_EQ(h.current()->changed, 0);
+  h.keys("^U");  // now it differs from the file again
+  EXPECT_EQ(h.current()->changed, 1);
+  h.keys("^R");
+  EXPECT_EQ(h.current()->changed, 0);
+  h.keys("^U");
+  h.answer("Quit without saving?", false);
+  h.keys("^Q");  // asked, and refused
+  EXPECT_FALSE(h.finished());
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "xbc\n");
+}
+
+TEST(Undo, TrimmedHistoryKeepsTheBufferChanged) {
+  EditorHarness h;
+  h.startWith("a\nb\nc");
+  kurvo::updateSettings([](Settings& s) { s.undo_limit = 2; });
+  h.keys(typed("x") + "#2" + typed("y") + "#2" + typed("z") + "#8");
+  EXPECT_EQ(h.current()->undoCount, 2);
+  EXPECT_EQ(h.current()->changed, 2);
+  h.keys("^U^U");
+  EXPECT_EQ(h.lines(), (Lines{"x", "b", "c"}));
+  EXPECT_NE(h.current()->changed, 0);
+}
+
+TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
+  EditorHarness h;
+  h.startWith("a\nb");
+  h.keys(typed("x") + "#2^X");
+  EXPECT_EQ(h.current()->undoCount, 2);
+  kurvo::updateSettings([](Settings& s) { s.undo_limit = 0; });
+  kurvo::runner.resetLevel = 0;
+  h.keys("#8^M");
+  // Both lists are freed, and the runner is told to parse everything again.
+  EXPECT_EQ(h.current()->undoCount, 0);
+  EXPECT_EQ(h.current()->undoNewest, nullptr);
+  EXPECT_EQ(kurvo::runner.resetLevel, 2);
+  h.keys("^U");
+  EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no undo items left"}));
+  EXPECT_EQ(h.current()->changed, 1);
+}
+
+}  // namespace
