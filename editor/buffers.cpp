@@ -144,7 +144,10 @@ void removeBuffer(FileRecord* file) {
   freeUndoLists(file);
   freeLines(file->lines);
   file->lines = file->unfoldedLines = nullptr;
-  if (ed.currentFile == file) ed.currentFile = file->prev == file ? nullptr : file->prev;
+  if (ed.currentFile == file) {
+    ed.currentFile = file->prev == file ? nullptr : file->prev;
+    ed.currentLine = nullptr;
+  }
   Message message;
   FileRecord* gone = file;
   ringRemove(gone, message);

@@ -29,8 +29,12 @@ FileRecord* makeSpecialBuffer(FileRecord* after, const char* name, uint8_t flags
   at->openFlags = OPEN_READ_ONLY;
   at->bufferFlags = flags;
   at->endNumber = 3;
+  at->lineNumber = 1;
   at->lines = newSpecialBuffer(message);
-  if (at->lines) return at;
+  if (at->lines) {
+    at->lines->flags = OPEN_READ_ONLY;
+    return at;
+  }
   removeBuffer(at);
   return nullptr;
 }

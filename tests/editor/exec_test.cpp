@@ -1,0 +1,180 @@
+// Exec from the editor: the "ErrList" and "Output" buffers, the cursor on
+// the error line, breakpoints with the nested loop, Step, the variable
+// report, the stop request, and the runner hearing of edits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/display.h"
+#include "editor/key_reader.h"
+#include "editor/requests.h"
+#include "editor/state.h"
+#include "script/interpreter.h"
+#include "script/runner.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::test::EditorHarness;
+using kurvo::test::typed;
+using Lines = std::vector<std::string>;
+using Messages = std::vector<std::string>;
+
+std::string right(int n) { return std::string("r") + static_cast<char>(n); }
+
+void startScript(EditorHarness& h, const std::string& source) {
+  h.write("t.kvs", source);
+  h.start({{"t.kvs", ""}});
+}
+
+TEST(Exec, AnErrorPutsTheCursorOnItsLineAndErrListFollows) {
+  EditorHarness h;
+  startScript(h, "int x;\nmain()\n{\n  x = 1;\n  y = 2;\n}\n");
+  h.keys("^G&@");  // the key after Exec dismisses the report
+  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("not a variable or function", 5, 2)}));
+  EXPECT_EQ(h.lineNumber(), 5);
+  EXPECT_EQ(h.column(), 2);
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs", "ErrList"}));
+  h.keys("^N");
+  EXPECT_EQ(h.current()->name, std::string("ErrList"));
+  Lines report = h.lines();
+  ASSERT_GE(report.size(), 5u);
+  EXPECT_EQ(Lines(report.begin(), report.begin() + 5),
+            (Lines{"not a variable or function", "on line 5 at offset 3", "",
+                   "Preprocessed source follows", ""}));
+  EXPECT_EQ(report.back(), "}");  // the preprocessed source, read only
+  EXPECT_TRUE(kurvo::lastLine(h.current()->lines)->prev->flags & kurvo::OPEN_READ_ONLY);
+}
+
+TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");
+  h.keys("^G&@");
+  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs", "Output"}));
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"42"}));
+  EXPECT_EQ(h.current()->name, std::string("t.kvs"));
+}
+
+TEST(Exec, ACleanRunWithoutOutputLeavesOnlyTheSource) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  int i;\n}\n");
+  h.keys("^G");
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs"}));
+  EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(Exec, RefusesWhatIsNoSource) {
+  EditorHarness h;
+  startScript(h, "main() { }\n");
+  h.keys("^G");
+  EXPECT_EQ(h.takeMessages(), (Messages{"not a source file"}));
+}
+
+TEST(Exec, LeavesAFoldedViewFirst) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  printf(\"x\",);\n}\n");
+  h.keys("^V");
+  EXPECT_NE(h.current()->unfoldedLines, nullptr);
+  h.keys("^G&@");
+  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.current()->unfoldedLines, nullptr);
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"x"}));
+}
+
+const char* const kSteps =
+    "int x;\n"
+    "main()\n"
+    "{\n"
+    "  x = 5;\n"
+    "  x = x + 1;\n"
+    "  printf(\"%d\", x);\n"
+    "}\n";
+
+TEST(Breakpoint, StopsTheScriptShowsAValueStepsAndContinues) {
+  EditorHarness h;
+  startScript(h, kSteps);
+  h.keys("#2#2#2#2%H^G");  // breakpoint on line 5, then Exec
+  auto stopped = kurvo::editorSnapshot();
+  EXPECT_TRUE(stopped->stoppedAtBreakpoint);
+  EXPECT_EQ(h.lineNumber(), 5);
+
+  // The variable report of the word at the cursor's cell.
+  h.request({kurvo::RequestKind::HELP_AT_CELL, {}, {}, {}, kurvo::ed.textLeft + 2, h.row()});
+  EXPECT_EQ(h.current()->name, std::string("data value(s) of x"));
+  EXPECT_EQ(h.lines(), (Lines{"int x = 5"}));
+  h.keys("^Q");
+
+  // The running script's buffers stay.
+  h.keys("^Q");
+  EXPECT_EQ(h.takeMessages(), (Messages{"script is running"}));
+  EXPECT_EQ(h.current()->name, std::string("t.kvs"));
+
+  h.keys("%N");  // Step: the breakpoint moves to line 6
+  EXPECT_TRUE(kurvo::editorSnapshot()->stoppedAtBreakpoint);
+  EXPECT_EQ(h.lineNumber(), 6);
+  EXPECT_EQ(kurvo::findLine(h.current()->lines, 5)->mark, kurvo::MARK_NONE);
+  EXPECT_EQ(kurvo::findLine(h.current()->lines, 6)->mark, kurvo::MARK_BREAKPOINT);
+
+  h.keys("^G&@");  // continue to the end
+  EXPECT_FALSE(kurvo::editorSnapshot()->running);
+  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
+}
+
+TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
+  EditorHarness h;
+  h.write("kurvo.cfg", "inc_update 1\n");
+  startScript(h, kSteps);
+  h.keys("#2#2#2#2#2%H^G");  // stop before the printf line
+  ASSERT_EQ(h.lineNumber(), 6);
+  // Replace the "x" of printf by 9.
+  h.keys(right(15) + typed("9") + "#8");
+  EXPECT_EQ(kurvo::runner.resetLevel, 1);
+  h.keys("^G&@");
+  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
+}
+
+TEST(StopRequest, StopsAnEndlessLoop) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  int i;\n  i = 0;\n  while (1)\n    i = i + 1;\n}\n");
+  h.putKeys("^G");
+  while (!kurvo::isRunning()) std::this_thread::yield();
+  kurvo::requestStop();
+  h.keys("&@");
+  Messages messages = h.takeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].substr(0, 10), "user break");
+  EXPECT_FALSE(kurvo::isRunning());
+  EXPECT_EQ(h.linesOf(h.buffer("ErrList")).front(), "user break");
+}
+
+TEST(StopRequest, StopsAnEndlessLoopOnOneLine) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  while (1) ;\n}\n");
+  h.putKeys("^G");
+  while (!kurvo::isRunning()) std::this_thread::yield();
+  kurvo::requestStop();
+  h.keys("&@");
+  EXPECT_EQ(h.takeMessages().size(), 1u);
+}
+
+TEST(IncrementalUpdate, TheNextExecReparsesOnlyWhatChanged) {
+  EditorHarness h;
+  h.write("kurvo.cfg", "inc_update 1\n");
+  startScript(h, "main()\n{\n  printf(\"%d\", 1);\n}\n");
+  h.keys("^G&@");
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1"}));
+  kurvo::LineRecord* program = kurvo::interp.program;
+  h.keys("#2#2" + right(15) + typed("2") + "#8");
+  EXPECT_EQ(kurvo::runner.resetLevel, 0);  // patched, not to be parsed again
+  h.keys("^G&@");
+  EXPECT_EQ(kurvo::interp.program, program);
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"2"}));
+  EXPECT_EQ(h.takeMessages().size(), 2u);
+}
+
+}  // namespace
