@@ -230,7 +230,7 @@ EditorKey readKey() {
   while (true) {
     EditorKey code;
     bool replayed = popReplayed(code);
-    if (!replayed && ed.repeatCount > 1) {
+    if (!replayed && ed.repeatCount > 1 && !ed.multiplierSet) {
       repeatStep();
       code = ed.lastKey;
       replayed = true;
@@ -241,6 +241,7 @@ EditorKey readKey() {
   }
   EditorKey code = freshKey();
   if (code == KEY_REQUEST) return code;
+  ed.multiplierSet = false;
   if (ed.fresh) {
     ed.lastKey = code;
     ed.keyDepth = 0;

@@ -213,6 +213,7 @@ bool carryOut(EditorRequest& r) {
       break;
     case RequestKind::SET_MULTIPLIER: {
       ed.repeatCount = std::max(r.number, 0);
+      ed.multiplierSet = ed.repeatCount > 0;
       char text[32];
       std::snprintf(text, sizeof text, "repeat %d", ed.repeatCount);
       showMessage(text, commandAttribute());

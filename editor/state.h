@@ -61,6 +61,7 @@ struct EditorState {
 
   // The key reader.
   EditorKey lastKey = KEY_NONE;
+  bool multiplierSet = false;  // set by a request: the next key read is repeated
   bool fresh = false;       // the last key came from the queue
   bool quoted = false;      // the last key came through Alt+K: taken as a character
   uint16_t keyDepth = 0;    // macro expansions that produced the last key

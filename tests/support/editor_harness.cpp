@@ -44,6 +44,7 @@ std::string typed(const std::string& text) {
 
 EditorHarness::EditorHarness(int columns, int rows)
     : previousDirectory_(currentDirectory()), columns_(columns), rows_(rows) {
+  previousProgramDirectory_ = programDirectory();
   programDirectory_ = dir_.path() + "/program/";
   std::filesystem::create_directories(programDirectory_);
   std::filesystem::create_directories(dir_.path() + "/temp");
@@ -58,7 +59,7 @@ EditorHarness::EditorHarness(int columns, int rows)
   if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
   updateSettings([](Settings& s) { s = defaultSettings(); });
   settingsUnchanged = true;
-  EditorHooks hooks;
+  EditorHooks& hooks = hooks_;
   hooks.message = [this](const std::string& text) { messages_.push_back(text); };
   hooks.confirm = [this](const std::string& question) {
     auto it = answers_.find(question);
@@ -75,7 +76,12 @@ EditorHarness::EditorHarness(int columns, int rows)
   hooks.prompt = [this](const std::string& text) {
     if (!text.empty()) prompts_.push_back(text);
   };
-  setEditorHooks(std::move(hooks));
+  setEditorHooks(hooks_);
+}
+
+void EditorHarness::setCoordinateText(std::function<std::string(const std::string&, int)> hook) {
+  hooks_.coordinateText = std::move(hook);
+  setEditorHooks(hooks_);
 }
 
 EditorHarness::~EditorHarness() {
@@ -85,6 +91,7 @@ EditorHarness::~EditorHarness() {
                                  << ::testing::PrintToString(messages_);
   setEditorHooks(EditorHooks{});
   releaseAll();
+  setProgramDirectory(previousProgramDirectory_);
   if (hadTemp_)
     setenv("TEMP", previousTemp_.c_str(), 1);
   else
@@ -156,7 +163,7 @@ void EditorHarness::key(EditorKey code) {
 void EditorHarness::settle(uint64_t after) {
   bool idle = waitForSnapshot(
       [after](const EditorSnapshot& s) {
-        return s.finished || (s.idle && s.generation > after);
+        return s.finished || (s.waiting && s.generation > after);
       },
       kTimeout);
   ASSERT_TRUE(idle) << "no handshake\n" << dump();

@@ -7,12 +7,14 @@
 // expect fails it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "editor/core/keys.h"
 #include "editor/core/linelist.h"
+#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/session.h"
 #include "support/run_program.h"
@@ -51,7 +53,8 @@ class EditorHarness {
   void keysUntilWaiting(const std::string& notation);
   // Puts the keys without waiting; the serial number of the last.
   uint64_t putKeys(const std::string& notation);
-  // Posts a request and waits for the handshake after it.
+  // Posts a request and waits until the editor, having carried it out,
+  // waits for a key again.
   void request(EditorRequest r);
 
   // The dialogs: answers to confirmation questions (an unlisted one fails
@@ -61,6 +64,8 @@ class EditorHarness {
   // expected.
   std::vector<std::string> takeMessages();
   std::vector<std::string> prompts() const { return prompts_; }
+  // The plot window's coordinate text as the editor's hook receives it.
+  void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
 
   // The current buffer's lines between its markers, and those of any buffer.
   std::vector<std::string> lines() const;
@@ -85,6 +90,7 @@ class EditorHarness {
   TempDir dir_;
   std::string previousDirectory_;
   std::string previousTemp_;
+  std::string previousProgramDirectory_;
   bool hadTemp_ = false;
   std::string programDirectory_;
   int columns_;
@@ -94,6 +100,7 @@ class EditorHarness {
   std::vector<std::string> messages_;
   std::vector<std::string> prompts_;
   std::vector<std::string> unexpected_;
+  EditorHooks hooks_;
 };
 
 }  // namespace kurvo::test

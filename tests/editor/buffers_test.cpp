@@ -1,0 +1,225 @@
+// Buffers, folded views, protections, place marks, requests and the
+// configuration written at the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/core/config.h"
+#include "editor/core/files.h"
+#include "editor/core/settings.h"
+#include "editor/help_buffer.h"
+#include "editor/hooks.h"
+#include "editor/requests.h"
+#include "editor/state.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::test::EditorHarness;
+using kurvo::test::typed;
+using Lines = std::vector<std::string>;
+using Messages = std::vector<std::string>;
+
+std::string right(int n) { return std::string("r") + static_cast<char>(n); }
+
+TEST(FoldedView, FirstColumnLinesAndBack) {
+  EditorHarness h;
+  h.startWith("a\n  b\nc\n  d\ne");
+  h.keys("#2#2^V");
+  EXPECT_EQ(h.lines(), (Lines{"a", "c", "e"}));
+  EXPECT_EQ(h.lineNumber(), 3);
+  EXPECT_NE(h.statusLine().find("t.txt - folded"), std::string::npos);
+  h.keys(typed("x") + "^X^K%S^J%J%Y");  // a folded view is read only
+  EXPECT_EQ(h.lines(), (Lines{"a", "c", "e"}));
+  h.keys("#2^V");  // back, on the line of that number
+  EXPECT_EQ(h.lines(), (Lines{"a", "  b", "c", "  d", "e"}));
+  EXPECT_EQ(h.lineNumber(), 5);
+}
+
+TEST(FoldedView, ChangedLines) {
+  EditorHarness h;
+  h.startWith("a\nb\nc\nd");
+  h.keys("#2" + typed("B") + "#2#2#7" + typed("D") + "#8%V");
+  EXPECT_EQ(h.lines(), (Lines{"B", "D"}));
+  h.keys("%V");
+  EXPECT_EQ(h.lines(), (Lines{"a", "B", "c", "D"}));
+}
+
+TEST(Protection, StructuralCommandsRefuseOnReadOnlyAndMarkerLines) {
+  struct Case {
+    const char* name;
+    const char* options;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"read only: typing", "-r", typed("x")},
+      {"read only: delete line", "-r", "^X^?"},
+      {"read only: split", "-r", right(1) + "^K%S"},
+      {"read only: join", "-r", "^J%J"},
+      {"read only: undelete", "-r", "%Y"},
+      {"top marker", "", "#8" + typed("x") + "^X^K%S^J%J"},
+      {"end marker", "", "#2#2" + typed("x") + "^X^K%S^J%J%Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("t.txt", "ab\ncd\n");
+    h.start({{"t.txt", c.options}});
+    h.keys("^X^U");  // a deletion for Alt+Y (refused when read only)
+    h.keys(c.keys);
+    EXPECT_EQ(h.lines(), (Lines{"ab", "cd"}));
+    EXPECT_EQ(kurvo::findLine(h.current()->lines, 0)->text, std::string(kurvo::kTopMarker));
+    h.takeMessages();
+  }
+}
+
+TEST(Buffers, NextPrevKeepEachPosition) {
+  EditorHarness h;
+  h.write("a.txt", "a1\na2\na3\n");
+  h.write("b.txt", "b1\nb2\n");
+  h.start({{"a.txt", ""}, {"b.txt", ""}});
+  h.keys("#2#2#6");
+  h.keys("^N");
+  EXPECT_EQ(h.current()->name, std::string("b.txt"));
+  EXPECT_EQ(h.lineNumber(), 1);
+  h.keys("#2^P");
+  EXPECT_EQ(h.current()->name, std::string("a.txt"));
+  EXPECT_EQ(h.lineNumber(), 3);
+  EXPECT_EQ(h.column(), 1);
+  h.keys("%P");  // the last position: b.txt line 2
+  EXPECT_EQ(h.current()->name, std::string("b.txt"));
+  EXPECT_EQ(h.lineNumber(), 2);
+  h.keys("%P");  // and back
+  EXPECT_EQ(h.current()->name, std::string("a.txt"));
+  EXPECT_EQ(h.lineNumber(), 3);
+}
+
+TEST(Buffers, PlaceMarksCycleAndQuitForgetsThem) {
+  EditorHarness h;
+  h.write("a.txt", "1\n2\n3\n4\n");
+  h.write("b.txt", "x\n");
+  h.start({{"a.txt", ""}, {"b.txt", ""}});
+  h.keys("#2^A");
+  EXPECT_EQ(h.statusLine().substr(0, 14), "Place mark set");
+  h.keys("#2#2^L");
+  EXPECT_EQ(h.lineNumber(), 2);
+  h.keys("^A");
+  EXPECT_EQ(h.statusLine().substr(0, 18), "Place mark cleared");
+  h.keys("^N^A^P");  // a mark in b.txt; quitting b.txt forgets it
+  h.keys("^N^Q");
+  EXPECT_EQ(h.current()->name, std::string("a.txt"));
+  EXPECT_EQ(kurvo::ed.placeMarks, nullptr);
+}
+
+TEST(Buffers, SaveAndQuit) {
+  EditorHarness h;
+  h.startWith("abc");
+  h.keys(typed("x") + "#2^W");
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "xbc\n");
+  EXPECT_EQ(h.current()->changed, 0);
+  h.keys("^Q");  // unchanged: no question
+  EXPECT_TRUE(h.finished());
+}
+
+TEST(Requests, PasteOpenSaveAsAndTheMultiplier) {
+  EditorHarness h;
+  h.write("other.txt", "o\n");
+  h.startWith("a\nb");
+  h.request({kurvo::RequestKind::PASTE_TEXT, {}, "x\r\ny"});
+  EXPECT_EQ(h.lines(), (Lines{"a", "x", "y", "b"}));
+  h.keys("^U");
+  EXPECT_EQ(h.lines(), (Lines{"a", "b"}));
+  EXPECT_EQ(h.lineNumber(), 2);  // on the line after the pasted ones
+
+  h.request({kurvo::RequestKind::OPEN_FILES, {"other.txt"}, "-r"});
+  EXPECT_EQ(h.current()->name, std::string("other.txt"));
+  EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
+  h.request({kurvo::RequestKind::GO_TO_BUFFER, {}, "t.txt"});
+  EXPECT_EQ(h.current()->name, std::string("t.txt"));
+
+  h.request({kurvo::RequestKind::SAVE_AS, {}, "copy.txt"});
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("copy.txt")), "a\nb\n");
+
+  kurvo::EditorRequest multiplier{kurvo::RequestKind::SET_MULTIPLIER};
+  multiplier.number = 3;
+  h.request(multiplier);
+  h.keys("_z");  // the key after the request is the one repeated
+  EXPECT_EQ(h.lines(), (Lines{"a", "zzz"}));
+}
+
+TEST(Requests, CoordinatesReplaceThePairAtTheCursor) {
+  EditorHarness h;
+  std::string seen;
+  int index = -1;
+  h.startWith("moveto(1.0,2.0);");
+  h.keys("#0" + right(7));
+  // The plot window's text of its last double click: delete 7, then the pair.
+  h.setCoordinateText([&](const std::string& work, int at) {
+    seen = work;
+    index = at;
+    return std::string("d7 3.5,4.5");
+  });
+  h.keys("&P");
+  EXPECT_EQ(seen, "moveto(1.0,2.0);");
+  EXPECT_EQ(index, 7);
+  EXPECT_EQ(h.text(), "moveto(3.5,4.5);");
+}
+
+TEST(Config, WrittenAtTheLastQuitOnlyWhenSomethingChanged) {
+  {
+    EditorHarness h;
+    h.startWith("a");
+    h.keys("^Q");
+    EXPECT_TRUE(h.finished());
+    EXPECT_FALSE(std::filesystem::exists(h.dir().file("kurvo.cfg")));
+  }
+  EditorHarness h;
+  h.startWith("a");
+  h.answer("Quit without saving?", true);
+  h.keys("%T_q_r%T$5^Q");
+  EXPECT_TRUE(h.finished());
+  std::string written = kurvo::test::readFile(h.dir().file("kurvo.cfg"));
+  EXPECT_NE(written.find("\n$5 _q_r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n$1 _ \n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("include_path"), std::string::npos);
+  // Read back, the slot is the same.
+  kurvo::setMacroSlot(4, {});
+  kurvo::loadSettings(kurvo::builtinNames());
+  EXPECT_EQ(kurvo::macroSlot(4), (kurvo::KeyCodes{kurvo::charKey('q'), kurvo::charKey('r')}));
+}
+
+TEST(HelpBuffer, DescriptionsBesideTheKeyNames) {
+  EditorHarness h;
+  h.writeProgramFile("kuedit.hlp", "* KEYS\n^W        save the file\n  %J^J join\n");
+  kurvo::FileRecord* ring = nullptr;
+  kurvo::Message message;
+  ASSERT_EQ(kurvo::openHelpBuffer(ring, message), 0) << message;
+  Lines lines = h.linesOf(ring);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "  KEYS");
+  EXPECT_EQ(lines[1], std::string("save the file") + std::string(27, ' ') + "CtrlW" +
+                          std::string(35, ' '));
+  EXPECT_EQ(lines[2].substr(40, 12), "AltJ CtrlJ  ");
+  EXPECT_TRUE(ring->openFlags & kurvo::OPEN_READ_ONLY);
+  EXPECT_EQ(std::string(ring->lines->text), kurvo::kTopMarker);
+  kurvo::freeLines(ring->lines);
+  kurvo::freeLines(ring);
+}
+
+TEST(HelpBuffer, ShowsTheMappedKeys) {
+  EditorHarness h;
+  h.writeProgramFile("kuedit.hlp", "^W save\n");
+  h.writeProgramFile("editkey.map", "^W ^K_W\n");
+  h.write("kurvo.cfg", "key_map 1\n");
+  h.startWith("a");
+  kurvo::FileRecord* ring = nullptr;
+  kurvo::Message message;
+  ASSERT_EQ(kurvo::openHelpBuffer(ring, message), 0) << message;
+  EXPECT_EQ(h.linesOf(ring)[0].substr(40, 8), "CtrlK W ");
+  kurvo::freeLines(ring->lines);
+  kurvo::freeLines(ring);
+}
+
+}  // namespace
