@@ -249,8 +249,8 @@ void foldView(int mode) {
     Message message;
     LineRecord* start = mode == 2 ? file->lines : file->lines->next;
     const auto& search = editorExtensions().foldSearch;
-    LineRecord* view =
-        foldedCopy(message, start ? start : file->lines, nullptr, mode, search ? search : FoldSearch{});
+    LineRecord* view = foldedCopy(message, start ? start : file->lines, nullptr, mode,
+                                  search ? search : FoldSearch{});
     if (!view) return showModal(message);
     file->unfoldedLines = file->lines;
     file->lines = view;

@@ -194,8 +194,10 @@ bool isRegionKey(EditorKey key) {
     case KEY_ALT_UP:
     case KEY_ALT_DOWN:
     case ctrlKey('^'):
-    case ctrlKey('_'): return true;
-    default: return false;
+    case ctrlKey('_'):
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -191,8 +191,8 @@ bool execScript() {
   int errorColumn = ed.cursorColumn;
   runner.columns = ErrorColumns{ed.textLeft, ed.textLeft + ed.textColumns};
   screen().notify();
-  int result = runScript(source, listHead, errorLine, errList->lines, output->lines, errorColumn,
-                         message);
+  int result =
+      runScript(source, listHead, errorLine, errList->lines, output->lines, errorColumn, message);
   ed.stoppedLine = 0;
   if (!inRing(source)) return false;
   ed.currentFile = source;

@@ -64,25 +64,42 @@ void checkStop() {
 EditorKey fastExchange(EditorKey code) {
   if (!ed.fastMode) return code;
   switch (code) {
-    case KEY_DELETE: return KEY_CTRL_DELETE;
-    case KEY_CTRL_DELETE: return KEY_DELETE;
-    case KEY_DOWN: return KEY_CTRL_DOWN;
-    case KEY_CTRL_DOWN: return KEY_DOWN;
-    case KEY_LEFT: return KEY_CTRL_LEFT;
-    case KEY_CTRL_LEFT: return KEY_LEFT;
-    case KEY_RIGHT: return KEY_CTRL_RIGHT;
-    case KEY_CTRL_RIGHT: return KEY_RIGHT;
-    case KEY_UP: return KEY_CTRL_UP;
-    case KEY_CTRL_UP: return KEY_UP;
+    case KEY_DELETE:
+      return KEY_CTRL_DELETE;
+    case KEY_CTRL_DELETE:
+      return KEY_DELETE;
+    case KEY_DOWN:
+      return KEY_CTRL_DOWN;
+    case KEY_CTRL_DOWN:
+      return KEY_DOWN;
+    case KEY_LEFT:
+      return KEY_CTRL_LEFT;
+    case KEY_CTRL_LEFT:
+      return KEY_LEFT;
+    case KEY_RIGHT:
+      return KEY_CTRL_RIGHT;
+    case KEY_CTRL_RIGHT:
+      return KEY_RIGHT;
+    case KEY_UP:
+      return KEY_CTRL_UP;
+    case KEY_CTRL_UP:
+      return KEY_UP;
     case KEY_END:
-    case KEY_PAGE_DOWN: return KEY_CTRL_END;
+    case KEY_PAGE_DOWN:
+      return KEY_CTRL_END;
     case KEY_HOME:
-    case KEY_PAGE_UP: return KEY_CTRL_HOME;
-    case KEY_CTRL_END: return KEY_END;
-    case KEY_CTRL_PAGE_DOWN: return KEY_PAGE_DOWN;
-    case KEY_CTRL_HOME: return KEY_HOME;
-    case KEY_CTRL_PAGE_UP: return KEY_PAGE_UP;
-    default: return code;
+    case KEY_PAGE_UP:
+      return KEY_CTRL_HOME;
+    case KEY_CTRL_END:
+      return KEY_END;
+    case KEY_CTRL_PAGE_DOWN:
+      return KEY_PAGE_DOWN;
+    case KEY_CTRL_HOME:
+      return KEY_HOME;
+    case KEY_CTRL_PAGE_UP:
+      return KEY_PAGE_UP;
+    default:
+      return code;
   }
 }
 

@@ -29,7 +29,8 @@ size_t trimmedLength(const char* text) {
 // The indentation of a new line: the current line's with auto_indent, else
 // the left margin.
 int newLineIndent() {
-  if (settingValue(&Settings::auto_indent)) return static_cast<int>(leadingBlanks(ed.currentLine->text));
+  if (settingValue(&Settings::auto_indent))
+    return static_cast<int>(leadingBlanks(ed.currentLine->text));
   return std::max<int>(settingValue(&Settings::left_margin), 0);
 }
 
@@ -140,11 +141,15 @@ bool findComment(Walk& w, bool forward) {
     char after = t[w.i + 1];
     char before = w.i > 0 ? t[w.i - 1] : '\0';
     if (forward) {
-      if (c == '/' && after == '*') ++depth, advance(w, true);
-      else if (c == '*' && after == '/' && --depth == 0) return true;
+      if (c == '/' && after == '*')
+        ++depth, advance(w, true);
+      else if (c == '*' && after == '/' && --depth == 0)
+        return true;
     } else {
-      if (c == '/' && before == '*') ++depth, advance(w, false);
-      else if (c == '/' && after == '*' && --depth == 0) return true;
+      if (c == '/' && before == '*')
+        ++depth, advance(w, false);
+      else if (c == '/' && after == '*' && --depth == 0)
+        return true;
     }
   }
   return false;
@@ -157,8 +162,8 @@ struct BracketKind {
 };
 
 bool bracketKind(char c, BracketKind& kind) {
-  static const BracketKind kinds[] = {{'(', ')', true}, {')', '(', false}, {'[', ']', true},
-                                      {']', '[', false}, {'{', '}', true}, {'}', '{', false},
+  static const BracketKind kinds[] = {{'(', ')', true},  {')', '(', false}, {'[', ']', true},
+                                      {']', '[', false}, {'{', '}', true},  {'}', '{', false},
                                       {'<', '>', true},  {'>', '<', false}};
   for (const BracketKind& k : kinds) {
     if (k.open == c) {
@@ -211,7 +216,8 @@ void placeCursorAt(LineRecord* line, FileRecord* file, int index) {
 
 int clampRow(int row, LineRecord* line) {
   int before = 0;
-  for (LineRecord* l = line ? line->prev : nullptr; l && before < ed.textRows; l = l->prev) ++before;
+  for (LineRecord* l = line ? line->prev : nullptr; l && before < ed.textRows; l = l->prev)
+    ++before;
   row = std::min(row, ed.textTop + before);
   return std::clamp(row, ed.screenTop, ed.screenBottom);
 }
@@ -313,8 +319,7 @@ void joinLines() {
   next->prev = next->next = nullptr;
   renumberFrom(line, file);
   shiftPlaceMarks(ed.placeMarks, file, line->number + 1, -1);
-  showFailure(recordUndo(next, next, following, nullptr, file, LINES_DELETED, 1, message),
-              message);
+  showFailure(recordUndo(next, next, following, nullptr, file, LINES_DELETED, 1, message), message);
   redraw();
 }
 
@@ -335,9 +340,9 @@ void deleteLine() {
   // The group of one multiplied command chains its deletions: recorded with
   // the counter as it stands, then the counter moves on.
   Message message;
-  showFailure(recordUndo(line, line, following, nullptr, file, LINES_DELETED, ed.deleteGroup,
-                         message),
-              message);
+  showFailure(
+      recordUndo(line, line, following, nullptr, file, LINES_DELETED, ed.deleteGroup, message),
+      message);
   ed.deleteGroup = ed.repeatCount == 0 ? 0 : ed.deleteGroup + 1;
   redraw();
 }
@@ -367,7 +372,8 @@ bool bracketUnderCursor() {
   const char* t = ed.currentLine->text;
   if (i < 0 || static_cast<size_t>(i) >= std::strlen(t)) return false;
   BracketKind kind;
-  return bracketKind(t[i], kind) || (t[i] == '/' && t[i + 1] == '*') || (t[i] == '*' && t[i + 1] == '/');
+  return bracketKind(t[i], kind) || (t[i] == '/' && t[i + 1] == '*') ||
+         (t[i] == '*' && t[i + 1] == '/');
 }
 
 void matchBracket() {

@@ -19,7 +19,9 @@ namespace kurvo {
 
 namespace {
 
-bool isPunctuation(char c) { return std::ispunct(static_cast<unsigned char>(c)) && !isSeparator(c); }
+bool isPunctuation(char c) {
+  return std::ispunct(static_cast<unsigned char>(c)) && !isSeparator(c);
+}
 
 int tabSize() {
   int size = settingValue(&Settings::tab_size);
@@ -42,8 +44,10 @@ bool isStoreAndLoop(EditorKey code) {
     case ctrlKey('R'):
     case ctrlKey('U'):
     case ctrlKey('^'):
-    case ctrlKey('_'): return true;
-    default: return false;
+    case ctrlKey('_'):
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -112,8 +116,15 @@ class LineEditor {
  public:
   LineEditor(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
              int width, int row, bool insertMode, bool commandLine, uint8_t attribute)
-      : line_(line), file_(file), message_(message), left_(left), column_(cursorColumn),
-        width_(width), row_(row), insert_(insertMode), commandLine_(commandLine),
+      : line_(line),
+        file_(file),
+        message_(message),
+        left_(left),
+        column_(cursorColumn),
+        width_(width),
+        row_(row),
+        insert_(insertMode),
+        commandLine_(commandLine),
         attribute_(attribute) {}
 
   int run();
@@ -305,17 +316,24 @@ bool LineEditor::handleMove(EditorKey key) {
       }
       return true;
     }
-    case KEY_CTRL_LEFT: return wordLeft();
-    case KEY_CTRL_RIGHT: return wordRight();
-    case eventKey('D'): wrapForward(); return false;
-    case eventKey('E'): wrapBack(); return false;
+    case KEY_CTRL_LEFT:
+      return wordLeft();
+    case KEY_CTRL_RIGHT:
+      return wordRight();
+    case eventKey('D'):
+      wrapForward();
+      return false;
+    case eventKey('E'):
+      wrapBack();
+      return false;
     case eventKey('I'): {
       size_t p = static_cast<size_t>(index());
       while (p < work_.size() && isSeparator(work_[p])) ++p;
       moveBy(static_cast<int>(p) - index());
       return false;
     }
-    default: break;
+    default:
+      break;
   }
   if (keyClass(key) == 'l') return moveBy(-keyLow(key)), false;
   if (keyClass(key) == 'r') return moveBy(keyLow(key)), false;
@@ -327,7 +345,9 @@ bool LineEditor::handleEdit(EditorKey key) {
   if (!editable()) return false;
   switch (key) {
     case KEY_DELETE:
-    case ctrlKey('D'): erase(i, 1); break;
+    case ctrlKey('D'):
+      erase(i, 1);
+      break;
     case KEY_BACKSPACE:
       if (column_ > left_) {
         moveBy(-1);
@@ -335,7 +355,9 @@ bool LineEditor::handleEdit(EditorKey key) {
       }
       break;
     case KEY_CTRL_DELETE:
-    case ctrlKey('Z'): deleteWord(); break;
+    case ctrlKey('Z'):
+      deleteWord();
+      break;
     case ctrlKey('E'):
       if (i < work_.size()) erase(i, work_.size() - i);
       break;
@@ -352,20 +374,34 @@ bool LineEditor::handleEdit(EditorKey key) {
         edited();
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return false;
 }
 
 bool LineEditor::handleMode(EditorKey key) {
   switch (key) {
-    case KEY_CENTRE: ed.fastMode = !ed.fastMode; break;
-    case KEY_CTRL_CENTRE: ed.fastMode = true; break;
-    case KEY_ALT_CENTRE: ed.fastMode = false; break;
-    case KEY_MAP_ON: ed.keyMapActive = true; break;
-    case KEY_MAP_OFF: ed.keyMapActive = false; break;
-    case eventKey('F'): search.searchOptions ^= SEARCH_UP; return false;
-    default: return true;
+    case KEY_CENTRE:
+      ed.fastMode = !ed.fastMode;
+      break;
+    case KEY_CTRL_CENTRE:
+      ed.fastMode = true;
+      break;
+    case KEY_ALT_CENTRE:
+      ed.fastMode = false;
+      break;
+    case KEY_MAP_ON:
+      ed.keyMapActive = true;
+      break;
+    case KEY_MAP_OFF:
+      ed.keyMapActive = false;
+      break;
+    case eventKey('F'):
+      search.searchOptions ^= SEARCH_UP;
+      return false;
+    default:
+      return true;
   }
   showStatus();
   return false;
@@ -387,13 +423,15 @@ bool LineEditor::handle(EditorKey key) {
     case ctrlKey('Z'):
     case ctrlKey('E'):
     case ctrlKey('C'):
-    case ctrlKey('S'): return handleEdit(key);
+    case ctrlKey('S'):
+      return handleEdit(key);
     case KEY_CENTRE:
     case KEY_CTRL_CENTRE:
     case KEY_ALT_CENTRE:
     case KEY_MAP_ON:
     case KEY_MAP_OFF:
-    case eventKey('F'): return handleMode(key);
+    case eventKey('F'):
+      return handleMode(key);
     case KEY_TAB: {
       int column = index() + scroll();
       pushRepeated(KEY_BLANK, tabSize() - column % tabSize());
@@ -405,7 +443,8 @@ bool LineEditor::handle(EditorKey key) {
       pushRepeated(KEY_BACKSPACE, back ? back : std::min(tabSize(), column));
       return false;
     }
-    case KEY_TYPE_BLANK: return type(' ');
+    case KEY_TYPE_BLANK:
+      return type(' ');
     case altKey('X'):
     case eventKey('O'): {
       int code = readControlCharacter();
@@ -413,9 +452,13 @@ bool LineEditor::handle(EditorKey key) {
       if (code > 0 && code <= 255) return type(static_cast<char>(code));
       return false;
     }
-    case altKey('E'): replayKeys(ed.lastMacro); return false;
+    case altKey('E'):
+      replayKeys(ed.lastMacro);
+      return false;
     case altKey('T'):
-    case eventKey('M'): teachMacro(); return false;
+    case eventKey('M'):
+      teachMacro();
+      return false;
     case eventKey('G'): {
       std::string digits = std::to_string(ed.repeatCount > 0 ? ed.repeatCount : 2147483647);
       ed.repeatCount = 0;
@@ -427,16 +470,21 @@ bool LineEditor::handle(EditorKey key) {
     case eventKey('B'):
       pushKeysInOrder({eventKey('C'), charKey('?'), KEY_RETURN}, ed.keyDepth);
       return false;
-    case KEY_ESC: setMessage(message_, "user break"); return true;
+    case KEY_ESC:
+      setMessage(message_, "user break");
+      return true;
     case KEY_CTRL_BACK:
-    case ctrlKey('X'): moveBy(left_ - column_); return true;
+    case ctrlKey('X'):
+      moveBy(left_ - column_);
+      return true;
     case KEY_RETURN:
       if (editable()) setMessage(message_, "normal return from input");
       return true;
     case ctrlKey('W'):
       // Save needs a writable buffer; a folded view of one is left first.
       return !(line_->flags & OPEN_READ_ONLY) || (line_->flags & LINE_FOLDED);
-    default: break;
+    default:
+      break;
   }
   // Undo and Redo change nothing of the line: only a read-only buffer or a
   // folded view refuses them (the markers of a writable buffer do not).
@@ -491,12 +539,14 @@ bool isLoopKey(EditorKey code) {
     case '^':
     case '#':
     case '&':
-    case '$': return true;
+    case '$':
+      return true;
     case '%': {
       uint8_t low = keyLow(code);
       return low >= 'A' && low <= 'Z' && low != 'I' && low != 'G' && low != 'K';
     }
-    default: return isRelativeMove(code);
+    default:
+      return isRelativeMove(code);
   }
 }
 

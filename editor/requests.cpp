@@ -188,9 +188,15 @@ bool closeAll() {
 
 bool carryOut(EditorRequest& r) {
   switch (r.kind) {
-    case RequestKind::OPEN_FILES: openFiles(r); break;
-    case RequestKind::PASTE_TEXT: pasteText(r.text); break;
-    case RequestKind::COPY_REGION: hookSetClipboard(regionText()); break;
+    case RequestKind::OPEN_FILES:
+      openFiles(r);
+      break;
+    case RequestKind::PASTE_TEXT:
+      pasteText(r.text);
+      break;
+    case RequestKind::COPY_REGION:
+      hookSetClipboard(regionText());
+      break;
     case RequestKind::FIND:
     case RequestKind::REPLACE:
       search = r.search;
@@ -201,7 +207,9 @@ bool carryOut(EditorRequest& r) {
       if (runCommand(r.text, message) != 0) showModal(message);
       break;
     }
-    case RequestKind::SAVE_AS: saveAs(r.text); break;
+    case RequestKind::SAVE_AS:
+      saveAs(r.text);
+      break;
     case RequestKind::RESIZE:
       setScreenArea(r.column, r.row);
       redraw();
@@ -219,9 +227,14 @@ bool carryOut(EditorRequest& r) {
       showMessage(text, commandAttribute());
       break;
     }
-    case RequestKind::HELP_AT_CELL: helpAtCell(r.column, r.row); break;
-    case RequestKind::GO_TO_BUFFER: goToBuffer(r.text); break;
-    case RequestKind::CLOSE_ALL: return closeAll();
+    case RequestKind::HELP_AT_CELL:
+      helpAtCell(r.column, r.row);
+      break;
+    case RequestKind::GO_TO_BUFFER:
+      goToBuffer(r.text);
+      break;
+    case RequestKind::CLOSE_ALL:
+      return closeAll();
   }
   return false;
 }

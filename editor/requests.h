@@ -34,8 +34,8 @@ enum class RequestKind {
 
 struct EditorRequest {
   RequestKind kind = RequestKind::CLOSE_ALL;
-  std::vector<std::string> paths{};  // OPEN_FILES
-  std::string text{};  // options, pasted text, command, path or buffer name
+  std::vector<std::string> paths{};         // OPEN_FILES
+  std::string text{};                       // options, pasted text, command, path or buffer name
   SearchState search{};                     // FIND, REPLACE
   int column = 0;                           // RESIZE: columns; HELP_AT_CELL: the cell
   int row = 0;                              // RESIZE: rows
@@ -64,15 +64,15 @@ struct BufferEntry {
 // What the windows may read of the editor, as it stood when it last waited
 // for a key.
 struct EditorSnapshot {
-  uint64_t generation = 0;     // counts the snapshots
-  uint64_t inputSerial = 0;    // queue entries put before this wait
+  uint64_t generation = 0;   // counts the snapshots
+  uint64_t inputSerial = 0;  // queue entries put before this wait
   uint64_t gridGeneration = 0;
   bool waiting = false;  // nothing queued or pushed: the editor waits for a typed key
   bool idle = false;     // waiting, with no multiplier, owed redraw or command running
   bool running = false;
   bool stoppedAtBreakpoint = false;
   bool commandRunning = false;
-  bool finished = false;  // the editor has ended
+  bool finished = false;             // the editor has ended
   std::vector<BufferEntry> buffers;  // from the current buffer on
   int32_t lineNumber = 0;
   int cursorColumn = 0;

@@ -43,8 +43,8 @@ void prepareEditor(int columns, int rows) {
 int openFileArguments(const std::vector<FileArgument>& files, FileRecord*& ring, Message& message) {
   ring = nullptr;
   for (const FileArgument& f : files) {
-    if (int status = openIntoRing(ring, f.path.c_str(), f.options.c_str(), message,
-                                  ScreenOrigin{0, 0})) {
+    if (int status =
+            openIntoRing(ring, f.path.c_str(), f.options.c_str(), message, ScreenOrigin{0, 0})) {
       if (ring) {
         FileRecord* first = ring->next;
         for (FileRecord* r = first;; r = r->next) {
@@ -87,7 +87,9 @@ uint64_t EditorSession::put(const KeyCodes& codes) {
 
 bool EditorSession::waitIdle(uint64_t serial, std::chrono::milliseconds timeout) {
   return waitForSnapshot(
-      [serial](const EditorSnapshot& s) { return s.finished || (s.idle && s.inputSerial >= serial); },
+      [serial](const EditorSnapshot& s) {
+        return s.finished || (s.idle && s.inputSerial >= serial);
+      },
       timeout);
 }
 

@@ -62,9 +62,9 @@ struct EditorState {
   // The key reader.
   EditorKey lastKey = KEY_NONE;
   bool multiplierSet = false;  // set by a request: the next key read is repeated
-  bool fresh = false;       // the last key came from the queue
-  bool quoted = false;      // the last key came through Alt+K: taken as a character
-  uint16_t keyDepth = 0;    // macro expansions that produced the last key
+  bool fresh = false;          // the last key came from the queue
+  bool quoted = false;         // the last key came through Alt+K: taken as a character
+  uint16_t keyDepth = 0;       // macro expansions that produced the last key
   bool keyMapActive = false;
   bool teaching = false;
   KeyCodes lastMacro;
@@ -76,8 +76,8 @@ struct EditorState {
   int workingIndex = 0;
 
   // Running scripts.
-  int nesting = 0;           // runEditor entries active
-  int32_t stoppedLine = 0;   // where the running script stopped (a breakpoint)
+  int nesting = 0;          // runEditor entries active
+  int32_t stoppedLine = 0;  // where the running script stopped (a breakpoint)
   bool undoing = false;
   bool closing = false;  // every buffer is being closed: no key is waited for
 

@@ -49,13 +49,18 @@ void countLineChange(const UndoRecord* r, int delta) {
 void freeOwned(int kind, LineRecord* first, LineRecord* last, LineRecord* third) {
   switch (kind) {
     case LINE_CHANGED:
-    case RECT_MOVED: freeLines(first); break;
+    case RECT_MOVED:
+      freeLines(first);
+      break;
     case LINES_DELETED:
       if (last) last->next = nullptr;
       freeLines(first);
       break;
-    case BLOCK_CHANGED: freeLines(third); break;
-    default: break;
+    case BLOCK_CHANGED:
+      freeLines(third);
+      break;
+    default:
+      break;
   }
 }
 
@@ -122,10 +127,14 @@ void recordingOff(FileRecord* file, int kind, LineRecord* first, LineRecord* las
 
 EditReport reportOf(const UndoRecord& r) {
   switch (r.kind) {
-    case LINES_DELETED: return {EDIT_DELETED, r.first, r.last, nullptr, nullptr};
-    case LINES_INSERTED: return {EDIT_INSERTED, r.first, r.last, nullptr, nullptr};
-    case BLOCK_CHANGED: return {EDIT_RANGE, r.first, r.last, nullptr, r.third};
-    default: return {EDIT_CHANGED, r.third, r.third, r.first->text, nullptr};
+    case LINES_DELETED:
+      return {EDIT_DELETED, r.first, r.last, nullptr, nullptr};
+    case LINES_INSERTED:
+      return {EDIT_INSERTED, r.first, r.last, nullptr, nullptr};
+    case BLOCK_CHANGED:
+      return {EDIT_RANGE, r.first, r.last, nullptr, r.third};
+    default:
+      return {EDIT_CHANGED, r.third, r.third, r.first->text, nullptr};
   }
 }
 
@@ -210,7 +219,8 @@ int reverse(UndoRecord* r, int i, LineRecord*& cursorLine, FileRecord* placeMark
       cursorLine = r->first;
       return recordUndo(r->first, r->last, r->third, r->count, file, BLOCK_CHANGED, i, message);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -239,7 +249,8 @@ int recordUndo(LineRecord* first, LineRecord* last, LineRecord* third, LineRecor
   ListEnds list = listOf(file, redo);
   // A chain continues only the record just before it.
   if (c > 0 && (!list.newest || list.newest->chain != c - 1)) c = 0;
-  auto* r = new (std::nothrow) UndoRecord{first, last, third, count, file, kind, c, nullptr, nullptr};
+  auto* r =
+      new (std::nothrow) UndoRecord{first, last, third, count, file, kind, c, nullptr, nullptr};
   if (!r) {
     setMessage(message, "out of dynamic memory");
     loseSavePoint(file);
@@ -268,8 +279,7 @@ int recordLineChange(LineRecord* snapshot, LineRecord* line, FileRecord* file, M
     forgetRedo(file);
     return status;
   }
-  return recordUndo(snapshot, nullptr, line, nullptr, file, LINE_CHANGED, 0, message) < 0 ? -1
-                                                                                           : 0;
+  return recordUndo(snapshot, nullptr, line, nullptr, file, LINE_CHANGED, 0, message) < 0 ? -1 : 0;
 }
 
 int undoStep(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, Message& message,

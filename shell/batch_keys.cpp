@@ -85,7 +85,8 @@ bool readKeys(const std::string& path, KeyCodes& codes, std::string& problem) {
     problem = path + ": odd number of characters (each code is two)";
     return false;
   }
-  for (size_t i = 0; i < notation.size(); i += 2) codes.push_back(keyCode(notation[i], notation[i + 1]));
+  for (size_t i = 0; i < notation.size(); i += 2)
+    codes.push_back(keyCode(notation[i], notation[i + 1]));
   return true;
 }
 

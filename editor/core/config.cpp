@@ -37,19 +37,18 @@ KeyTables& tables() {
 }
 
 // The notation of function key `index`: "$" and one of "1" .. "`".
-std::string slotKey(int index) {
-  return std::string{'$', static_cast<char>('1' + index)};
-}
+std::string slotKey(int index) { return std::string{'$', static_cast<char>('1' + index)}; }
 
 // The order in which writeSettings rewrites the numbers.
 constexpr const char* kWrittenNumbers[] = {
-    "undo_limit",     "key_map",     "exclusive_map", "tab_size",        "right_margin",
-    "left_margin",    "indent",      "ordinary_colour", "changed_colour", "background_colour",
-    "command_colour", "command_back_colour", "tab_compress", "auto_indent", "auto_wrap",
-    "copy_indent",    "error_beep",  "overwrite_warn", "right_justify",   "edit_x_pos",
-    "edit_y_pos",     "edit_width",  "edit_height",   "inc_update",      "dos_print",
-    "pan_sense",      "always_load", "plot_x_pos",    "plot_y_pos",      "plot_width",
-    "plot_height",
+    "undo_limit",     "key_map",           "exclusive_map",  "tab_size",
+    "right_margin",   "left_margin",       "indent",         "ordinary_colour",
+    "changed_colour", "background_colour", "command_colour", "command_back_colour",
+    "tab_compress",   "auto_indent",       "auto_wrap",      "copy_indent",
+    "error_beep",     "overwrite_warn",    "right_justify",  "edit_x_pos",
+    "edit_y_pos",     "edit_width",        "edit_height",    "inc_update",
+    "dos_print",      "pan_sense",         "always_load",    "plot_x_pos",
+    "plot_y_pos",     "plot_width",        "plot_height",
 };
 
 bool fileExists(const std::string& path) {
@@ -94,10 +93,14 @@ std::string numberText(int64_t value) {
 // The text a key's field is written as.
 std::string writtenValue(const Settings& s, const SettingKey& key) {
   switch (key.type) {
-    case SettingType::TEXT: return s.*key.text;
-    case SettingType::ATTRIBUTE_FOREGROUND: return numberText(s.*key.number & 15);
-    case SettingType::ATTRIBUTE_BACKGROUND: return numberText((s.*key.number & 0xFF) >> 4);
-    case SettingType::NUMBER: return numberText(s.*key.number);
+    case SettingType::TEXT:
+      return s.*key.text;
+    case SettingType::ATTRIBUTE_FOREGROUND:
+      return numberText(s.*key.number & 15);
+    case SettingType::ATTRIBUTE_BACKGROUND:
+      return numberText((s.*key.number & 0xFF) >> 4);
+    case SettingType::NUMBER:
+      return numberText(s.*key.number);
   }
   return "";
 }
@@ -105,7 +108,9 @@ std::string writtenValue(const Settings& s, const SettingKey& key) {
 // Rewrites every setting and macro slot in the list; non-zero when memory
 // runs out.
 int setAllKeys(LineRecord* list, const Settings& s) {
-  auto set = [&](const char* key) { return setKey(list, key, writtenValue(s, *findSettingKey(key))); };
+  auto set = [&](const char* key) {
+    return setKey(list, key, writtenValue(s, *findSettingKey(key)));
+  };
   auto setText = [&](const char* key, bool when) { return when ? set(key) : 0; };
   for (const char* key : kWrittenNumbers)
     if (set(key)) return 1;

@@ -16,25 +16,32 @@ struct KeypadName {
 };
 
 constexpr KeypadName kKeypadNames[] = {
-    {'.', "Delete"},   {'0', "Insert"},   {'1', "End"},       {'2', "Down"},
-    {'3', "PageDown"}, {'4', "left"},     {'5', "KeypadCenter"}, {'6', "Right"},
-    {'7', "Home"},     {'8', "Up"},       {'9', "PageUp"},    {'N', "CtrlDel"},
-    {'P', "CtrlIns"},  {'Q', "CtrlEnd"},  {'R', "CtrlDown"},  {'S', "CtrlPgdn"},
-    {'T', "CtrlLeft"}, {'V', "CtrlRight"}, {'W', "CtrlHome"}, {'X', "CtrlUp"},
-    {'Y', "CtrlPgup"}, {'n', "AltDel"},   {'p', "AltIns"},    {'q', "AltEnd"},
-    {'r', "AltDown"},  {'s', "AltPgDn"},  {'t', "AltLeft"},   {'v', "AltRight"},
-    {'w', "AltHome"},  {'x', "AltUp"},    {'y', "AltPgUp"},
+    {'.', "Delete"},   {'0', "Insert"},    {'1', "End"},          {'2', "Down"},
+    {'3', "PageDown"}, {'4', "left"},      {'5', "KeypadCenter"}, {'6', "Right"},
+    {'7', "Home"},     {'8', "Up"},        {'9', "PageUp"},       {'N', "CtrlDel"},
+    {'P', "CtrlIns"},  {'Q', "CtrlEnd"},   {'R', "CtrlDown"},     {'S', "CtrlPgdn"},
+    {'T', "CtrlLeft"}, {'V', "CtrlRight"}, {'W', "CtrlHome"},     {'X', "CtrlUp"},
+    {'Y', "CtrlPgup"}, {'n', "AltDel"},    {'p', "AltIns"},       {'q', "AltEnd"},
+    {'r', "AltDown"},  {'s', "AltPgDn"},   {'t', "AltLeft"},      {'v', "AltRight"},
+    {'w', "AltHome"},  {'x', "AltUp"},     {'y', "AltPgUp"},
 };
 
 std::string controlName(uint8_t low) {
   switch (low) {
-    case '?': return "CtrlBack";
-    case 'M': return "Return";
-    case 'H': return "Backspace";
-    case 'I': return "Tab";
-    case '[': return "Esc";
-    case '!': return "ShiftTab";
-    default: break;
+    case '?':
+      return "CtrlBack";
+    case 'M':
+      return "Return";
+    case 'H':
+      return "Backspace";
+    case 'I':
+      return "Tab";
+    case '[':
+      return "Esc";
+    case '!':
+      return "ShiftTab";
+    default:
+      break;
   }
   if (low >= 'A' && low <= '_') return std::string("Ctrl") + static_cast<char>(low);
   return "";
@@ -52,7 +59,8 @@ std::string keyName(EditorKey code) {
     case '_':
       if (low >= ' ' && low <= '~') return std::string(1, static_cast<char>(low));
       return "";
-    case '^': return controlName(low);
+    case '^':
+      return controlName(low);
     case '%':
       if (low >= '0' && low <= 'Z') return std::string("Alt") + static_cast<char>(low);
       return "";
@@ -63,7 +71,8 @@ std::string keyName(EditorKey code) {
       for (const KeypadName& k : kKeypadNames)
         if (k.low == static_cast<char>(low)) return k.name;
       return "";
-    default: return "";
+    default:
+      return "";
   }
 }
 
@@ -85,8 +94,10 @@ bool isKeyboardKey(EditorKey code) {
     case '^':
     case '#':
     case '$':
-    case '%': return true;
-    default: return false;
+    case '%':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -99,8 +110,10 @@ bool isRelativeMove(EditorKey code) {
     case 'L':
     case 'R':
     case 'U':
-    case 'D': return true;
-    default: return false;
+    case 'D':
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -199,8 +199,8 @@ TEST(HelpBuffer, DescriptionsBesideTheKeyNames) {
   Lines lines = h.linesOf(ring);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "  KEYS");
-  EXPECT_EQ(lines[1], std::string("save the file") + std::string(27, ' ') + "CtrlW" +
-                          std::string(35, ' '));
+  EXPECT_EQ(lines[1],
+            std::string("save the file") + std::string(27, ' ') + "CtrlW" + std::string(35, ' '));
   EXPECT_EQ(lines[2].substr(40, 12), "AltJ CtrlJ  ");
   EXPECT_TRUE(ring->openFlags & kurvo::OPEN_READ_ONLY);
   EXPECT_EQ(std::string(ring->lines->text), kurvo::kTopMarker);

@@ -1,5 +1,7 @@
 // Reading keys in the editor: the command multiplier, macros, the key map,
 // Fast mode and the stop request.
+#include "editor/key_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "editor/core/config.h"
 #include "editor/core/key_input.h"
 #include "editor/core/settings.h"
-#include "editor/key_reader.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
 
@@ -54,10 +55,10 @@ TEST(Macro, TaughtBoundToAFunctionKeyAndReplayed) {
   EditorHarness h;
   h.startWith("one\ntwo\nthree");
   h.keys("%T#7_>#2%T$2");
-  EXPECT_EQ(h.prompts(), (Messages{"Define Macro - limit 128 char",
-                                   "Hit func key to bind else any other key"}));
-  EXPECT_EQ(kurvo::macroSlot(1), (kurvo::KeyCodes{kurvo::KEY_HOME, kurvo::charKey('>'),
-                                                   kurvo::KEY_DOWN}));
+  EXPECT_EQ(h.prompts(),
+            (Messages{"Define Macro - limit 128 char", "Hit func key to bind else any other key"}));
+  EXPECT_EQ(kurvo::macroSlot(1),
+            (kurvo::KeyCodes{kurvo::KEY_HOME, kurvo::charKey('>'), kurvo::KEY_DOWN}));
   EXPECT_FALSE(kurvo::settingsUnchanged);
   h.keys("$2");
   EXPECT_EQ(h.lines(), (Lines{">ne", ">wo", "three"}));

@@ -59,7 +59,13 @@ TEST(LineEditor, TypingAndCharacterEdits) {
       {"Ctrl+Z deletes a word and its separator", "foo bar", "^Z", {"bar"}, 1, 0},
       {"Ctrl+Delete takes one punctuation", "+= y", "#N", {"= y"}, 1, 0},
       {"Ctrl+Z from separators takes the next word too", "a   b c", right(1) + "^Z", {"ac"}, 1, 1},
-      {"a control letter", "ab", "#0%X_A", {"\x01" "ab"}, 1, 1},
+      {"a control letter",
+       "ab",
+       "#0%X_A",
+       {"\x01"
+        "ab"},
+       1,
+       1},
       {"a decimal code", "ab", "#0&O_6_5_x", {"Aab"}, 1, 1},
       {"code 0 is refused", "ab", "#0%X_0_x", {"ab"}, 1, 0},
       {"a code above 255 is refused", "ab", "#0%X_3_0_0", {"ab"}, 1, 0},
@@ -87,8 +93,12 @@ TEST(LineEditor, TabsAndMoves) {
       {"Ctrl+End and Ctrl+Home", "a\nb\nc", "#Q", {"a", "b", "c"}, 3, 0},
       {"Alt+3 Alt+5 Down moves 35 lines", std::string(49, '\n'), "%3%5#2",
        std::vector<std::string>(50, ""), 36, 0},
-      {"u and d move the cursor rows", "a\nb\nc\nd", std::string("d\x02u\x01"),
-       {"a", "b", "c", "d"}, 2, 0},
+      {"u and d move the cursor rows",
+       "a\nb\nc\nd",
+       std::string("d\x02u\x01"),
+       {"a", "b", "c", "d"},
+       2,
+       0},
   });
 }
 
@@ -142,7 +152,8 @@ TEST(LineEditor, ScrollingAtTheEdges) {
   EXPECT_EQ(h.text(), "abcdefghijklmnopqrstuvwxyz");
   EXPECT_EQ(h.column(), 26);
   EXPECT_GT(h.current()->hScroll, 0);
-  EXPECT_EQ(h.screenRow(1).substr(0, 3), std::string("abcdefghijklmnopqrstuvwxyz").substr(h.current()->hScroll, 3));
+  EXPECT_EQ(h.screenRow(1).substr(0, 3),
+            std::string("abcdefghijklmnopqrstuvwxyz").substr(h.current()->hScroll, 3));
   h.keys("#7");  // Home scrolls back
   EXPECT_EQ(h.current()->hScroll, 0);
   EXPECT_EQ(h.column(), 0);

@@ -1,11 +1,12 @@
 // Undo, redo and undelete through the editor's keys.
+#include "editor/undo.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "editor/core/settings.h"
-#include "editor/undo.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
 

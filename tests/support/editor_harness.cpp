@@ -86,12 +86,15 @@ void EditorHarness::setCoordinateText(std::function<std::string(const std::strin
 
 EditorHarness::~EditorHarness() {
   finish();
-  EXPECT_TRUE(unexpected_.empty()) << "unexpected dialogs: " << ::testing::PrintToString(unexpected_);
+  EXPECT_TRUE(unexpected_.empty())
+      << "unexpected dialogs: " << ::testing::PrintToString(unexpected_);
   EXPECT_TRUE(messages_.empty()) << "messages not expected by the test: "
                                  << ::testing::PrintToString(messages_);
   setEditorHooks(EditorHooks{});
   releaseAll();
   setProgramDirectory(previousProgramDirectory_);
+  updateSettings([](Settings& s) { s = defaultSettings(); });
+  settingsUnchanged = true;
   if (hadTemp_)
     setenv("TEMP", previousTemp_.c_str(), 1);
   else
@@ -142,7 +145,7 @@ uint64_t EditorHarness::putKeys(const std::string& notation) {
 void EditorHarness::keys(const std::string& notation) {
   uint64_t serial = putKeys(notation);
   ASSERT_TRUE(session_.waitIdle(serial, kTimeout)) << "no handshake after " << notation << "\n"
-                                                     << dump();
+                                                   << dump();
 }
 
 void EditorHarness::keysUntilWaiting(const std::string& notation) {
