@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,21 @@ TEST(Requests, CoordinatesReplaceThePairAtTheCursor) {
   EXPECT_EQ(seen, "moveto(1.0,2.0);");
   EXPECT_EQ(index, 7);
   EXPECT_EQ(h.text(), "moveto(3.5,4.5);");
+}
+
+TEST(Buffers, ACommandsOutputIsShownReadOnly) {
+  EditorHarness h;
+  h.startWith("a");
+  std::string temp = kurvo::TempPath();
+  std::ofstream(temp) << "out 1\nout 2\n";
+  h.keys("&Q");
+  EXPECT_EQ(h.current()->name, temp);
+  EXPECT_EQ(h.lines(), (Lines{"out 1", "out 2"}));
+  EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
+  h.keys("^Q");
+  std::ofstream(temp) << "   \n";  // only blanks: nothing to show
+  h.keys("&Q");
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
 }
 
 TEST(Config, WrittenAtTheLastQuitOnlyWhenSomethingChanged) {

@@ -145,3 +145,76 @@ TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record kinds the region commands make, undone and redone directly.
+class UndoRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kurvo::Message m;
+    kurvo::LineRecord* cursor = nullptr;
+    for (const char* t : {kurvo::kTopMarker, "aaa", "bbb", "ccc", kurvo::kEndMarker})
+      kurvo::insertLine(cursor, lines_, t, m, true);
+    lines_->number = 0;
+    kurvo::renumberFrom(lines_, nullptr);
+    file_.lines = lines_;
+    file_.next = file_.prev = &file_;
+  }
+  void TearDown() override {
+    kurvo::freeUndoLists(&file_);
+    kurvo::freeLines(lines_);
+  }
+  kurvo::LineRecord* line(int n) { return kurvo::findLine(lines_, n); }
+  Lines texts() {
+    Lines t;
+    for (kurvo::LineRecord* l = lines_->next; l->next; l = l->next) t.push_back(l->text);
+    return t;
+  }
+  void setText(kurvo::LineRecord* l, const char* text) {
+    kurvo::freeText(l->text);
+    l->text = kurvo::allocText(text);
+  }
+
+  kurvo::FileRecord file_{};
+  kurvo::LineRecord* lines_ = nullptr;
+  kurvo::Message message_;
+};
+
+TEST_F(UndoRecords, BlockChangedExchangesEveryLine) {
+  kurvo::LineRecord* copies = kurvo::copyLines(message_, line(1), line(2));
+  setText(line(1), "AAA");
+  setText(line(2), "BBB");
+  ASSERT_GE(kurvo::recordUndo(line(1), line(2), copies, kurvo::lastLine(copies), &file_,
+                              kurvo::BLOCK_CHANGED, 0, message_),
+            0);
+  kurvo::LineRecord* cursor = line(3);
+  EXPECT_EQ(kurvo::undoStep(cursor, &file_, nullptr, message_, false), 0);
+  EXPECT_EQ(texts(), (Lines{"aaa", "bbb", "ccc"}));
+  EXPECT_EQ(cursor, line(1));
+  EXPECT_EQ(kurvo::undoStep(cursor, &file_, nullptr, message_, true), 0);
+  EXPECT_EQ(texts(), (Lines{"AAA", "BBB", "ccc"}));
+}
+
+TEST_F(UndoRecords, AMoveIsTwoRecordsThatTrimmingNeverSeparates) {
+  kurvo::updateSettings([](Settings& s) { s.undo_limit = 2; });
+  kurvo::LineRecord* saved = kurvo::copyLine(message_, line(3));
+  setText(line(3), "CCC");
+  ASSERT_GE(
+      kurvo::recordUndo(saved, nullptr, line(3), nullptr, &file_, kurvo::LINE_CHANGED, 0, message_),
+      0);
+  // A rectangle moved: its old text and its new place, chained, not trimmed.
+  kurvo::LineRecord* old1 = kurvo::copyLine(message_, line(1));
+  setText(line(1), "xaa");
+  kurvo::recordUndo(old1, nullptr, line(1), nullptr, &file_, kurvo::RECT_MOVED, -1, message_);
+  kurvo::LineRecord* old2 = kurvo::copyLine(message_, line(2));
+  setText(line(2), "xbb");
+  kurvo::recordUndo(old2, nullptr, line(2), nullptr, &file_, kurvo::RECT_MOVED, -2, message_);
+  EXPECT_EQ(file_.undoCount, 3);  // over the limit rather than split
+  kurvo::LineRecord* cursor = line(1);
+  kurvo::undoStep(cursor, &file_, nullptr, message_, false);
+  EXPECT_EQ(texts(), (Lines{"aaa", "bbb", "CCC"}));
+  kurvo::updateSettings([](Settings& s) { s.undo_limit = 30000; });
+}
+
+}  // namespace
