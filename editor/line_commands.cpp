@@ -427,7 +427,9 @@ void lineUp() {
 
 void pageDown(int amount) {
   rememberPosition(stepped(ed.currentLine, amount));
-  int after = countLines(ed.currentLine) - 1;  // records below the current line
+  // The records below the current line, counted no further than a window.
+  int after = 0;
+  for (LineRecord* l = ed.currentLine->next; l && after < ed.textRows; l = l->next) ++after;
   if (after < ed.textRows) ed.cursorRow = ed.textTop + ed.textRows - after;
   redraw();
 }
@@ -522,9 +524,8 @@ void relativeMove(EditorKey key) {
   int n = keyLow(key);
   char kind = keyClass(key);
   if (kind == 'D' || kind == 'U') {
-    LineRecord* target =
-        findLine(ed.currentFile->lines, ed.currentLine->number + (kind == 'D' ? n : -n));
-    if (!target) return;
+    // The line n numbers away, reached by stepping from the current one.
+    LineRecord* target = stepped(ed.currentLine, kind == 'D' ? n : -n);
     rememberPosition(target);
     placeCursorAt(target, ed.currentFile, ed.currentFile->hScroll);
     redraw();

@@ -93,6 +93,7 @@ TEST(LineEditor, TabsAndMoves) {
       {"Ctrl+End and Ctrl+Home", "a\nb\nc", "#Q", {"a", "b", "c"}, 3, 0},
       {"Alt+3 Alt+5 Down moves 35 lines", std::string(49, '\n'), "%3%5#2",
        std::vector<std::string>(50, ""), 36, 0},
+      {"D scrolls by lines", "a\nb\nc\nd", std::string("D\x03"), {"a", "b", "c", "d"}, 4, 0},
       {"u and d move the cursor rows",
        "a\nb\nc\nd",
        std::string("d\x02u\x01"),
@@ -143,6 +144,24 @@ TEST(LineEditor, AutoWrapMovesTheWordToANewLine) {
           {"a word at the start stays", "", "#0" + typed("abcdefghijkl"), {"abcdefghijkl"}, 1, 12},
       },
       wrap);
+}
+
+TEST(LineEditor, PageDownNearTheEndShowsTheEndMarkerAtTheBottom) {
+  EditorHarness h(80, 10);  // text rows 1 to 9, pages of 8 lines
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += std::to_string(i) + (i < 20 ? "\n" : "");
+  h.startWith(text);
+  h.keys("#3");
+  EXPECT_EQ(h.lineNumber(), 9);
+  EXPECT_EQ(h.row(), 1);
+  h.keys("#3");
+  EXPECT_EQ(h.lineNumber(), 17);
+  EXPECT_EQ(h.row(), 5);
+  EXPECT_EQ(h.screenRow(5).substr(0, 3), "17 ");
+  EXPECT_EQ(h.screenRow(9).substr(0, 22), "=====End of File======");
+  h.keys("#9#9#9");
+  EXPECT_EQ(h.lineNumber(), 0);
+  EXPECT_EQ(h.row(), 1);
 }
 
 TEST(LineEditor, ScrollingAtTheEdges) {

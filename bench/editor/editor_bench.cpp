@@ -1,0 +1,161 @@
+// The editor on a 1000000-line text file (about 60 MB), driven by
+// `kurvo --keys`, with the same steps done by `vim -es` as the peer in the
+// same run.  Each case is one run of the program from opening the file to
+// its end; the time is the run's wall time, "peak_MB" its peak resident
+// memory.  The steps:
+//   Open         open the file and quit
+//   EndTypeUndo  go to the end, type a character, undo, save
+//   MacroReplay  a macro "Home, type x, Down" taught once and replayed
+//                999999 times by the command multiplier, then save
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 1000000;
+
+// Removes the work directory when the program ends.
+struct Removal {
+  fs::path dir;
+  ~Removal() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+// A private directory with the pristine file, made once.
+const fs::path& workDirectory() {
+  static Removal removal;
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("kurvo-editor-bench-" + std::to_string(getpid()));
+    fs::create_directories(d);
+    std::ofstream out(d / "pristine.txt", std::ios::binary);
+    char line[80];
+    for (int i = 0; i < kLines; ++i) {
+      int n = std::snprintf(line, sizeof line,
+                            "line %07d: the quick brown fox jumps over the lazy dog ..\n", i);
+      out.write(line, n);
+    }
+    removal.dir = d;
+    return d;
+  }();
+  return dir;
+}
+
+std::string kurvoPath() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "kurvo";
+  self[n] = '\0';
+  return (fs::path(self).parent_path().parent_path() / "kurvo").string();
+}
+
+struct Run {
+  bool ok = false;
+  double seconds = 0;
+  long peakKilobytes = 0;
+};
+
+// Runs `args` in the work directory with its output discarded.
+Run runChild(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, workDirectory().c_str());
+  Run run;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return run;
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakKilobytes = usage.ru_maxrss;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+void freshCopy() {
+  fs::copy_file(workDirectory() / "pristine.txt", workDirectory() / "a.txt",
+                fs::copy_options::overwrite_existing);
+}
+
+void measure(benchmark::State& state, const std::vector<std::string>& args) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshCopy();
+    state.ResumeTiming();
+    Run run = runChild(args);
+    if (!run.ok) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    state.counters["peak_MB"] = static_cast<double>(run.peakKilobytes) / 1024.0;
+  }
+}
+
+void kurvo(benchmark::State& state, const std::string& keys) {
+  std::ofstream(workDirectory() / "steps.keys") << keys;
+  measure(state, {kurvoPath(), "--keys", "steps.keys", "a.txt"});
+}
+
+void vim(benchmark::State& state, const std::vector<std::string>& commands) {
+  std::vector<std::string> args{"vim", "-es", "-n", "-u", "NONE", "-i", "NONE", "-N"};
+  for (const std::string& c : commands) {
+    args.push_back("-c");
+    args.push_back(c);
+  }
+  args.push_back("a.txt");
+  measure(state, args);
+}
+
+// The keys: Ctrl+End, insert mode, x, Undo, Save; Ctrl+Home, insert mode,
+// teach Home x Down and bind it to F1, F1 under the multiplier 999999, Save.
+void Kurvo_Open(benchmark::State& state) { kurvo(state, ""); }
+void Kurvo_EndTypeUndo(benchmark::State& state) { kurvo(state, "#Q#0_x^U^W"); }
+void Kurvo_MacroReplay(benchmark::State& state) {
+  kurvo(state, "#W#0%T#7_x#2%T$1%9%9%9%9%9%9$1^W");
+}
+
+void Vim_Open(benchmark::State& state) { vim(state, {"q!"}); }
+void Vim_EndTypeUndo(benchmark::State& state) {
+  vim(state, {"normal! G", "normal! ix", "undo", "w", "q!"});
+}
+void Vim_MacroReplay(benchmark::State& state) {
+  vim(state, {"normal! gg", "call setreg('q', \"0ix\\<Esc>j\")", "normal! @q", "normal! 999999@q",
+              "w", "q!"});
+}
+
+BENCHMARK(Kurvo_Open)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_Open)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kurvo_EndTypeUndo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_EndTypeUndo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kurvo_MacroReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_MacroReplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
