@@ -64,6 +64,28 @@ void BM_WidePolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_WidePolyline)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Wide segments each in a path bracket of its own, as lines with caps at both ends are.
+void BM_WideSegments(benchmark::State& state) {
+  PlotImage plot(kWidth, kHeight);
+  PresentationSpace& space = plot.space();
+  std::vector<DevicePoint> points = curve(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (size_t i = 1; i < points.size(); ++i) {
+      space.setGeometricLineWidth(2);
+      space.setAreaAttrs(0, Mix::Overpaint);
+      space.setLineEnd(LineEnd::Round);
+      space.beginPath();
+      space.move(points[i - 1]);
+      space.line(points[i]);
+      space.endPath();
+      space.strokePath();
+    }
+    space.endDrawing();
+  }
+  state.SetItemsProcessed(state.iterations() * (points.size() - 1));
+}
+BENCHMARK(BM_WideSegments)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_PublishWholeImage(benchmark::State& state) {
   PlotImage plot(kWidth, kHeight);
   for (auto _ : state) {
