@@ -64,7 +64,7 @@ class PresentationSpace {
   // Opens the device for drawing (drawing calls also open it when needed); false when
   // the device cannot be drawn on.  endDrawing closes it again, so that another painter
   // may use the device (a printer finishes its page there).  Attributes, the colour
-  // table and the clip path are kept from one opening to the next.
+  // table and the clip path are kept from one opening to the next; an unused path is not.
   virtual bool beginDrawing() = 0;
   virtual void endDrawing() = 0;
 
