@@ -13,9 +13,7 @@ InterpreterState interp;
 
 namespace {
 
-uintptr_t stackPosition() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-}
+uintptr_t stackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
 }  // namespace
 
@@ -31,6 +29,7 @@ void checkNesting() {
 
 void enterBuiltins() {
   registerCLibraryBuiltins();
+  runBuiltinRegistrars();
   if (!interp.builtins.empty()) return;
   static BuiltinRecord records[kBuiltinCount];
   for (int i = 0; i < kBuiltinCount; ++i) {

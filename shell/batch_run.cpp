@@ -5,6 +5,7 @@
 
 #include "editor/core/files.h"
 #include "editor/core/linelist.h"
+#include "graphics/setup.h"
 #include "platform/thread.h"
 #include "script/interpreter.h"
 #include "script/run_output.h"
@@ -27,7 +28,8 @@ FileRecord* makeSpecialBuffer(FileRecord*& ring, const char* name, uint8_t flags
 
 bool isReportTail(LineRecord* l) {
   // The three lines that end every report: "", the heading, "".
-  return l && l->text[0] == '\0' && l->next && std::strcmp(l->next->text, "Preprocessed source follows") == 0;
+  return l && l->text[0] == '\0' && l->next &&
+         std::strcmp(l->next->text, "Preprocessed source follows") == 0;
 }
 
 // Writes the report lines of "ErrList" (between its markers, without the
@@ -46,6 +48,8 @@ void freeBuffer(FileRecord* f) {
 }  // namespace
 
 int runScriptFile(const std::string& path) {
+  // A drawing run draws through the back end that draws nothing.
+  installGraphics();
   FileRecord* ring = nullptr;
   Message message;
   // The editor opens a missing file as a new buffer; a batch run needs the file.
