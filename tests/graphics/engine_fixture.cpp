@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
+#include "script/run_output.h"
 #include "script/runner.h"
 #include "support/run_program.h"
 
@@ -94,12 +95,15 @@ int EngineTest::runSource(const std::string& source) {
   LineRecord* output = newSpecialBuffer(m);
   int result = 0;
   std::string message;
+  printed.clear();
+  runBuffers.outputListener = [this](std::string_view line) { printed.emplace_back(line); };
   runOnThread(kInterpreterStackSize, [&] {
     armStackGuard(kInterpreterStackSize);
     LineRecord* listHead = source_->lines;
     int line, column;
     result = runScript(source_, listHead, line, errList_->lines, output, column, message);
   });
+  runBuffers.outputListener = nullptr;
   freeLines(output);
   return result == RUN_ERROR ? errorCodeOf(message) : 0;
 }

@@ -33,6 +33,8 @@ class EngineTest : public testing::Test {
   std::vector<RecordingBackend::Record> segments() const;
 
   RecordingBackend backend;
+  // The lines the last run printed.
+  std::vector<std::string> printed;
 
  private:
   FileRecord* ring_ = nullptr;
