@@ -32,6 +32,10 @@ void clearWindowIfMarked() {
 
 }  // namespace
 
+void registerBuiltins(std::span<const NamedBuiltin> rows) {
+  for (const NamedBuiltin& row : rows) setBuiltinFunction(row.name, row.function);
+}
+
 void installGraphics() {
   addBuiltinRegistrar(registerGraphicsBuiltins);
   registerGraphicsBuiltins();
