@@ -334,6 +334,12 @@ OptionValue optionValue(int32_t code) {
   }
 }
 
+// Error 38 for pattoff, which get does not report, and for unknown codes.
+OptionValue checkedOptionValue(int32_t code) {
+  if (code == OPT_PATTOFF || code < 0 || code >= OPTION_COUNT) raiseError(ERR_UNRECOGNIZED_OPTION);
+  return optionValue(code);
+}
+
 // get's optional second argument: a char array with storage.
 ValueDescriptor* readTextArgument() {
   ValueCell cell;
@@ -349,14 +355,15 @@ ValueDescriptor* builtinGet() {
   readOpeningParenthesis();
   int32_t code = evalInt();
   ValueDescriptor* target = moreArguments() ? readTextArgument() : nullptr;
-  if (code == OPT_PATTOFF || code < 0 || code >= OPTION_COUNT) raiseError(ERR_UNRECOGNIZED_OPTION);
-  OptionValue value = optionValue(code);
+  OptionValue value = checkedOptionValue(code);
   if (target) storeScriptText(target, value.text);
   if (value.floating && value.number != 0) return makeDoubleResult(value.number);
   return makeIntResult(int32_t(value.number));
 }
 
 }  // namespace
+
+std::string optionText(int32_t code) { return checkedOptionValue(code).text; }
 
 void setPageRotation(bool on) {
   GraphicsState& s = gs();
