@@ -26,12 +26,12 @@ namespace {
 
 enum class ValueKind { Keyword, Flatness, Double, Range, LineStyle };
 
-struct OptionSpec {
+struct OptionForm {
   ValueKind kind;
   int32_t low = 0, high = 0;  // accepted keyword values
 };
 
-OptionSpec specOf(int32_t code) {
+OptionForm formOf(int32_t code) {
   switch (code) {
     case OPT_AXESCLIP:
     case OPT_FILLRULE:
@@ -202,12 +202,12 @@ std::vector<double> readDashElements() {
 ValueDescriptor* builtinSet() {
   int32_t code = fetchInt(ARG_FIRST);
   if (code < 0 || code >= OPTION_COUNT) raiseError(ERR_UNRECOGNIZED_OPTION);
-  OptionSpec spec = specOf(code);
+  OptionForm form = formOf(code);
   // The values are read first: no lock is held while script expressions run.
-  switch (spec.kind) {
+  switch (form.kind) {
     case ValueKind::Keyword: {
       int32_t v = fetchInt(ARG_LAST);
-      if (v < spec.low || v > spec.high) raiseError(ERR_OUT_OF_RANGE);
+      if (v < form.low || v > form.high) raiseError(ERR_OUT_OF_RANGE);
       DrawingLock lock;
       setKeyword(code, v);
       break;
