@@ -5,6 +5,7 @@
 
 #include "editor/core/files.h"
 #include "editor/core/linelist.h"
+#include "graphics/setup.h"
 #include "platform/thread.h"
 #include "plot/stroke_fonts.h"
 #include "script/interpreter.h"
@@ -48,6 +49,8 @@ void freeBuffer(FileRecord* f) {
 }  // namespace
 
 int runScriptFile(const std::string& path) {
+  // A drawing run draws through the back end that draws nothing.
+  installGraphics();
   FileRecord* ring = nullptr;
   Message message;
   // Text and symbols are drawn from the stroke fonts, loaded before the run
