@@ -16,10 +16,6 @@ namespace kurvo {
 
 // --- Arguments -----------------------------------------------------------------
 
-bool isDelimiterToken(char c) {
-  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
-}
-
 void expectDelimiter(char c, int error) {
   nextToken();
   if (!isDelimiterToken(c)) raiseError(error);

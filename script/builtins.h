@@ -36,8 +36,6 @@ void expectDelimiter(char c, int error);
 // Reads the next token: consumes it and returns true when it is `c`,
 // otherwise puts it back.
 bool acceptDelimiter(char c);
-// Whether the current token is the delimiter `c`.
-bool isDelimiterToken(char c);
 
 // A newly allocated result descriptor holding a copy of the value; for a
 // pointer the cell's carried size becomes the element size the caller sees.

@@ -16,10 +16,6 @@ namespace {
 // Names of the parameters and locals of the function body being scanned.
 std::vector<int32_t> prescan;
 
-inline bool isDelimiter(char c) {
-  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
-}
-inline bool isBrace(char c) { return lex.tokenKind == TK_BRACE && lex.tokenText[0] == c; }
 inline bool isNameToken() {
   return lex.tokenKind == TK_VARIABLE || lex.tokenKind == TK_GLOBAL || lex.tokenKind == TK_LOCAL;
 }
@@ -59,7 +55,8 @@ void makeHiddenString() {
   ValueDescriptor* target = vars.strings.newDescriptor(chars);
   vars.stringsEmpty = false;
 
-  ValueDescriptor* global = new (std::nothrow) ValueDescriptor(scalarDescriptor(TYPE_POINTER, hash));
+  ValueDescriptor* global =
+      new (std::nothrow) ValueDescriptor(scalarDescriptor(TYPE_POINTER, hash));
   if (!global) raiseError(ERR_OUT_OF_MEMORY);
   global->cell.target = target;
   try {
@@ -83,7 +80,7 @@ void makeHiddenString() {
 void prescanLocalDeclaration() {
   nextToken();
   while (true) {
-    while (isDelimiter('&') || isDelimiter('*')) nextToken();
+    while (isDelimiterToken('&') || isDelimiterToken('*')) nextToken();
     if (!isNameToken()) return;
     setEntryLetter(ENTRY_LOCAL);
     prescan.push_back(lex.tokenValue);
@@ -94,10 +91,10 @@ void prescanLocalDeclaration() {
       if (atEndOfSource()) return;
       if (lex.tokenKind == TK_VARIABLE) resolveVariable();
       if (lex.tokenKind == TK_STRING) makeHiddenString();
-      if (isDelimiter('(') || isDelimiter('[') || isBrace('{')) ++depth;
-      if (isDelimiter(')') || isDelimiter(']') || isBrace('}')) --depth;
-      if (depth <= 0 && isDelimiter(';')) return;
-      if (depth == 0 && isDelimiter(',')) break;
+      if (isDelimiterToken('(') || isDelimiterToken('[') || isBraceToken('{')) ++depth;
+      if (isDelimiterToken(')') || isDelimiterToken(']') || isBraceToken('}')) --depth;
+      if (depth <= 0 && isDelimiterToken(';')) return;
+      if (depth == 0 && isDelimiterToken(',')) break;
     }
     nextToken();
   }
@@ -110,7 +107,7 @@ bool startsLocalDeclaration() {
   int32_t value = lex.tokenValue;
   do {
     nextToken();
-  } while (isDelimiter('&') || isDelimiter('*'));
+  } while (isDelimiterToken('&') || isDelimiterToken('*'));
   bool declaration = isNameToken();
   restorePosition(here);
   lex.tokenKind = TK_TYPE;
@@ -121,8 +118,8 @@ bool startsLocalDeclaration() {
 
 int countStars() {
   int stars = 0;
-  while (isDelimiter('&') || isDelimiter('*')) {
-    stars += isDelimiter('&') ? -1 : 1;
+  while (isDelimiterToken('&') || isDelimiterToken('*')) {
+    stars += isDelimiterToken('&') ? -1 : 1;
     nextToken();
   }
   return stars;
@@ -134,33 +131,33 @@ void skipParameterList() {
   do {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isDelimiter('(')) ++depth;
-    if (isDelimiter(')')) --depth;
+    if (isDelimiterToken('(')) ++depth;
+    if (isDelimiterToken(')')) --depth;
   } while (depth > 0);
 }
 
 void registerParameters() {
   nextToken();  // (
   nextToken();
-  while (!isDelimiter(')')) {
+  while (!isDelimiterToken(')')) {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
     if (lex.tokenKind == TK_TYPE) nextToken();
-    while (isDelimiter('*') || isDelimiter('&')) nextToken();
+    while (isDelimiterToken('*') || isDelimiterToken('&')) nextToken();
     if (isNameToken()) {
       setEntryLetter(ENTRY_LOCAL);
       prescan.push_back(lex.tokenValue);
       nextToken();
     }
-    while (isDelimiter('[')) {
+    while (isDelimiterToken('[')) {
       do {
         nextToken();
         if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-      } while (!isDelimiter(']'));
+      } while (!isDelimiterToken(']'));
       nextToken();
     }
-    if (isDelimiter(',')) {
+    if (isDelimiterToken(',')) {
       nextToken();
-    } else if (!isDelimiter(')')) {
+    } else if (!isDelimiterToken(')')) {
       raiseError(ERR_SYNTAX);
     }
   }
@@ -174,7 +171,7 @@ void declareFunction(TypeCode baseType, int stars) {
   SavedPosition afterName = savePosition();
   skipParameterList();
   nextToken();
-  if (isDelimiter(';')) return;  // a prototype declares nothing
+  if (isDelimiterToken(';')) return;  // a prototype declares nothing
   restorePosition(afterName);
 
   FunctionRecord* f = vars.functions.find(hash);
@@ -197,7 +194,7 @@ void declareFunction(TypeCode baseType, int stars) {
   do {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-  } while (!isBrace('{'));
+  } while (!isBraceToken('{'));
   putBack();
 }
 
@@ -227,7 +224,7 @@ int32_t dimension() {
   TypeCode t = evalExpression(cell);
   int32_t n = cellToInt(t, cell);
   nextToken();
-  if (!isDelimiter(']')) raiseError(ERR_SYNTAX);
+  if (!isDelimiterToken(']')) raiseError(ERR_SYNTAX);
   return n;
 }
 
@@ -235,11 +232,11 @@ int32_t dimension() {
 // Returns the element count for the initialiser (-1 when not sized).
 int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer) {
   pointer = stars > 0;
-  if (!isDelimiter('[')) return -1;
+  if (!isDelimiterToken('[')) return -1;
   pointer = true;
   nextToken();
   TypeCode elementType = stars > 0 ? TYPE_POINTER : base;
-  if (isDelimiter(']')) {
+  if (isDelimiterToken(']')) {
     // `name[]`: a pointer to the scalar storage, sized by its initialiser.
     ValueDescriptor target = makeDescriptor(elementType, 0, -1, 1);
     target.block = vars.allocations.newBlock(elementType, 1);
@@ -252,7 +249,7 @@ int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer)
   int64_t rows = dimension();
   int64_t columns = 1;
   nextToken();
-  if (isDelimiter('[')) {
+  if (isDelimiterToken('[')) {
     columns = dimension();
     nextToken();
   }
@@ -269,8 +266,8 @@ int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer)
 
 // Ends a declarator: `,` continues with the next one, `;` ends.
 bool nextDeclarator() {
-  if (isDelimiter(',')) return true;
-  if (isDelimiter(';')) return false;
+  if (isDelimiterToken(',')) return true;
+  if (isDelimiterToken(';')) return false;
   raiseError(ERR_SEMICOLON);
 }
 
@@ -278,10 +275,14 @@ bool nextDeclarator() {
 
 TypeCode typeOfName(int32_t typeHash) {
   switch (typeHash) {
-    case HASH_CHAR: return TYPE_CHAR;
-    case HASH_FLOAT: return TYPE_FLOAT;
-    case HASH_DOUBLE: return TYPE_DOUBLE;
-    default: return TYPE_INT;
+    case HASH_CHAR:
+      return TYPE_CHAR;
+    case HASH_FLOAT:
+      return TYPE_FLOAT;
+    case HASH_DOUBLE:
+      return TYPE_DOUBLE;
+    default:
+      return TYPE_INT;
   }
 }
 
@@ -309,7 +310,7 @@ void initialise(int kind, int32_t hash, TypeCode type, int32_t count) {
     storeVariable(kind, hash, cell, t, 0, -1);
     return;
   }
-  if (!isBrace('{')) raiseError(ERR_BRACE_EXPECTED);
+  if (!isBraceToken('{')) raiseError(ERR_BRACE_EXPECTED);
   ValueDescriptor* d = findVariable(kind, hash);
   ValueCell target;
   loadElement(target, d, 0);
@@ -318,12 +319,12 @@ void initialise(int kind, int32_t hash, TypeCode type, int32_t count) {
     ValueCell cell;
     TypeCode t = evalAssignment(cell);
     storeElement(target.target, cell, t, i);
-    if (i < count - 1 && !isDelimiter(',')) raiseError(ERR_COMMA_EXPECTED);
-    if (i == count - 1 && !isBrace('}')) raiseError(ERR_BRACE_EXPECTED);
+    if (i < count - 1 && !isDelimiterToken(',')) raiseError(ERR_COMMA_EXPECTED);
+    if (i == count - 1 && !isBraceToken('}')) raiseError(ERR_BRACE_EXPECTED);
   }
   if (count == 0) {
     nextToken();
-    if (!isBrace('}')) raiseError(ERR_BRACE_EXPECTED);
+    if (!isBraceToken('}')) raiseError(ERR_BRACE_EXPECTED);
   }
   nextToken();
 }
@@ -393,14 +394,14 @@ void declarationPass(LineRecord* program) {
       } else if (isNameToken() || lex.tokenKind == TK_FUNCTION) {
         putBack();
         declareGlobals(HASH_INT);
-      } else if (isBrace('{')) {
+      } else if (isBraceToken('{')) {
         ++depth;
       }
       continue;
     }
-    if (isBrace('{')) {
+    if (isBraceToken('{')) {
       ++depth;
-    } else if (isBrace('}')) {
+    } else if (isBraceToken('}')) {
       if (--depth == 0) prescan.clear();
     } else if (lex.tokenKind == TK_TYPE && startsLocalDeclaration()) {
       prescanLocalDeclaration();

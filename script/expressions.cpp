@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "script/declarations.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
@@ -13,12 +14,6 @@ namespace {
 
 // --- Token tests ---------------------------------------------------------
 
-inline bool isDelimiter(char c) {
-  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
-}
-inline bool isOperator(int code) {
-  return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code;
-}
 inline bool isRelational() {
   return lex.tokenKind == TK_OPERATOR && lex.tokenValue >= OP_LT && lex.tokenValue <= OP_NE;
 }
@@ -52,8 +47,8 @@ ValueDescriptor* movableTarget(ValueDescriptor* target) {
 void moveTarget(ValueDescriptor* target, int32_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  target->offset = static_cast<int32_t>(static_cast<uint32_t>(target->offset) +
-                                        static_cast<uint32_t>(elements));
+  target->offset =
+      static_cast<int32_t>(static_cast<uint32_t>(target->offset) + static_cast<uint32_t>(elements));
   target->count -= elements;
 }
 
@@ -83,14 +78,23 @@ TypeCode stepVariable(ValueCell& cell, int32_t delta) {
   ValueDescriptor* d = vars.lastVariable;
   TypeCode t = loadElement(cell, d, vars.lastIndex);
   switch (t) {
-    case TYPE_CHAR: cell.c = static_cast<int8_t>(cell.c + delta); break;
+    case TYPE_CHAR:
+      cell.c = static_cast<int8_t>(cell.c + delta);
+      break;
     case TYPE_INT:
       cell.i = static_cast<int32_t>(static_cast<uint32_t>(cell.i) + static_cast<uint32_t>(delta));
       break;
-    case TYPE_FLOAT: cell.f += static_cast<float>(delta); break;
-    case TYPE_DOUBLE: cell.d += delta; break;
-    case TYPE_POINTER: moveTarget(movableTarget(cell.target), delta); return t;
-    default: break;
+    case TYPE_FLOAT:
+      cell.f += static_cast<float>(delta);
+      break;
+    case TYPE_DOUBLE:
+      cell.d += delta;
+      break;
+    case TYPE_POINTER:
+      moveTarget(movableTarget(cell.target), delta);
+      return t;
+    default:
+      break;
   }
   storeElement(d, cell, t, vars.lastIndex);
   return t;
@@ -101,9 +105,12 @@ TypeCode stepVariable(ValueCell& cell, int32_t delta) {
 int32_t integerOperation(int32_t a, int32_t b, int op) {
   uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   switch (op) {
-    case '+': return static_cast<int32_t>(ua + ub);
-    case '-': return static_cast<int32_t>(ua - ub);
-    case '*': return static_cast<int32_t>(ua * ub);
+    case '+':
+      return static_cast<int32_t>(ua + ub);
+    case '-':
+      return static_cast<int32_t>(ua - ub);
+    case '*':
+      return static_cast<int32_t>(ua * ub);
     case '/':
       if (b == 0) raiseError(ERR_ZERO_DATA);
       if (a == INT32_MIN && b == -1) return INT32_MIN;
@@ -112,50 +119,74 @@ int32_t integerOperation(int32_t a, int32_t b, int op) {
       if (b == 0) raiseError(ERR_ZERO_DATA);
       if (b == -1) return 0;
       return a % b;
-    case '&': return a & b;
-    case '|': return a | b;
-    case '^': return a ^ b;
-    case OP_SHL: return static_cast<int32_t>(ua << ((ub & 0xFF) & 31));
-    case OP_SHR: return a >> ((ub & 0xFF) & 31);
-    case OP_LOGICAL_AND: return (a != 0) & (b != 0);
-    case OP_LOGICAL_OR: return (a != 0) | (b != 0);
-    default: raiseError(ERR_SYNTAX);
+    case '&':
+      return a & b;
+    case '|':
+      return a | b;
+    case '^':
+      return a ^ b;
+    case OP_SHL:
+      return static_cast<int32_t>(ua << ((ub & 0xFF) & 31));
+    case OP_SHR:
+      return a >> ((ub & 0xFF) & 31);
+    case OP_LOGICAL_AND:
+      return (a != 0) & (b != 0);
+    case OP_LOGICAL_OR:
+      return (a != 0) | (b != 0);
+    default:
+      raiseError(ERR_SYNTAX);
   }
 }
 
 template <class Real>
 Real realOperation(Real a, Real b, int op) {
   switch (op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    case '*':
+      return a * b;
     case '/':
       if (b == 0) raiseError(ERR_ZERO_DATA);
       return a / b;
-    default: raiseError(ERR_FLOAT_OPERATOR);
+    default:
+      raiseError(ERR_FLOAT_OPERATOR);
   }
 }
 
 template <class T>
 int32_t compare(T a, T b, int op) {
   switch (op) {
-    case OP_LT: return a < b;
-    case OP_LE: return a <= b;
-    case OP_GT: return a > b;
-    case OP_GE: return a >= b;
-    case OP_EQ: return a == b;
-    case OP_NE: return a != b;
-    default: return 0;
+    case OP_LT:
+      return a < b;
+    case OP_LE:
+      return a <= b;
+    case OP_GT:
+      return a > b;
+    case OP_GE:
+      return a >= b;
+    case OP_EQ:
+      return a == b;
+    case OP_NE:
+      return a != b;
+    default:
+      return 0;
   }
 }
 
 int32_t relationalResult(TypeCode t, const ValueCell& l, const ValueCell& r, int op) {
   switch (t) {
-    case TYPE_CHAR: return compare<int32_t>(l.c, r.c, op);
-    case TYPE_INT: return compare(l.i, r.i, op);
-    case TYPE_FLOAT: return compare(l.f, r.f, op);
-    case TYPE_DOUBLE: return compare(l.d, r.d, op);
-    default: return 0;
+    case TYPE_CHAR:
+      return compare<int32_t>(l.c, r.c, op);
+    case TYPE_INT:
+      return compare(l.i, r.i, op);
+    case TYPE_FLOAT:
+      return compare(l.f, r.f, op);
+    case TYPE_DOUBLE:
+      return compare(l.d, r.d, op);
+    default:
+      return 0;
   }
 }
 
@@ -185,7 +216,7 @@ TypeCode evalIntegerLevel(ValueCell& cell, IsOp isOp, OpCode opCode) {
 
 TypeCode evalMultiplicative(ValueCell& cell) {
   TypeCode t = evalUnary(cell);
-  while (isDelimiter('*') || isDelimiter('/') || isDelimiter('%')) {
+  while (isDelimiterToken('*') || isDelimiterToken('/') || isDelimiterToken('%')) {
     int op = lex.tokenText[0];
     nextToken();
     ValueCell rhs;
@@ -217,7 +248,7 @@ TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, in
 
 TypeCode evalAdditive(ValueCell& cell) {
   TypeCode t = evalMultiplicative(cell);
-  while (isDelimiter('+') || isDelimiter('-')) {
+  while (isDelimiterToken('+') || isDelimiterToken('-')) {
     int op = lex.tokenText[0];
     nextToken();
     ValueCell rhs;
@@ -237,8 +268,7 @@ TypeCode evalAdditive(ValueCell& cell) {
 
 TypeCode evalShift(ValueCell& cell) {
   return evalIntegerLevel<evalAdditive>(
-      cell, [] { return isOperator(OP_SHL) || isOperator(OP_SHR); },
-      [] { return lex.tokenValue; });
+      cell, [] { return isOperatorToken(OP_SHL) || isOperatorToken(OP_SHR); }, [] { return lex.tokenValue; });
 }
 
 TypeCode evalRelational(ValueCell& cell) {
@@ -264,18 +294,18 @@ TypeCode evalRelational(ValueCell& cell) {
 
 TypeCode evalBitwise(ValueCell& cell) {
   return evalIntegerLevel<evalRelational>(
-      cell, [] { return isDelimiter('&') || isDelimiter('|') || isDelimiter('^'); },
+      cell, [] { return isDelimiterToken('&') || isDelimiterToken('|') || isDelimiterToken('^'); },
       [] { return int(lex.tokenText[0]); });
 }
 
 TypeCode evalLogicalAnd(ValueCell& cell) {
   return evalIntegerLevel<evalBitwise>(
-      cell, [] { return isOperator(OP_LOGICAL_AND); }, [] { return int(OP_LOGICAL_AND); });
+      cell, [] { return isOperatorToken(OP_LOGICAL_AND); }, [] { return int(OP_LOGICAL_AND); });
 }
 
 TypeCode evalLogicalOr(ValueCell& cell) {
   return evalIntegerLevel<evalLogicalAnd>(
-      cell, [] { return isOperator(OP_LOGICAL_OR); }, [] { return int(OP_LOGICAL_OR); });
+      cell, [] { return isOperatorToken(OP_LOGICAL_OR); }, [] { return int(OP_LOGICAL_OR); });
 }
 
 // Skips the unused operand of `?:`: up to the `;`, `)`, `,`, `]` or `}`
@@ -284,12 +314,13 @@ void skipConditionalOperand() {
   int depth = 0;
   while (true) {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (depth == 0 && (isDelimiter(';') || isDelimiter(')') || isDelimiter(',') ||
-                       isDelimiter(']') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '}')))
+    if (depth == 0 && (isDelimiterToken(';') || isDelimiterToken(')') || isDelimiterToken(',') ||
+                       isDelimiterToken(']') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '}')))
       return;
-    if (isDelimiter('(') || isDelimiter('[') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '{'))
+    if (isDelimiterToken('(') || isDelimiterToken('[') ||
+        (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '{'))
       ++depth;
-    else if (isDelimiter(')') || isDelimiter(']') || lex.tokenKind == TK_BRACE)
+    else if (isDelimiterToken(')') || isDelimiterToken(']') || lex.tokenKind == TK_BRACE)
       --depth;
     nextToken();
   }
@@ -300,24 +331,24 @@ void skipToColon() {
   int depth = 0;
   while (true) {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (depth == 0 && isDelimiter(':')) return;
-    if (depth == 0 && (isDelimiter(';') || isDelimiter(')') || isDelimiter(',')))
+    if (depth == 0 && isDelimiterToken(':')) return;
+    if (depth == 0 && (isDelimiterToken(';') || isDelimiterToken(')') || isDelimiterToken(',')))
       raiseError(ERR_COLON_EXPECTED);
-    if (isDelimiter('(') || isDelimiter('[')) ++depth;
-    if (isDelimiter(')') || isDelimiter(']')) --depth;
+    if (isDelimiterToken('(') || isDelimiterToken('[')) ++depth;
+    if (isDelimiterToken(')') || isDelimiterToken(']')) --depth;
     nextToken();
   }
 }
 
 TypeCode evalConditional(ValueCell& cell) {
   TypeCode t = evalLogicalOr(cell);
-  if (!isDelimiter('?')) return t;
+  if (!isDelimiterToken('?')) return t;
   operandIsVariable = false;
   bool condition = cellToInt(t, cell) != 0;
   if (condition) {
     t = evalExpression(cell);
     nextToken();
-    if (!isDelimiter(':')) raiseError(ERR_COLON_EXPECTED);
+    if (!isDelimiterToken(':')) raiseError(ERR_COLON_EXPECTED);
     nextToken();
     skipConditionalOperand();
   } else {
@@ -386,18 +417,26 @@ void applyOperator(ValueCell& cell, TypeCode type, const ValueCell& rhs, int op)
     case TYPE_CHAR:
       cell.c = static_cast<int8_t>(integerOperation(cell.c, rhs.c, op) & 0xFF);
       break;
-    case TYPE_INT: cell.i = integerOperation(cell.i, rhs.i, op); break;
-    case TYPE_FLOAT: cell.f = realOperation(cell.f, rhs.f, op); break;
-    case TYPE_DOUBLE: cell.d = realOperation(cell.d, rhs.d, op); break;
-    case TYPE_POINTER: raiseError(ERR_POINTER_OPERATION);
-    default: raiseError(ERR_SYNTAX);
+    case TYPE_INT:
+      cell.i = integerOperation(cell.i, rhs.i, op);
+      break;
+    case TYPE_FLOAT:
+      cell.f = realOperation(cell.f, rhs.f, op);
+      break;
+    case TYPE_DOUBLE:
+      cell.d = realOperation(cell.d, rhs.d, op);
+      break;
+    case TYPE_POINTER:
+      raiseError(ERR_POINTER_OPERATION);
+    default:
+      raiseError(ERR_SYNTAX);
   }
 }
 
 TypeCode evalExpression(ValueCell& cell) {
   nextToken();
   if (atEndOfSource()) raiseError(ERR_NO_EXPRESSION);
-  if (isDelimiter(';')) {
+  if (isDelimiterToken(';')) {
     cell = intCell(0);
     return TYPE_INT;
   }
@@ -432,15 +471,6 @@ TypeCode evalAssignment(ValueCell& cell) {
 
 namespace {
 
-TypeCode typeOfName(int32_t hash) {
-  switch (hash) {
-    case HASH_CHAR: return TYPE_CHAR;
-    case HASH_FLOAT: return TYPE_FLOAT;
-    case HASH_DOUBLE: return TYPE_DOUBLE;
-    default: return TYPE_INT;
-  }
-}
-
 // A cast `(type)` or `(type *)`; the current token is `(`.
 bool tryCast(ValueCell& cell, TypeCode& result) {
   SavedPosition afterParen = savePosition();
@@ -453,11 +483,11 @@ bool tryCast(ValueCell& cell, TypeCode& result) {
   }
   TypeCode to = typeOfName(lex.tokenValue);
   nextToken();
-  while (isDelimiter('*')) {
+  while (isDelimiterToken('*')) {
     to = TYPE_POINTER;
     nextToken();
   }
-  if (!isDelimiter(')')) raiseError(ERR_PARENS_EXPECTED);
+  if (!isDelimiterToken(')')) raiseError(ERR_PARENS_EXPECTED);
   nextToken();
   TypeCode from = evalUnary(cell);
   operandIsVariable = false;
@@ -491,8 +521,10 @@ TypeCode negate(TypeCode t, ValueCell& cell, char op) {
           cell.d = -cell.d;
       }
       return t;
-    case TYPE_POINTER: raiseError(ERR_POINTER_OPERATION);
-    default: return t;
+    case TYPE_POINTER:
+      raiseError(ERR_POINTER_OPERATION);
+    default:
+      return t;
   }
 }
 
@@ -503,7 +535,7 @@ TypeCode evalCastOrUnary(ValueCell& cell);
 namespace {
 
 TypeCode evalUnary(ValueCell& cell) {
-  if (isDelimiter('(')) {
+  if (isDelimiterToken('(')) {
     TypeCode result;
     if (tryCast(cell, result)) return result;
   }
@@ -511,15 +543,15 @@ TypeCode evalUnary(ValueCell& cell) {
 }
 
 TypeCode evalCastOrUnary(ValueCell& cell) {
-  if (isDelimiter('+') || isDelimiter('-') || isDelimiter('!') || isDelimiter('~')) {
+  if (isDelimiterToken('+') || isDelimiterToken('-') || isDelimiterToken('!') || isDelimiterToken('~')) {
     char op = lex.tokenText[0];
     nextToken();
     TypeCode t = evalDereference(cell);
     operandIsVariable = false;
     return negate(t, cell, op);
   }
-  if (isOperator(OP_INCREMENT) || isOperator(OP_DECREMENT)) {
-    int32_t delta = isOperator(OP_INCREMENT) ? 1 : -1;
+  if (isOperatorToken(OP_INCREMENT) || isOperatorToken(OP_DECREMENT)) {
+    int32_t delta = isOperatorToken(OP_INCREMENT) ? 1 : -1;
     nextToken();
     evalDereference(cell);
     TypeCode t = stepVariable(cell, delta);
@@ -531,7 +563,7 @@ TypeCode evalCastOrUnary(ValueCell& cell) {
 }
 
 TypeCode evalDereference(ValueCell& cell) {
-  if (isDelimiter('&')) {
+  if (isDelimiterToken('&')) {
     nextToken();
     evalDereference(cell);
     if (!vars.lastVariable) raiseError(ERR_SYNTAX);
@@ -540,9 +572,9 @@ TypeCode evalDereference(ValueCell& cell) {
     operandIsVariable = false;
     return TYPE_POINTER;
   }
-  if (isDelimiter('*')) {
+  if (isDelimiterToken('*')) {
     int stars = 0;
-    while (isDelimiter('*')) {
+    while (isDelimiterToken('*')) {
       ++stars;
       nextToken();
     }
@@ -565,13 +597,13 @@ TypeCode evalDereference(ValueCell& cell) {
 }
 
 TypeCode evalParentheses(ValueCell& cell) {
-  if (!isDelimiter('(')) {
+  if (!isDelimiterToken('(')) {
     TypeCode t = evalPrimary(cell);
     if (!operandIsVariable) refuseStepOfValue();
     return t;
   }
   nextToken();
-  if (isDelimiter(')')) {
+  if (isDelimiterToken(')')) {
     nextToken();
     cell = intCell(0);
     operandIsVariable = false;
@@ -583,7 +615,7 @@ TypeCode evalParentheses(ValueCell& cell) {
     t = evalAssignment(cell);
     wasVariable = operandIsVariable;
   }
-  if (!isDelimiter(')')) raiseError(ERR_PARENS_EXPECTED);
+  if (!isDelimiterToken(')')) raiseError(ERR_PARENS_EXPECTED);
   nextToken();
   operandIsVariable = wasVariable;
   return t;
@@ -595,7 +627,7 @@ int32_t indexValue() {
   if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
   int32_t i = cellToInt(t, index);
   nextToken();
-  if (!isDelimiter(']')) raiseError(ERR_SYNTAX);
+  if (!isDelimiterToken(']')) raiseError(ERR_SYNTAX);
   return i;
 }
 
@@ -607,7 +639,7 @@ TypeCode indexVariable(ValueCell& cell, TypeCode t) {
   int64_t element = i;
   if (i < 0) raiseError(ERR_INDEX_RANGE);
   nextToken();
-  if (isDelimiter('[')) {
+  if (isDelimiterToken('[')) {
     int32_t j = indexValue();
     if (j < 0) raiseError(ERR_INDEX_RANGE);
     element = int64_t(i) * target->columns + j;
@@ -637,9 +669,9 @@ TypeCode evalVariable(ValueCell& cell) {
   TypeCode t = readVariable(lex.tokenValue, lex.tokenKind, cell);
   operandIsVariable = true;
   nextToken();
-  if (isOperator(OP_INCREMENT)) return postfixStep(cell, t, 1);
-  if (isOperator(OP_DECREMENT)) return postfixStep(cell, t, -1);
-  if (isDelimiter('[')) return indexVariable(cell, t);
+  if (isOperatorToken(OP_INCREMENT)) return postfixStep(cell, t, 1);
+  if (isOperatorToken(OP_DECREMENT)) return postfixStep(cell, t, -1);
+  if (isDelimiterToken('[')) return indexVariable(cell, t);
   return t;
 }
 
@@ -663,7 +695,8 @@ TypeCode evalPrimary(ValueCell& cell) {
       nextToken();
       return TYPE_CHAR;
     case TK_GLOBAL:
-    case TK_LOCAL: return evalVariable(cell);
+    case TK_LOCAL:
+      return evalVariable(cell);
     case TK_FUNCTION: {
       int32_t name = lex.tokenValue;
       callFunction();
@@ -683,9 +716,10 @@ TypeCode evalPrimary(ValueCell& cell) {
       nextToken();
       return t;
     }
-    default: break;
+    default:
+      break;
   }
-  if (isDelimiter(')')) {
+  if (isDelimiterToken(')')) {
     cell = intCell(0);
     operandIsVariable = false;
     return TYPE_INT;
@@ -695,7 +729,7 @@ TypeCode evalPrimary(ValueCell& cell) {
 
 // A postfix `++` or `--` after something that is not a variable.
 void refuseStepOfValue() {
-  if (isOperator(OP_INCREMENT) || isOperator(OP_DECREMENT)) raiseError(ERR_NOT_INCREMENTABLE);
+  if (isOperatorToken(OP_INCREMENT) || isOperatorToken(OP_DECREMENT)) raiseError(ERR_NOT_INCREMENTABLE);
 }
 
 }  // namespace

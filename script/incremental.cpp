@@ -7,7 +7,7 @@
 #include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
-#include "script/preprocessor_entry.h"
+#include "script/preprocessor.h"
 #include "script/runner.h"
 
 namespace kurvo {
@@ -106,15 +106,17 @@ void changeLine(LineRecord* line, const char* oldText) {
   // A line that had no encoding gets none here; parse again instead of
   // silently leaving its new statements out.
   if (!pre || (!enc && hasTokens)) throw GiveUp{1};
-  if (!replaceText(pre, line->text) || !expandMacrosInLine(pre)) throw std::bad_alloc();
+  if (!replaceText(pre, line->text)) throw std::bad_alloc();
+  if (!expandMacros(pre)) throw GiveUp{1};
   if (enc) {
     encoded = encodeAlone(pre->text, hasTokens);
     if (!replaceText(enc, encoded)) throw std::bad_alloc();
   }
 }
 
-void insertLines(LineRecord* first, LineRecord* last) {
-  int32_t from = first->number;
+// The number of lines inserted or deleted; gives up on a directive or a
+// comment marker among them.
+int32_t checkedLineCount(LineRecord* first, LineRecord* last) {
   int32_t count = 0;
   for (LineRecord* l = first; l; l = l->next) {
     requireNoDirective(l->text, 3);
@@ -122,13 +124,19 @@ void insertLines(LineRecord* first, LineRecord* last) {
     ++count;
     if (l == last) break;
   }
+  return count;
+}
+
+void insertLines(LineRecord* first, LineRecord* last) {
+  int32_t from = first->number;
+  int32_t count = checkedLineCount(first, last);
   shiftNumbers(runner.preprocessed, from, count);
   shiftNumbers(interp.program, from, count);
   for (LineRecord* l = first; l; l = l->next) {
     insertNumbered(runner.preprocessed, lineBefore(runner.preprocessed, l->number), l->text,
                    l->number, l->mark);
     LineRecord* pre = lineNumbered(runner.preprocessed, l->number);
-    if (!expandMacrosInLine(pre)) throw std::bad_alloc();
+    if (!expandMacros(pre)) throw GiveUp{1};
     bool hasTokens;
     std::string encoded = encodeAlone(pre->text, hasTokens);
     if (hasTokens)
@@ -145,13 +153,7 @@ void removeNumbered(LineRecord*& head, int32_t number) {
 }
 
 void deleteLines(LineRecord* first, LineRecord* last) {
-  int32_t count = 0;
-  for (LineRecord* l = first; l; l = l->next) {
-    requireNoDirective(l->text, 3);
-    if (commentBalance(l->text) != 0) throw GiveUp{1};
-    ++count;
-    if (l == last) break;
-  }
+  int32_t count = checkedLineCount(first, last);
   int32_t from = first->number;
   for (int32_t n = from; n < from + count; ++n) {
     removeNumbered(runner.preprocessed, n);
@@ -187,13 +189,25 @@ int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditRepo
   }
   try {
     switch (which.kind) {
-      case EDIT_CHANGED: changeLine(which.first, which.oldText ? which.oldText : ""); break;
-      case EDIT_INSERTED: insertLines(which.first, which.last); break;
-      case EDIT_DELETED: deleteLines(which.first, which.last); break;
-      case EDIT_RANGE: changeRange(which); break;
+      case EDIT_CHANGED:
+        changeLine(which.first, which.oldText ? which.oldText : "");
+        break;
+      case EDIT_INSERTED:
+        insertLines(which.first, which.last);
+        break;
+      case EDIT_DELETED:
+        deleteLines(which.first, which.last);
+        break;
+      case EDIT_RANGE:
+        changeRange(which);
+        break;
     }
   } catch (const GiveUp& g) {
     runner.resetLevel = g.level;
+  } catch (const ScriptError&) {  // memory ran out expanding macros
+    runner.resetLevel = 1;
+    message = "out of mem";
+    return -1;
   } catch (const std::bad_alloc&) {
     runner.resetLevel = 1;
     message = "out of mem";

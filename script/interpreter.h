@@ -51,10 +51,15 @@ struct InterpreterState {
 extern InterpreterState interp;
 
 // Script calls nest at most this deep.
-inline constexpr int kMaxCallDepth = 20000;
+inline constexpr int kMaxCallDepth = 100000;
 // Stack the interpreter's thread is given, and the reserve kept below the
 // nesting guard for built-ins and the error path.
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer cannot unwind an exception on a stack above 64 MiB.
+inline constexpr size_t kInterpreterStackSize = size_t(60) << 20;
+#else
 inline constexpr size_t kInterpreterStackSize = size_t(1) << 30;
+#endif
 inline constexpr size_t kStackReserve = size_t(8) << 20;
 
 // Sets the nesting guard for a run that starts at the current stack depth

@@ -42,9 +42,17 @@ int32_t nameHash(std::string_view text) {
 
 bool isKeywordHash(int32_t h) {
   switch (h) {
-    case HASH_ELSE: case HASH_IF: case HASH_DO: case HASH_FOR: case HASH_BREAK:
-    case HASH_CASE: case HASH_WHILE: case HASH_RETURN: case HASH_SWITCH:
-    case HASH_DEFAULT: case HASH_CONTINUE:
+    case HASH_ELSE:
+    case HASH_IF:
+    case HASH_DO:
+    case HASH_FOR:
+    case HASH_BREAK:
+    case HASH_CASE:
+    case HASH_WHILE:
+    case HASH_RETURN:
+    case HASH_SWITCH:
+    case HASH_DEFAULT:
+    case HASH_CONTINUE:
       return true;
     default:
       return false;
@@ -64,9 +72,7 @@ inline const char* lineText() { return lex.line ? lex.line->text : ""; }
 inline char at(uint32_t p) { return lineText()[p]; }
 inline char cur() { return at(lex.pos); }
 
-inline bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isHexDigit(char c) {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -166,7 +172,7 @@ struct OperatorSpelling {
 };
 
 const OperatorSpelling operatorSpellings[] = {
-    {"<<=", TK_ASSIGN, OP_SHL_ASSIGN}, {">>=", TK_ASSIGN, OP_SHR_ASSIGN},
+    {"<<=", TK_ASSIGN, OP_SHL_ASSIGN},    {">>=", TK_ASSIGN, OP_SHR_ASSIGN},
     {"&&", TK_OPERATOR2, OP_LOGICAL_AND}, {"||", TK_OPERATOR2, OP_LOGICAL_OR},
     {"++", TK_OPERATOR2, OP_INCREMENT},   {"--", TK_OPERATOR2, OP_DECREMENT},
     {"==", TK_OPERATOR2, OP_EQ},          {"!=", TK_OPERATOR2, OP_NE},
@@ -341,8 +347,7 @@ TokenKind scanSourceToken() {
 namespace {
 
 inline bool isEndOfSource() {
-  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE &&
-         lex.tokenText.empty();
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE && lex.tokenText.empty();
 }
 
 // The smallest string entry: room for a five-byte G entry and its space,
@@ -395,20 +400,35 @@ void appendEntry(std::string& buffer, bool& inComment) {
       buffer += std::to_string(lex.tokenValue);
       buffer += ' ';
       break;
-    case TK_REAL: appendText(buffer, 'D', lex.tokenText); break;
-    case TK_CHAR: appendText(buffer, 'C', lex.tokenText); break;
+    case TK_REAL:
+      appendText(buffer, 'D', lex.tokenText);
+      break;
+    case TK_CHAR:
+      appendText(buffer, 'C', lex.tokenText);
+      break;
     case TK_OPERATOR2:
-    case TK_OPERATOR: appendCoded(buffer, 'O', static_cast<char>(lex.tokenValue)); break;
+    case TK_OPERATOR:
+      appendCoded(buffer, 'O', static_cast<char>(lex.tokenValue));
+      break;
     case TK_ASSIGN:
-    case TK_EQUALS: appendCoded(buffer, 'E', static_cast<char>(lex.tokenValue)); break;
-    case TK_STRING: appendString(buffer, lex.tokenText); break;
-    case TK_BRACE: appendCoded(buffer, 'B', lex.tokenText[0]); break;
+    case TK_EQUALS:
+      appendCoded(buffer, 'E', static_cast<char>(lex.tokenValue));
+      break;
+    case TK_STRING:
+      appendString(buffer, lex.tokenText);
+      break;
+    case TK_BRACE:
+      appendCoded(buffer, 'B', lex.tokenText[0]);
+      break;
     case TK_COMMENT_OPEN:
       buffer += "M1 ";
       inComment = true;
       break;
-    case TK_COMMENT_CLOSE: break;  // a lone closer outside a comment
-    default: buffer += lex.tokenText[0]; break;
+    case TK_COMMENT_CLOSE:
+      break;  // a lone closer outside a comment
+    default:
+      buffer += lex.tokenText[0];
+      break;
   }
 }
 
@@ -446,7 +466,8 @@ bool encodeLine(std::string& buffer, bool inComment) {
   return inComment;
 }
 
-LineRecord* buildEncodedProgram(LineRecord* source) {
+LineRecord* buildEncodedProgram(LineRecord* source,
+                                const std::function<void(LineRecord*, LineRecord*)>& onLine) {
   startReader(source);
   lex.inComment = false;
   LineRecord* head = nullptr;
@@ -463,6 +484,7 @@ LineRecord* buildEncodedProgram(LineRecord* source) {
     LineRecord* origin = lex.encodedLine ? lex.encodedLine : source;
     tail->number = origin ? origin->number : 0;
     tail->mark = origin ? origin->mark : 0;
+    if (onLine) onLine(tail, origin);
   } while (!isEndOfSource());
   return head;
 }
@@ -499,14 +521,22 @@ int32_t readHash(const char* p) {
 
 TokenKind hashEntryKind(char letter) {
   switch (letter) {
-    case ENTRY_KEYWORD: return TK_KEYWORD;
-    case ENTRY_TYPE: return TK_TYPE;
-    case ENTRY_BUILTIN: return TK_BUILTIN;
-    case ENTRY_FUNCTION: return TK_FUNCTION;
-    case ENTRY_VARIABLE: return TK_VARIABLE;
-    case ENTRY_GLOBAL: return TK_GLOBAL;
-    case ENTRY_LOCAL: return TK_LOCAL;
-    default: return TK_NONE;
+    case ENTRY_KEYWORD:
+      return TK_KEYWORD;
+    case ENTRY_TYPE:
+      return TK_TYPE;
+    case ENTRY_BUILTIN:
+      return TK_BUILTIN;
+    case ENTRY_FUNCTION:
+      return TK_FUNCTION;
+    case ENTRY_VARIABLE:
+      return TK_VARIABLE;
+    case ENTRY_GLOBAL:
+      return TK_GLOBAL;
+    case ENTRY_LOCAL:
+      return TK_LOCAL;
+    default:
+      return TK_NONE;
   }
 }
 
@@ -566,7 +596,8 @@ TokenKind decodeEntry() {
         return setToken(p[1] == '1' ? TK_COMMENT_OPEN : TK_COMMENT_CLOSE, 0);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   lex.tokenText.assign(1, letter);
   ++lex.pos;
@@ -603,6 +634,9 @@ const DecodedLine* decodedFor(const LineRecord* line) {
     if (currentDecoded->line == line) return currentDecoded;
     const DecodedLine* next = currentDecoded + 1;
     if (next < decodedLines.data() + decodedLines.size() && next->line == line) return next;
+    // Loops go back to the line before.
+    if (currentDecoded > decodedLines.data() && (currentDecoded - 1)->line == line)
+      return currentDecoded - 1;
   }
   auto it = decodedIndex.find(line);
   return it == decodedIndex.end() ? nullptr : &decodedLines[it->second];
@@ -618,8 +652,8 @@ DecodedLine decodeLine(LineRecord* l) {
     clearToken();
     markPushBack();
     decodeEntry();
-    d.tokens.push_back({lex.backPos, lex.pos, lex.tokenKind, lex.tokenValue, lex.tokenReal,
-                        lex.tokenText});
+    d.tokens.push_back(
+        {lex.backPos, lex.pos, lex.tokenKind, lex.tokenValue, lex.tokenReal, lex.tokenText});
   }
   uint32_t length = static_cast<uint32_t>(std::strlen(l->text));
   d.firstAt.assign(length + 1, static_cast<uint32_t>(d.tokens.size()));
@@ -639,8 +673,8 @@ inline void setTokenText(const std::string& text) {
 // Reads the next token from the decoded lines; false when the reader is on
 // a line that was not decoded.
 bool nextDecodedToken() {
-  const DecodedLine* d = currentDecoded && currentDecoded->line == lex.line ? currentDecoded
-                                                                            : decodedFor(lex.line);
+  const DecodedLine* d =
+      currentDecoded && currentDecoded->line == lex.line ? currentDecoded : decodedFor(lex.line);
   if (!d) return false;
   while (true) {
     currentDecoded = d;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -119,8 +120,8 @@ struct Lexer {
   int32_t tokenValue = 0;
   double tokenReal = 0.0;
 
-  LineRecord* line = nullptr;  // current line
-  uint32_t pos = 0;            // position in its text
+  LineRecord* line = nullptr;      // current line
+  uint32_t pos = 0;                // position in its text
   LineRecord* backLine = nullptr;  // where the last token began
   uint32_t backPos = 0;
 
@@ -139,9 +140,18 @@ struct Lexer {
 
 extern Lexer lex;
 
+// Tests of the token just read.
+inline bool isDelimiterToken(char c) {
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == static_cast<unsigned char>(c) &&
+         c != END_OF_SOURCE;
+}
+inline bool isBraceToken(char c) { return lex.tokenKind == TK_BRACE && lex.tokenValue == c; }
+inline bool isOperatorToken(int code) {
+  return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code;
+}
+
 inline bool atEndOfSource() {
-  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE &&
-         lex.tokenText.empty();
+  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE && lex.tokenText.empty();
 }
 
 // Starts reading at the beginning of `first` (plain text or encoded lines).
@@ -164,7 +174,10 @@ bool encodeLine(std::string& buffer, bool inComment);
 
 // Encodes a whole preprocessed source into a new line list (raises error 26
 // when memory runs out).
-LineRecord* buildEncodedProgram(LineRecord* source);
+// `onLine`, when given, is told of every encoded line and the source line
+// it came from.
+LineRecord* buildEncodedProgram(
+    LineRecord* source, const std::function<void(LineRecord*, LineRecord*)>& onLine = {});
 
 // Decodes the encoded program once so that execution reads tokens from
 // tables; valid until it is discarded, which must happen before any of its

@@ -11,8 +11,8 @@
 namespace kurvo {
 
 struct RunBuffers {
-  LineRecord* output = nullptr;   // top marker of "Output"
-  LineRecord* errList = nullptr;  // top marker of "ErrList"
+  LineRecord* output = nullptr;       // top marker of "Output"
+  LineRecord* errList = nullptr;      // top marker of "ErrList"
   FileRecord* errListFile = nullptr;  // its record, whose line count follows
   // Told of every line appended to "Output" (the batch modes print them).
   std::function<void(std::string_view)> outputListener;

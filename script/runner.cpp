@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "editor/core/settings.h"
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
-#include "script/preprocessor_entry.h"
+#include "script/preprocessor.h"
 #include "script/run_output.h"
 #include "script/values.h"
 
@@ -25,9 +26,13 @@ void callHook(void (*hook)(A...), A... args) {
   if (hook) hook(args...);
 }
 
+// Encoded lines that came from included files, with their preprocessed line.
+std::unordered_map<const LineRecord*, LineRecord*> includedLines;
+
 bool outputIsScreen() { return !runnerHooks.outputIsScreen || runnerHooks.outputIsScreen(); }
 
 void discardParsedProgram() {
+  includedLines.clear();
   freeLines(interp.program);
   interp.program = nullptr;
   freeLines(runner.preprocessed);
@@ -122,7 +127,9 @@ ErrorPosition runningErrorPosition() {
   LineRecord* encoded = lex.line;
   if (!encoded) return p;
   int tokens = countEncodedTokens(encoded, lex.pos);
-  LineRecord* source = preprocessedLineNumbered(encoded->number);
+  auto included = includedLines.find(encoded);
+  LineRecord* source = included != includedLines.end() ? included->second
+                                                       : preprocessedLineNumbered(encoded->number);
   p.found = source != nullptr;
   p.line = source ? source : runner.preprocessed;
   if (p.line) p.offset = sourceTokenOffset(p.line, tokens);
@@ -153,7 +160,7 @@ int reportError(int code, Phase phase, LineRecord*& listHead, int& errorLine, in
   ErrorPosition p;
   FileRecord* shownIn = runner.sourceFile ? runner.sourceFile->next : nullptr;
   if (phase == Phase::Preprocessing) {
-    PreprocessorPosition pp = preprocessorErrorPosition();
+    const PreprocessorPosition& pp = preprocessorPosition();
     p.line = pp.line;
     p.offset = pp.offset;
     p.found = pp.line != nullptr;
@@ -211,20 +218,40 @@ int normalEnd(LineRecord*& listHead, std::string& message) {
   return RUN_OK;
 }
 
+// The preprocessed source of a buffer's lines.  A buffer whose lines hold no
+// token still gets a (blank) source, so that it reports the missing main.
+LineRecord* preprocessBuffer(LineRecord* top) {
+  LineRecord* first = top ? top->next : nullptr;
+  LineRecord* end = lastLine(top);
+  if (!first || first == end) return nullptr;
+  LineRecord* lines = preprocessSource(first, end, settingValue(&Settings::include_path));
+  if (lines) return lines;
+  Message message;
+  LineRecord* cursor = nullptr;
+  if (insertLine(cursor, lines, "", message, true) != 0) raiseError(ERR_OUT_OF_MEMORY);
+  lines->number = first->number;
+  return lines;
+}
+
 // Steps 6 to 17: preprocess, encode, declare and call main.
 void parseAndRun(Phase& phase) {
   runner.scriptRunning = true;
-  if (runner.resetLevel == 3) discardMacros();
+  if (runner.resetLevel == 3) releaseMacros();
   if (!runner.preprocessed) {
     phase = Phase::Preprocessing;
-    runner.preprocessed = preprocessSource(runner.sourceFile->lines, settingsSnapshot());
+    runner.preprocessed = preprocessBuffer(runner.sourceFile->lines);
     if (!runner.preprocessed) return;
   }
   resetRunLists();
   enterBuiltins();
   if (!interp.program) {
     phase = Phase::Encoding;
-    interp.program = buildEncodedProgram(runner.preprocessed);
+    includedLines.clear();
+    interp.program = buildEncodedProgram(runner.preprocessed, [](LineRecord* encoded,
+                                                                 LineRecord* origin) {
+      // Lines of included files all carry number 0: remember which they are.
+      if (origin && origin->number == 0) includedLines[encoded] = origin;
+    });
   }
   phase = Phase::Running;
   runner.resetLevel = settingValue(&Settings::inc_update) != 0 ? 0 : 1;
@@ -258,6 +285,14 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
                                ? sourceFile->next
                                : nullptr;
 
+  // The buffers belong to this run only.
+  struct ForgetBuffers {
+    ~ForgetBuffers() {
+      runBuffers.output = nullptr;
+      runBuffers.errList = nullptr;
+      runBuffers.errListFile = nullptr;
+    }
+  } forget;
   std::lock_guard<std::recursive_mutex> running(engineLock);
   Phase phase = Phase::Preprocessing;
   int code = 0;
@@ -301,7 +336,7 @@ void releaseAll() {
   discardParsedProgram();
   releaseVariables();
   interp.builtins.clear();
-  discardMacros();
+  releaseMacros();
   runner.lastParsedLines = nullptr;
 }
 

@@ -83,8 +83,8 @@ struct EditReport {
   EditKind kind;
   LineRecord* first;  // the affected lines (for deletions: copies of them)
   LineRecord* last;
-  const char* oldText;     // a changed line's text before the edit
-  LineRecord* oldLines;    // for a changed range: copies of the lines before it
+  const char* oldText;   // a changed line's text before the edit
+  LineRecord* oldLines;  // for a changed range: copies of the lines before it
 };
 
 int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditReport& which);

@@ -12,17 +12,13 @@ namespace kurvo {
 
 namespace {
 
-inline bool isDelimiter(char c) {
-  return lex.tokenKind == TK_DELIMITER && !lex.tokenText.empty() && lex.tokenText[0] == c;
-}
-inline bool isBrace(char c) { return lex.tokenKind == TK_BRACE && lex.tokenText[0] == c; }
 inline bool isKeyword(int32_t hash) {
   return lex.tokenKind == TK_KEYWORD && lex.tokenValue == hash;
 }
 
 void requireDelimiter(char c, int error) {
   nextToken();
-  if (!isDelimiter(c)) raiseError(error);
+  if (!isDelimiterToken(c)) raiseError(error);
 }
 
 int32_t evalCondition() {
@@ -51,6 +47,19 @@ int runLoopBody(const SavedPosition& bodyStart, bool isBlock) {
   return c;
 }
 
+// One pass of a loop whose condition has been evaluated: the completion
+// that ends the loop, or -1 when it goes on.
+int runIteration(bool condition, const SavedPosition& bodyStart, bool isBlock) {
+  if (!condition) {
+    skipStatement(isBlock);
+    return COMPLETE_NORMAL;
+  }
+  int c = runLoopBody(bodyStart, isBlock);
+  if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+  if (c == COMPLETE_RETURN) return c;
+  return -1;
+}
+
 int runIf() {
   int32_t condition = evalCondition();
   bool isBlock = peekBlock();
@@ -72,13 +81,8 @@ int runWhile() {
     int32_t condition = evalCondition();
     bool isBlock = peekBlock();
     SavedPosition bodyStart = savePosition();
-    if (!condition) {
-      skipStatement(isBlock);
-      return COMPLETE_NORMAL;
-    }
-    int c = runLoopBody(bodyStart, isBlock);
-    if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
-    if (c == COMPLETE_RETURN) return c;
+    int c = runIteration(condition, bodyStart, isBlock);
+    if (c >= 0) return c;
     restorePosition(loopStart);
   }
 }
@@ -110,7 +114,7 @@ int runDo() {
 // returns whether it held an expression (its value in `cell`).
 bool forClause(ValueCell& cell, TypeCode& t, char end) {
   nextToken();
-  if (isDelimiter(end)) return false;
+  if (isDelimiterToken(end)) return false;
   putBack();
   t = evalExpression(cell);
   vars.temporaries.clear();
@@ -122,8 +126,8 @@ void skipForHeader() {
   while (true) {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isDelimiter('(')) ++depth;
-    if (isDelimiter(')') && depth-- == 0) return;
+    if (isDelimiterToken('(')) ++depth;
+    if (isDelimiterToken(')') && depth-- == 0) return;
   }
 }
 
@@ -151,13 +155,8 @@ int runFor() {
     } else {
       restorePosition(bodyStart);
     }
-    if (!condition) {
-      skipStatement(isBlock);
-      return COMPLETE_NORMAL;
-    }
-    int c = runLoopBody(bodyStart, isBlock);
-    if (c == COMPLETE_BREAK) return COMPLETE_NORMAL;
-    if (c == COMPLETE_RETURN) return c;
+    int c = runIteration(condition, bodyStart, isBlock);
+    if (c >= 0) return c;
     restorePosition(incrementStart);
     forClause(cell, t, ')');
     restorePosition(conditionStart);
@@ -171,8 +170,8 @@ bool findLabel(int32_t keyword) {
   while (true) {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isBrace('{')) ++depth;
-    if (isBrace('}') && --depth == 0) return false;
+    if (isBraceToken('{')) ++depth;
+    if (isBraceToken('}') && --depth == 0) return false;
     if (depth == 1 && isKeyword(keyword)) return true;
   }
 }
@@ -189,7 +188,7 @@ bool findCase(int32_t selector) {
 int runSwitch() {
   int32_t selector = evalCondition();
   nextToken();
-  if (!isBrace('{')) raiseError(ERR_BRACE_EXPECTED);
+  if (!isBraceToken('{')) raiseError(ERR_BRACE_EXPECTED);
   SavedPosition bodyStart = savePosition();
   if (!findCase(selector)) {
     restorePosition(bodyStart);
@@ -214,7 +213,7 @@ int runReturn() {
   ValueCell cell;
   TypeCode t = evalExpression(cell);
   if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
-  if (!isDelimiter(';')) nextToken();  // the `;` of `return expr;`
+  if (!isDelimiterToken(';')) nextToken();  // the `;` of `return expr;`
   interp.returnValue = ReturnValue{t, cell, true};
   return COMPLETE_RETURN;
 }
@@ -238,30 +237,43 @@ void runLabel() {
 // the block goes on.
 int runKeyword(int context) {
   switch (lex.tokenValue) {
-    case HASH_IF: return runIf();
-    case HASH_ELSE: skipStatement(peekBlock()); return COMPLETE_NORMAL;
-    case HASH_WHILE: return runWhile();
-    case HASH_DO: return runDo();
-    case HASH_FOR: return runFor();
-    case HASH_SWITCH: return runSwitch();
-    case HASH_RETURN: return runReturn();
-    case HASH_BREAK: return runBreak();
-    case HASH_CONTINUE: return runContinue(context);
+    case HASH_IF:
+      return runIf();
+    case HASH_ELSE:
+      skipStatement(peekBlock());
+      return COMPLETE_NORMAL;
+    case HASH_WHILE:
+      return runWhile();
+    case HASH_DO:
+      return runDo();
+    case HASH_FOR:
+      return runFor();
+    case HASH_SWITCH:
+      return runSwitch();
+    case HASH_RETURN:
+      return runReturn();
+    case HASH_BREAK:
+      return runBreak();
+    case HASH_CONTINUE:
+      return runContinue(context);
     case HASH_CASE:
-    case HASH_DEFAULT: runLabel(); return COMPLETE_NORMAL;
-    default: raiseError(ERR_SYNTAX);
+    case HASH_DEFAULT:
+      runLabel();
+      return COMPLETE_NORMAL;
+    default:
+      raiseError(ERR_SYNTAX);
   }
 }
 
 void runExpressionStatement() {
-  if (lex.tokenKind == TK_DELIMITER && isDelimiter(';')) return;  // empty statement
+  if (lex.tokenKind == TK_DELIMITER && isDelimiterToken(';')) return;  // empty statement
   putBack();
   ValueCell cell;
   size_t mark = vars.temporaries.size();
   evalExpression(cell);
   vars.temporaries.resize(mark);
   nextToken();
-  if (!isDelimiter(';')) raiseError(ERR_SEMICOLON);
+  if (!isDelimiterToken(';')) raiseError(ERR_SEMICOLON);
 }
 
 }  // namespace
@@ -271,11 +283,11 @@ int runStatements(int context) {
   int depth = context == CONTEXT_SWITCH ? 1 : 0;
   do {
     nextToken();
-    if (isBrace('{')) {
+    if (isBraceToken('{')) {
       ++depth;
       continue;
     }
-    if (isBrace('}')) {
+    if (isBraceToken('}')) {
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }
@@ -293,7 +305,7 @@ int runStatements(int context) {
 
 bool peekBlock() {
   nextToken();
-  bool block = isBrace('{');
+  bool block = isBraceToken('{');
   putBack();
   return block;
 }
@@ -305,8 +317,8 @@ void skipBlock() {
   do {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isBrace('{')) ++depth;
-    if (isBrace('}')) --depth;
+    if (isBraceToken('{')) ++depth;
+    if (isBraceToken('}')) --depth;
   } while (depth > 0);
 }
 
@@ -315,14 +327,14 @@ void skipSimpleStatement() {
   while (true) {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isDelimiter('(')) ++parens;
-    if (isDelimiter(')')) --parens;
-    if (isBrace('{')) {
+    if (isDelimiterToken('(')) ++parens;
+    if (isDelimiterToken(')')) --parens;
+    if (isBraceToken('{')) {
       putBack();
       skipBlock();
       return;
     }
-    if (parens <= 0 && isDelimiter(';')) return;
+    if (parens <= 0 && isDelimiterToken(';')) return;
   }
 }
 
@@ -351,15 +363,6 @@ void skipStatement(bool isBlock) {
 
 namespace {
 
-TypeCode typeOfName(int32_t hash) {
-  switch (hash) {
-    case HASH_CHAR: return TYPE_CHAR;
-    case HASH_FLOAT: return TYPE_FLOAT;
-    case HASH_DOUBLE: return TYPE_DOUBLE;
-    default: return TYPE_INT;
-  }
-}
-
 // Pushes one argument as an unnamed local.
 void pushArgument(TypeCode t, ValueCell cell) {
   ValueDescriptor d = scalarDescriptor(t, 0);
@@ -373,9 +376,9 @@ void pushArgument(TypeCode t, ValueCell cell) {
 
 size_t evaluateArguments() {
   nextToken();
-  if (!isDelimiter('(')) raiseError(ERR_PARENS_EXPECTED);
+  if (!isDelimiterToken('(')) raiseError(ERR_PARENS_EXPECTED);
   nextToken();
-  if (isDelimiter(')')) return 0;
+  if (isDelimiterToken(')')) return 0;
   putBack();
   size_t count = 0;
   while (true) {
@@ -384,8 +387,8 @@ size_t evaluateArguments() {
     pushArgument(t, cell);
     ++count;
     nextToken();
-    if (isDelimiter(')')) return count;
-    if (!isDelimiter(',')) raiseError(ERR_PARENS_EXPECTED);
+    if (isDelimiterToken(')')) return count;
+    if (!isDelimiterToken(',')) raiseError(ERR_PARENS_EXPECTED);
   }
 }
 
@@ -420,7 +423,7 @@ Parameter readParameter() {
     p.type = typeOfName(lex.tokenValue);
     nextToken();
   }
-  while (isDelimiter('*')) {
+  while (isDelimiterToken('*')) {
     ++p.stars;
     nextToken();
   }
@@ -428,12 +431,12 @@ Parameter readParameter() {
     raiseError(ERR_PARAMETER);
   p.name = lex.tokenValue;
   nextToken();
-  while (isDelimiter('[')) {
+  while (isDelimiterToken('[')) {
     ++p.stars;
     do {
       nextToken();
       if (atEndOfSource()) raiseError(ERR_PARAMETER);
-    } while (!isDelimiter(']'));
+    } while (!isDelimiterToken(']'));
     nextToken();
   }
   return p;
@@ -449,7 +452,7 @@ ValueDescriptor* boundParameter(size_t frameBase, size_t bound, int32_t name) {
 void readOldStyleDeclarations(size_t frameBase, size_t bound) {
   while (true) {
     nextToken();
-    if (isBrace('{') || atEndOfSource()) {
+    if (isBraceToken('{') || atEndOfSource()) {
       putBack();
       return;
     }
@@ -460,8 +463,8 @@ void readOldStyleDeclarations(size_t frameBase, size_t bound) {
       Parameter p = readParameter();
       ValueDescriptor* arg = boundParameter(frameBase, bound, p.name);
       declareParameter(*arg, true, type, p.stars > 0);
-      if (isDelimiter(';')) break;
-      if (!isDelimiter(',')) raiseError(ERR_PARAMETER);
+      if (isDelimiterToken(';')) break;
+      if (!isDelimiterToken(',')) raiseError(ERR_PARAMETER);
       nextToken();
     }
   }
@@ -472,18 +475,18 @@ void bindParameters(size_t frameBase, size_t argumentCount) {
   do {
     nextToken();
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-  } while (!isDelimiter('('));
+  } while (!isDelimiterToken('('));
   size_t bound = 0;
   nextToken();
-  while (!isDelimiter(')')) {
+  while (!isDelimiterToken(')')) {
     Parameter p = readParameter();
     if (bound >= argumentCount) raiseError(ERR_PARAMETER);
     Entry& arg = vars.locals.at(frameBase + bound++);
     arg.name = p.name;
     declareParameter(arg.value, p.typed, p.type, p.stars > 0);
-    if (isDelimiter(',')) {
+    if (isDelimiterToken(',')) {
       nextToken();
-    } else if (!isDelimiter(')')) {
+    } else if (!isDelimiterToken(')')) {
       raiseError(ERR_PARENS_EXPECTED);
     }
   }

@@ -28,27 +28,29 @@ uint32_t takeIdentity(uint32_t bytes) {
   return id;
 }
 
+// Bytes an element takes in a block: a pointer element is a descriptor slot.
 size_t storageStride(TypeCode type) {
-  switch (type) {
-    case TYPE_CHAR: return 1;
-    case TYPE_INT: return 4;
-    case TYPE_FLOAT: return 4;
-    case TYPE_DOUBLE: return 8;
-    case TYPE_POINTER: return sizeof(ValueDescriptor*);
-    default: return 1;
-  }
+  if (type == TYPE_POINTER) return sizeof(ValueDescriptor*);
+  int16_t size = elementSize(type);
+  return size > 0 ? static_cast<size_t>(size) : 1;
 }
 
 }  // namespace
 
 int16_t elementSize(TypeCode type) {
   switch (type) {
-    case TYPE_CHAR: return 1;
-    case TYPE_INT: return 4;
-    case TYPE_FLOAT: return 4;
-    case TYPE_DOUBLE: return 8;
-    case TYPE_POINTER: return 20;
-    default: return 0;
+    case TYPE_CHAR:
+      return 1;
+    case TYPE_INT:
+      return 4;
+    case TYPE_FLOAT:
+      return 4;
+    case TYPE_DOUBLE:
+      return 8;
+    case TYPE_POINTER:
+      return 20;
+    default:
+      return 0;
   }
 }
 
@@ -210,15 +212,24 @@ TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
     return d->type;
   }
   switch (d->type) {
-    case TYPE_CHAR: std::memcpy(&cell.c, p, 1); break;
-    case TYPE_INT: std::memcpy(&cell.i, p, 4); break;
-    case TYPE_FLOAT: std::memcpy(&cell.f, p, 4); break;
-    case TYPE_DOUBLE: std::memcpy(&cell.d, p, 8); break;
+    case TYPE_CHAR:
+      std::memcpy(&cell.c, p, 1);
+      break;
+    case TYPE_INT:
+      std::memcpy(&cell.i, p, 4);
+      break;
+    case TYPE_FLOAT:
+      std::memcpy(&cell.f, p, 4);
+      break;
+    case TYPE_DOUBLE:
+      std::memcpy(&cell.d, p, 8);
+      break;
     case TYPE_POINTER:
       std::memcpy(&cell.target, p, sizeof cell.target);
       cell.carriedSize = d->size;
       break;
-    default: break;
+    default:
+      break;
   }
   return d->type;
 }
@@ -245,32 +256,59 @@ TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell) {
   switch (from) {
     case TYPE_CHAR:
       switch (to) {
-        case TYPE_INT: cell.i = cell.c; return TYPE_INT;
-        case TYPE_FLOAT: cell.f = static_cast<float>(cell.c); return TYPE_FLOAT;
-        case TYPE_DOUBLE: cell.d = cell.c; return TYPE_DOUBLE;
-        case TYPE_POINTER: cell.i = cell.c; return TYPE_INT;  // stays a value
-        default: break;
+        case TYPE_INT:
+          cell.i = cell.c;
+          return TYPE_INT;
+        case TYPE_FLOAT:
+          cell.f = static_cast<float>(cell.c);
+          return TYPE_FLOAT;
+        case TYPE_DOUBLE:
+          cell.d = cell.c;
+          return TYPE_DOUBLE;
+        case TYPE_POINTER:
+          cell.i = cell.c;
+          return TYPE_INT;  // stays a value
+        default:
+          break;
       }
       break;
     case TYPE_INT:
       switch (to) {
-        case TYPE_CHAR: cell.c = static_cast<int8_t>(cell.i & 0xFF); return TYPE_CHAR;
-        case TYPE_FLOAT: cell.f = static_cast<float>(cell.i); return TYPE_FLOAT;
-        case TYPE_DOUBLE: cell.d = cell.i; return TYPE_DOUBLE;
-        case TYPE_POINTER: return TYPE_INT;  // an integer never becomes a pointer
-        default: break;
+        case TYPE_CHAR:
+          cell.c = static_cast<int8_t>(cell.i & 0xFF);
+          return TYPE_CHAR;
+        case TYPE_FLOAT:
+          cell.f = static_cast<float>(cell.i);
+          return TYPE_FLOAT;
+        case TYPE_DOUBLE:
+          cell.d = cell.i;
+          return TYPE_DOUBLE;
+        case TYPE_POINTER:
+          return TYPE_INT;  // an integer never becomes a pointer
+        default:
+          break;
       }
       break;
     case TYPE_FLOAT:
     case TYPE_DOUBLE: {
       double v = from == TYPE_FLOAT ? double(cell.f) : cell.d;
       switch (to) {
-        case TYPE_CHAR: cell.c = static_cast<int8_t>(realToInt(v) & 0xFF); return TYPE_CHAR;
-        case TYPE_INT: cell.i = realToInt(v); return TYPE_INT;
-        case TYPE_FLOAT: cell.f = static_cast<float>(v); return TYPE_FLOAT;
-        case TYPE_DOUBLE: cell.d = v; return TYPE_DOUBLE;
-        case TYPE_POINTER: raiseError(ERR_ILLEGAL_CAST);
-        default: break;
+        case TYPE_CHAR:
+          cell.c = static_cast<int8_t>(realToInt(v) & 0xFF);
+          return TYPE_CHAR;
+        case TYPE_INT:
+          cell.i = realToInt(v);
+          return TYPE_INT;
+        case TYPE_FLOAT:
+          cell.f = static_cast<float>(v);
+          return TYPE_FLOAT;
+        case TYPE_DOUBLE:
+          cell.d = v;
+          return TYPE_DOUBLE;
+        case TYPE_POINTER:
+          raiseError(ERR_ILLEGAL_CAST);
+        default:
+          break;
       }
       break;
     }
@@ -280,7 +318,8 @@ TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell) {
         return TYPE_INT;
       }
       raiseError(ERR_ILLEGAL_CAST);
-    default: break;
+    default:
+      break;
   }
   raiseError(ERR_TYPE_MISMATCH);
 }
@@ -314,11 +353,20 @@ void writeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t
   convertValue(cellType, d->type, cell);
   void* p = elementAddress(d, index, true);
   switch (d->type) {
-    case TYPE_CHAR: std::memcpy(p, &cell.c, 1); break;
-    case TYPE_INT: std::memcpy(p, &cell.i, 4); break;
-    case TYPE_FLOAT: std::memcpy(p, &cell.f, 4); break;
-    case TYPE_DOUBLE: std::memcpy(p, &cell.d, 8); break;
-    default: break;
+    case TYPE_CHAR:
+      std::memcpy(p, &cell.c, 1);
+      break;
+    case TYPE_INT:
+      std::memcpy(p, &cell.i, 4);
+      break;
+    case TYPE_FLOAT:
+      std::memcpy(p, &cell.f, 4);
+      break;
+    case TYPE_DOUBLE:
+      std::memcpy(p, &cell.d, 8);
+      break;
+    default:
+      break;
   }
 }
 

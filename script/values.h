@@ -35,14 +35,14 @@ struct ValueDescriptor;
 // Storage for the elements of one allocation.  Headers stay valid for the
 // whole run, so a stale pointer finds a freed block instead of freed memory.
 struct Block {
-  void* data;       // null once freed
-  int32_t count;    // elements
-  TypeCode type;    // element type (pointer elements are descriptor slots)
-  uint32_t base;    // the block's stable identity for pointer values
+  void* data;     // null once freed
+  int32_t count;  // elements
+  TypeCode type;  // element type (pointer elements are descriptor slots)
+  uint32_t base;  // the block's stable identity for pointer values
 };
 
 struct ValueDescriptor {
-  int32_t name;   // hash; 0 for anonymous descriptors
+  int32_t name;  // hash; 0 for anonymous descriptors
   TypeCode type;
   int32_t count;
   int16_t size;
@@ -187,8 +187,8 @@ struct VariableState {
   SymbolTree<ValueDescriptor> globals;
   SymbolTree<FunctionRecord> functions;
   EntryList locals;
-  Allocations allocations;  // run-time allocations, emptied every run
-  Allocations strings;      // string constants, kept until a full reset
+  Allocations allocations;                  // run-time allocations, emptied every run
+  Allocations strings;                      // string constants, kept until a full reset
   std::deque<ValueDescriptor> temporaries;  // pointer-arithmetic copies
   FunctionRecord* currentFunction = nullptr;
   ValueDescriptor* lastVariable = nullptr;

@@ -7,6 +7,7 @@
 #include "script/builtins.h"
 #include "script/errors.h"
 #include "script/lexer.h"
+#include "script/preprocessor.h"
 #include "script/values.h"
 
 namespace kurvo {
@@ -185,10 +186,10 @@ void buildReport(Report& report, std::string_view name) {
   const ValueDescriptor* d = findLocal(hash);
   if (!d) d = vars.globals.find(hash);
   if (!d) {
-    std::optional<std::string> macro;
-    if (valueDisplayHooks.macroReplacement) macro = valueDisplayHooks.macroReplacement(plain);
+    const Macro* macro = lookupMacro(plain);
     if (!macro) throw ReportFailure{"not a variable, or out of scope"};
-    report.add(formatInCLocale(kReportLineLimit, "define %s = %s", plain.c_str(), macro->c_str()));
+    report.add(formatInCLocale(kReportLineLimit, "define %s = %s", plain.c_str(),
+                               macro->replacement.c_str()));
     return;
   }
   // Read without touching the evaluator's last variable: a breakpoint can

@@ -34,7 +34,6 @@ std::optional<std::vector<ReportLine>> describeValue(std::string_view name, Mess
 // (the preprocessor's), the display of a finished report in a buffer named
 // by `title`, and the status-line message of a failed one.
 struct ValueDisplayHooks {
-  std::function<std::optional<std::string>(std::string_view name)> macroReplacement;
   std::function<void(const std::string& title, const std::vector<ReportLine>& lines)> showReport;
   std::function<void(const std::string& message)> showMessage;
 };

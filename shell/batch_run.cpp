@@ -7,6 +7,7 @@
 #include "editor/core/linelist.h"
 #include "graphics/setup.h"
 #include "platform/thread.h"
+#include "plot/stroke_fonts.h"
 #include "script/interpreter.h"
 #include "script/run_output.h"
 #include "script/runner.h"
@@ -52,6 +53,12 @@ int runScriptFile(const std::string& path) {
   installGraphics();
   FileRecord* ring = nullptr;
   Message message;
+  // Text and symbols are drawn from the stroke fonts, loaded before the run
+  // as the plot window's start-up does.
+  if (!fontsLoaded() && !loadFonts(message)) {
+    std::fprintf(stderr, "kurvo: %s\n", message.c_str());
+    return 2;
+  }
   // The editor opens a missing file as a new buffer; a batch run needs the file.
   uint8_t flags = 0;
   int opened = openFile(path.c_str(), flags, true, message);

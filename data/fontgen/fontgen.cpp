@@ -143,9 +143,24 @@ void writeFont(const std::filesystem::path& path, int fontNumber,
   std::filesystem::rename(tmp, path);
 }
 
+// Text glyphs are stored at half height: the program stretches glyph y by
+// the text aspect (2 by default), which gives the letters their designed
+// proportions.  Plot symbols are drawn with aspect 1 and keep their shape.
+Glyph halfHeight(Glyph g) {
+  for (int i = 1; i < g.pairCount(); ++i) {
+    if (g.isPenUp(i)) continue;
+    char& y = g.pairs[2 * i + 1];
+    int steps = y - 'R';
+    y = static_cast<char>('R' + (steps >= 0 ? (steps + 1) / 2 : -((-steps + 1) / 2)));
+  }
+  return g;
+}
+
 std::vector<Glyph> textFont(const Source& s) {
   if (s.glyphs.size() != kTextGlyphs) fail(s.path, "does not hold 96 glyphs");
-  return s.glyphs;
+  std::vector<Glyph> glyphs;
+  for (const Glyph& g : s.glyphs) glyphs.push_back(halfHeight(g));
+  return glyphs;
 }
 
 // The plot symbols in the order of the symbol codes.  The marker glyphs of

@@ -1,9 +1,8 @@
 // Line lists, the file ring and the two in-memory forms of binary files.
 #include "editor/core/linelist.h"
 
-#include <initializer_list>
-
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 

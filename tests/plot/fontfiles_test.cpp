@@ -194,7 +194,9 @@ TEST(FontFiles, GreekLettersStandAtTheirRomanNames) {
     ASSERT_EQ(greek.glyphs.size(), 96u);
     ASSERT_EQ(roman.glyphs.size(), 96u);
     for (char c : {'b', 'm'}) {
-      EXPECT_GT(greek.glyphs[c - 32].maxY(), roman.glyphs[c - 32].maxY() + 3)
+      // Text glyphs are stored at half height: a descender of 6 steps or more
+      // shows as 3.
+      EXPECT_GE(greek.glyphs[c - 32].maxY(), roman.glyphs[c - 32].maxY() + 3)
           << greekName << " '" << c << "'";
     }
   }
@@ -252,3 +254,16 @@ TEST(FontFiles, HersheyAcknowledgementTravelsWithTheFonts) {
 }
 
 }  // namespace
+
+// Text glyphs are stored at half height, which the default text aspect of 2
+// stretches back: a capital is then about as tall as it was designed, while
+// the plot symbols (drawn with aspect 1) keep their full height.
+TEST(FontFiles, TextGlyphsAreStoredAtHalfHeight) {
+  FontFile roman = readFont("romans.fnt");
+  const auto& capitalH = roman.glyphs['H' - 32];
+  EXPECT_LE(capitalH.maxY() - capitalH.minY(), 11);  // 21 steps in the Hershey design
+  EXPECT_GE(capitalH.maxY() - capitalH.minY(), 10);
+  FontFile symbols = readFont("symbols.fnt");
+  const auto& square = symbols.glyphs[2];
+  EXPECT_EQ(square.maxY() - square.minY(), square.maxX() - square.minX());
+}

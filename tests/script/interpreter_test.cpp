@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"int r;", "r = 5 & 3 == 1;", 0}, ValueCase{"int r;", "r = 1 | 2 ^ 3;", 0},
         ValueCase{"int r;", "r = 'a' + 1;", 98},
         ValueCase{"int r; char c, d;", "c = 100; d = 3; r = c * d;", 44},  // 8-bit wrap
-        ValueCase{"int r; char c;", "c = 100; r = c * 3;", 300},
-        ValueCase{"int r;", "r = 2.5;", 2}, ValueCase{"int r;", "r = 1; r += 1.5;", 2},
+        ValueCase{"int r; char c;", "c = 100; r = c * 3;", 300}, ValueCase{"int r;", "r = 2.5;", 2},
+        ValueCase{"int r;", "r = 1; r += 1.5;", 2},
         ValueCase{"double r;", "r = (double)1 / 4;", 0.25}, ValueCase{"int r;", "r = (int)2.9;", 2},
         ValueCase{"int r, k;", "k = -4; r = k > 0 ? k : -k;", 4},
         ValueCase{"int r, k;", "k = 6; r = k > 0 ? k : -k;", 6},
@@ -57,18 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, ScriptValue,
-    testing::Values(
-        ValueCase{"int a, *p, b[3] = {1, 2, 3}; int r;", "r = b[0] + b[1] + b[2];", 6},
-        ValueCase{"double m[2][3]; double r;", "m[1][2] = 7.5; r = m[1][2];", 7.5},
-        ValueCase{"int x = 3; int x; int r;", "r = x;", 0},
-        ValueCase{"char s[] = \"abc\"; int r;", "r = s[1];", 'b'},
-        ValueCase{"char *t = \"abc\"; int r;", "r = t[2] + t[3];", 'c'},
-        ValueCase{"int *p; int r;", "r = *p;", 0},
-        ValueCase{"double r = 1.0 / 4;", "", 0.25},
-        ValueCase{"int r;", "float x; r = x == 0.0;", 1},
-        ValueCase{"r = 5;", "", 5},
-        ValueCase{"int r;", "int a[4], i; for (i = 0; i < 4; i++) a[i] = i * i; r = a[3];", 9},
-        ValueCase{"int r;", "int *a[3]; int x; x = 4; a[1] = &x; r = *a[1];", 4}));
+    testing::Values(ValueCase{"int a, *p, b[3] = {1, 2, 3}; int r;", "r = b[0] + b[1] + b[2];", 6},
+                    ValueCase{"double m[2][3]; double r;", "m[1][2] = 7.5; r = m[1][2];", 7.5},
+                    ValueCase{"int x = 3; int x; int r;", "r = x;", 0},
+                    ValueCase{"char s[] = \"abc\"; int r;", "r = s[1];", 'b'},
+                    ValueCase{"char *t = \"abc\"; int r;", "r = t[2] + t[3];", 'c'},
+                    ValueCase{"int *p; int r;", "r = *p;", 0},
+                    ValueCase{"double r = 1.0 / 4;", "", 0.25},
+                    ValueCase{"int r;", "float x; r = x == 0.0;", 1}, ValueCase{"r = 5;", "", 5},
+                    ValueCase{"int r;",
+                              "int a[4], i; for (i = 0; i < 4; i++) a[i] = i * i; r = a[3];", 9},
+                    ValueCase{"int r;", "int *a[3]; int x; x = 4; a[1] = &x; r = *a[1];", 4}));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, ScriptValue,
@@ -80,14 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"int r;", "r = 0; while (1) { { if (r == 3) { break; } } r++; }", 3},
         ValueCase{"int r, i;", "for (i = 0; i < 3; i++) { if (i == 1) continue; r++; }", 2},
         ValueCase{"int r;", "do { r++; } while (r < 3);", 3},
-        ValueCase{"int r, k;", "k = 1; switch (k) { case 1: r = 1; case 2: r = 2; break; default: r = 3; }", 2},
+        ValueCase{"int r, k;",
+                  "k = 1; switch (k) { case 1: r = 1; case 2: r = 2; break; default: r = 3; }", 2},
         ValueCase{"int r, k;", "k = 7; switch (k) { case 1: r = 1; break; default: r = 3; }", 3},
         ValueCase{"int r, k;", "k = 7; r = 9; switch (k) { case 1: r = 1; }", 9},
-        ValueCase{"int r, k;", "k = 2; switch (k) { case 1: switch (k) { case 2: r = 5; } break; case 2: r = 2; }", 2},
-        ValueCase{"int r, i;", "for (i = 0; i < 4; i++) { switch (i) { case 1: if (i) continue; } r++; }", 3},
+        ValueCase{
+            "int r, k;",
+            "k = 2; switch (k) { case 1: switch (k) { case 2: r = 5; } break; case 2: r = 2; }", 2},
+        ValueCase{"int r, i;",
+                  "for (i = 0; i < 4; i++) { switch (i) { case 1: if (i) continue; } r++; }", 3},
         ValueCase{"int r, i;", "for (;;) { if (++i == 4) break; } r = i;", 4},
         ValueCase{"int r, i, j;", "for (i = 0; i < 3; i++) for (j = 0; j < 2; j++) r++;", 6},
-        ValueCase{"int r, i, j;", "i = 0; while (i < 3) { i++; j = 0; while (j < 2) j++; r = r + j; }", 6},
+        ValueCase{"int r, i, j;",
+                  "i = 0; while (i < 3) { i++; j = 0; while (j < 2) j++; r = r + j; }", 6},
         ValueCase{"int r, i, j;", "for (i = 0; i < 3; i++) while (j < 5) j++; r = i * 10 + j;", 35},
         ValueCase{"int r, i;", "if (0) do { i++; } while (i < 3); r = i;", 0},
         ValueCase{"int r;", "r = 1; if (r) do r++; while (r < 4); else r = 100;", 4}));
@@ -104,10 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"double r; double f(double a) { return a / 2; }", "r = f(3);", 1.5},
         ValueCase{"int r; f() { }", "r = 5; r = f();", 0},
         ValueCase{"int r; int sq(int x) { return x * x; }", "r = sq(sq(3));", 81},
-        ValueCase{"int r; int f(a, b) int a; double b; { return a + b * 2; }", "r = f(1, 2.25);", 5},
+        ValueCase{"int r; int f(a, b) int a; double b; { return a + b * 2; }", "r = f(1, 2.25);",
+                  5},
         ValueCase{"int r; int f();  int f(int a) { return a + 1; }", "r = f(1);", 2},
         ValueCase{"int r; set2(int *p) { *p = 42; }", "set2(&r);", 42},
-        ValueCase{"int r; int sum(int *v, int n) { int s, i; for (i = 0; i < n; i++) s += v[i]; return s; }",
+        ValueCase{"int r; int sum(int *v, int n) { int s, i; for (i = 0; i < n; i++) s += v[i]; "
+                  "return s; }",
                   "int a[3] = {4, 5, 6}; r = sum(a, 3);", 15}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,10 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a + 2; r = *p;", 3},
         ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = 1 + a; r = p[1];", 3},
-        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p, *q; p = a + 3; q = a + 1; r = p - q;", 2},
-        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p, *q; p = a + 3; q = a + 1; r = q < p;", 1},
+        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p, *q; p = a + 3; q = a + 1; r = p - q;",
+                  2},
+        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p, *q; p = a + 3; q = a + 1; r = q < p;",
+                  1},
         ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a; p++; r = *p + a[0];", 4},
-        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a; r = *p++; r = r * 10 + *p;", 12},
+        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a; r = *p++; r = r * 10 + *p;",
+                  12},
         ValueCase{"int r; char s[8];", "char *p; p = s; *p = 'x'; r = s[0];", 'x'},
         ValueCase{"int r; int x;", "int *p, **pp; p = &x; pp = &p; **pp = 9; r = x;", 9}));
 
@@ -153,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"main() { break; }", ERR_ONLY_IN_LOOPS},
         ErrorCase{"int f(int a) { return a; } main() { f(); }", ERR_PARAMETER},
         ErrorCase{"main() { g(); }", ERR_FUNCTION_UNDEFINED},
-        ErrorCase{"main() { int x; x = y; }", ERR_NOT_VARIABLE},
-        ErrorCase{"int x;", ERR_NO_MAIN},
+        ErrorCase{"main() { int x; x = y; }", ERR_NOT_VARIABLE}, ErrorCase{"int x;", ERR_NO_MAIN},
         ErrorCase{"main() { 5++; }", ERR_NOT_INCREMENTABLE},
         ErrorCase{"main() { int x; x = (int)1e300; }", ERR_OUT_OF_RANGE},
         ErrorCase{"main() { int a[2]; int *p; p = a + 5; *p = 1; }", ERR_INDEX_RANGE},
@@ -182,9 +190,10 @@ TEST(Interpreter, RecursionReadsItsOwnParameterAfterTheCall) {
 }
 
 TEST(Interpreter, DeepRecursionWithinTheLimitWorks) {
-  ASSERT_EQ(runScriptText("int r; int depth(int n) { if (n == 0) return 0; return depth(n - 1) + 1; }\n"
-                          "main() { r = depth(10000); }"),
-            0);
+  ASSERT_EQ(
+      runScriptText("int r; int depth(int n) { if (n == 0) return 0; return depth(n - 1) + 1; }\n"
+                    "main() { r = depth(10000); }"),
+      0);
   EXPECT_EQ(globalValue("r"), 10000);
 }
 
@@ -205,15 +214,32 @@ TEST(Interpreter, StoredPointerArithmeticStaysValid) {
 }
 
 TEST(Interpreter, EmptyStringConstantsWork) {
-  ASSERT_EQ(runScriptText("int r; char *s;\nint len(char *t) { int n; while (t[n]) n++; return n; }\n"
-                          "main() { s = \"\"; r = len(\"\") + len(s); }"),
-            0);
+  ASSERT_EQ(
+      runScriptText("int r; char *s;\nint len(char *t) { int n; while (t[n]) n++; return n; }\n"
+                    "main() { s = \"\"; r = len(\"\") + len(s); }"),
+      0);
   EXPECT_EQ(globalValue("r"), 0);
 }
 
 TEST(Interpreter, CarriageReturnsAreWhiteSpace) {
   ASSERT_EQ(runScriptText("int r;\r\nmain()\r\n{\r\n r = 3;\r\n}\r\n"), 0);
   EXPECT_EQ(globalValue("r"), 3);
+}
+
+}  // namespace
+}  // namespace kurvo
+
+namespace kurvo {
+namespace {
+
+TEST(Interpreter, RunawayNestingIsAnErrorNotACrash) {
+  const int depth = 200000;
+  std::string parens = "main() { int x; x = " + std::string(depth, '(') + "1" +
+                       std::string(depth, ')') + "; }";
+  EXPECT_EQ(runScriptText(parens), ERR_NESTED_CALLS);
+  std::string blocks = "main() { " + std::string(depth, '{') + std::string(depth, '}') + " }";
+  // Blocks nest in one statement loop: no recursion, no limit needed.
+  EXPECT_EQ(runScriptText(blocks), 0);
 }
 
 }  // namespace

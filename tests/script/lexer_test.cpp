@@ -47,8 +47,8 @@ std::vector<Token> readBack(const std::vector<std::string>& lines) {
   while (true) {
     TokenKind k = nextToken();
     if (atEndOfSource()) break;
-    tokens.push_back({k, k == TK_REAL ? int32_t(lex.tokenReal * 1000000) : lex.tokenValue,
-                      lex.tokenText});
+    tokens.push_back(
+        {k, k == TK_REAL ? int32_t(lex.tokenReal * 1000000) : lex.tokenValue, lex.tokenText});
   }
   freeLines(encoded);
   return tokens;
@@ -71,8 +71,8 @@ Token integer(int v) { return {TK_INTEGER, v, std::to_string(v)}; }
 
 TEST(NameHash, KeywordAndTypeHashes) {
   const std::pair<const char*, int32_t> table[] = {
-      {"else", 16856623},   {"if", 16868564},      {"do", 16869096},     {"for", 16871076},
-      {"break", 16880086},  {"case", 16882676},    {"while", 16902756},  {"return", 16952113},
+      {"else", 16856623},   {"if", 16868564},      {"do", 16869096},       {"for", 16871076},
+      {"break", 16880086},  {"case", 16882676},    {"while", 16902756},    {"return", 16952113},
       {"switch", 16997185}, {"default", 17180035}, {"continue", 17451078}, {"char", 16894150},
       {"int", 16899947},    {"float", 16931009},   {"double", 17146326},
   };
@@ -113,8 +113,8 @@ TEST(Reader, OperatorsAndAssignments) {
       {"x<y", {var("x"), op(OP_LT), var("y")}},
       {"x<<=2", {var("x"), assign(OP_SHL_ASSIGN), integer(2)}},
       {"x>>y>=z", {var("x"), op(OP_SHR), var("y"), op(OP_GE), var("z")}},
-      {"a&&b||!c", {var("a"), op(OP_LOGICAL_AND), var("b"), op(OP_LOGICAL_OR), delim('!'),
-                    var("c")}},
+      {"a&&b||!c",
+       {var("a"), op(OP_LOGICAL_AND), var("b"), op(OP_LOGICAL_OR), delim('!'), var("c")}},
       {"i++ --j", {var("i"), op(OP_INCREMENT), op(OP_DECREMENT), var("j")}},
       {"a==b!=c", {var("a"), op(OP_EQ), var("b"), op(OP_NE), var("c")}},
       {"a%=b^c", {var("a"), assign(OP_MOD_ASSIGN), var("b"), delim('^'), var("c")}},
@@ -140,7 +140,8 @@ TEST(Reader, Constants) {
       {"\"C:\\\\\"", {TK_STRING, 0, "C:\\\\"}},
       {"\"unterminated", {TK_STRING, 0, "unterminated"}},
   };
-  for (const auto& [text, token] : table) EXPECT_THAT(readBack({text}), testing::ElementsAre(token)) << text;
+  for (const auto& [text, token] : table)
+    EXPECT_THAT(readBack({text}), testing::ElementsAre(token)) << text;
   // An upper-case X does not make a hexadecimal constant; a suffix is a name.
   EXPECT_EQ(readBack({"0X1"}), (std::vector<Token>{integer(0), var("X1")}));
   EXPECT_EQ(readBack({"2L"}), (std::vector<Token>{integer(2), var("L")}));
@@ -154,20 +155,21 @@ TEST(Reader, EmptyStringsCanBeOverwrittenInPlace) {
     ASSERT_NE(s, std::string::npos);
     EXPECT_GE(lines[0].size() - s, 6u) << text;
   }
-  EXPECT_EQ(readBack({"f(\"\")"}), (std::vector<Token>{{TK_FUNCTION, nameHash("f"), "F"},
-                                                      delim('('), {TK_STRING, 0, ""}, delim(')')}));
+  EXPECT_EQ(readBack({"f(\"\")"}),
+            (std::vector<Token>{
+                {TK_FUNCTION, nameHash("f"), "F"}, delim('('), {TK_STRING, 0, ""}, delim(')')}));
 }
 
 TEST(Reader, IdentifierKinds) {
   auto tokens = readBack({"if (x) sqrt (y); else foo(z); int w; double v; bar"});
   std::vector<TokenKind> kinds;
   for (auto& t : tokens) kinds.push_back(t.kind);
-  EXPECT_EQ(kinds, (std::vector<TokenKind>{TK_KEYWORD, TK_DELIMITER, TK_VARIABLE, TK_DELIMITER,
-                                           TK_BUILTIN, TK_DELIMITER, TK_VARIABLE, TK_DELIMITER,
-                                           TK_DELIMITER, TK_KEYWORD, TK_FUNCTION, TK_DELIMITER,
-                                           TK_VARIABLE, TK_DELIMITER, TK_DELIMITER, TK_TYPE,
-                                           TK_VARIABLE, TK_DELIMITER, TK_TYPE, TK_VARIABLE,
-                                           TK_DELIMITER, TK_VARIABLE}));
+  EXPECT_EQ(kinds,
+            (std::vector<TokenKind>{
+                TK_KEYWORD,  TK_DELIMITER, TK_VARIABLE,  TK_DELIMITER, TK_BUILTIN,  TK_DELIMITER,
+                TK_VARIABLE, TK_DELIMITER, TK_DELIMITER, TK_KEYWORD,   TK_FUNCTION, TK_DELIMITER,
+                TK_VARIABLE, TK_DELIMITER, TK_DELIMITER, TK_TYPE,      TK_VARIABLE, TK_DELIMITER,
+                TK_TYPE,     TK_VARIABLE,  TK_DELIMITER, TK_VARIABLE}));
   EXPECT_EQ(tokens[4].value, nameHash("sqrt"));
   // A call whose parenthesis stands on the next line is still a call.
   EXPECT_EQ(readBack({"f", "(1)"})[0].kind, TK_FUNCTION);
@@ -219,7 +221,7 @@ TEST(Reader, BreakpointLinesEnterTheEditor) {
   EXPECT_EQ(breakpointCalls, 1);
   EXPECT_EQ(lastBreakText, "2");
   SavedPosition inside = savePosition();
-  nextToken();  // ;
+  nextToken();              // ;
   restorePosition(inside);  // back inside the marked line: not entered again
   nextToken();
   nextToken();  // c

@@ -82,8 +82,7 @@ class RunnerTest : public testing::Test {
 
   std::vector<std::string> errListLines() {
     std::vector<std::string> lines;
-    for (LineRecord* l = errList_->lines->next; l && l->next; l = l->next)
-      lines.push_back(l->text);
+    for (LineRecord* l = errList_->lines->next; l && l->next; l = l->next) lines.push_back(l->text);
     return lines;
   }
 
@@ -130,7 +129,8 @@ TEST_F(RunnerTest, InsertedAndDeletedLinesShiftTheLinesAfterThem) {
   insertLine(cursor, head, "  r = r + 4;", m, true);
   renumberFrom(source_->lines, nullptr);
   std::string message;
-  ASSERT_EQ(updateAfterEdit(source_, message, {EDIT_INSERTED, cursor, cursor, nullptr, nullptr}), 0);
+  ASSERT_EQ(updateAfterEdit(source_, message, {EDIT_INSERTED, cursor, cursor, nullptr, nullptr}),
+            0);
   ASSERT_EQ(run(), RUN_OK);
   EXPECT_EQ(test::globalValue("r"), 50);
 
@@ -166,9 +166,9 @@ TEST_F(RunnerTest, AnErrorIsReportedInErrList) {
   setSource("int r;\nmain()\n{\n  r = q;\n}");
   ASSERT_EQ(run(), RUN_ERROR);
   EXPECT_EQ(message_, "not a variable or function");
-  EXPECT_EQ(errListLines(), (std::vector<std::string>{"not a variable or function",
-                                                      "on line 4 at offset 7", "",
-                                                      "Preprocessed source follows", ""}));
+  EXPECT_EQ(errListLines(),
+            (std::vector<std::string>{"not a variable or function", "on line 4 at offset 7", "",
+                                      "Preprocessed source follows", ""}));
   EXPECT_FALSE(isRunning());
 }
 

@@ -2,6 +2,7 @@
 // scalars, strings, arrays, pointers and macros, the failures, and the
 // locals seen from a breakpoint.
 #include "script/variable_display.h"
+#include "script/preprocessor.h"
 
 #include <gtest/gtest.h>
 
@@ -168,16 +169,14 @@ TEST(VariableReport, LongStringsAreCut) {
   EXPECT_EQ(lines[0], "string s = " + std::string(255 - 11, 'k'));
 }
 
-TEST(VariableReport, MacrosComeFromTheHook) {
+TEST(VariableReport, MacrosAreReportedWhenNoVariableHasTheName) {
   ASSERT_EQ(runScriptText("int x; main() { }"), 0);
-  valueDisplayHooks.macroReplacement = [](std::string_view name) -> std::optional<std::string> {
-    if (name == "N") return std::string("10");
-    return std::nullopt;
-  };
+  defineMacro(Macro{"N", "", "10", 0, false});
+  defineMacro(Macro{"x", "", "99", 0, false});
   EXPECT_EQ(report("N"), std::vector<std::string>{"define N = 10"});
   EXPECT_EQ(report("x"), std::vector<std::string>{"int x = 0"});  // variables come first
   EXPECT_EQ(report("M"), std::vector<std::string>{"!not a variable, or out of scope"});
-  valueDisplayHooks.macroReplacement = nullptr;
+  releaseMacros();
 }
 
 TEST(VariableReport, ShowValueHandsTheReportOrTheMessageOn) {
@@ -209,7 +208,7 @@ std::string breakpointName;
 void reportAtBreakpoint(const char*) { breakpointReports.push_back(report(breakpointName)); }
 
 int runWithBreakpoint(const std::string& source, int32_t marked, const std::string& name) {
-  LineRecord* head = test::scriptLines(source);
+  LineRecord* head = test::linesFromText(source);
   for (LineRecord* l = head; l; l = l->next)
     if (l->number == marked) l->mark = MARK_BREAKPOINT;
   breakpointReports.clear();

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "editor/core/linelist.h"
+#include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
+#include "script/preprocessor.h"
 #include "script/values.h"
 
 namespace kurvo::test {
 
-LineRecord* scriptLines(const std::string& source) {
+LineRecord* linesFromText(const std::string& source) {
   LineRecord* head = nullptr;
   LineRecord* cursor = nullptr;
   Message m;
@@ -22,9 +24,30 @@ LineRecord* scriptLines(const std::string& source) {
   return head;
 }
 
+std::string textOfLines(const LineRecord* first) {
+  std::string text;
+  for (const LineRecord* l = first; l; l = l->next) text += std::string(l->text) + "\n";
+  return text;
+}
+
 int runScriptText(const std::string& source) {
-  LineRecord* head = scriptLines(source);
+  LineRecord* head = linesFromText(source);
   int code = runEncoded(head);
+  freeLines(head);
+  return code;
+}
+
+int runPreprocessedText(const std::string& source, const std::string& includePath) {
+  LineRecord* head = linesFromText(source);
+  LineRecord* preprocessed = nullptr;
+  int code = 0;
+  try {
+    preprocessed = preprocessSource(head, nullptr, includePath);
+  } catch (const ScriptError& e) {
+    code = e.code();
+  }
+  if (code == 0) code = runEncoded(preprocessed);
+  freeLines(preprocessed);
   freeLines(head);
   return code;
 }

@@ -1,0 +1,139 @@
+#include "plot/stroke_fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "editor/core/files.h"
+
+namespace kurvo {
+
+std::array<StrokeFont, FONT_SLOT_COUNT> fontSlots;
+int largestPairCount = 0;
+
+namespace {
+
+constexpr int kMaxGlyphs = 128;
+constexpr int kTextGlyphs = 96;
+constexpr int kMaxPairs = 176;
+
+const char* const fontFiles[FONT_SLOT_COUNT] = {"romans.fnt", "romanc.fnt",  "greeks.fnt",
+                                                "greekc.fnt", "italicc.fnt", "symbols.fnt"};
+
+// Reads `width` characters of a numeric field, skipping newlines, and
+// converts them like atoi; false at the end of the file.
+bool readField(FILE* f, int width, int& value) {
+  char digits[8] = {};
+  int n = 0;
+  while (n < width) {
+    int c = std::fgetc(f);
+    if (c == EOF) return false;
+    if (c == '\n' || c == '\r') continue;
+    digits[n++] = static_cast<char>(c);
+  }
+  value = std::atoi(digits);
+  return true;
+}
+
+float coordinate(int c) { return static_cast<float>(c - 82) / 17.0f; }
+
+// Reads the pairs of one record; false when the file ends inside it.
+bool readPairs(FILE* f, Glyph& g, int count) {
+  bool haveVertex = false;
+  for (int i = 0; i < count; ++i) {
+    // Long records are broken into lines of 72 characters.
+    if (i == 32 || i == 68 || i == 104 || i == 140) std::fgetc(f);
+    int cx = std::fgetc(f), cy = std::fgetc(f);
+    if (cx == EOF || cy == EOF) return false;
+    if (i > 0 && cx == ' ') {
+      g.x[i] = kPenUpX;
+      g.y[i] = static_cast<float>(cy);
+      continue;
+    }
+    g.x[i] = coordinate(cx);
+    g.y[i] = coordinate(cy);
+    if (i == 0) {  // the margins
+      g.left = g.x[0];
+      g.right = g.y[0];
+      continue;
+    }
+    if (!haveVertex) {
+      g.top = g.bottom = g.y[i];
+      haveVertex = true;
+    }
+    g.left = std::min(g.left, g.x[i]);
+    g.right = std::max(g.right, g.x[i]);
+    g.top = std::min(g.top, g.y[i]);
+    g.bottom = std::max(g.bottom, g.y[i]);
+  }
+  std::fgetc(f);  // the line end
+  return true;
+}
+
+}  // namespace
+
+int readFontFile(const std::string& path, StrokeFont& font, std::string& message) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) {
+    message = "Can't open font file '" + path + "'";
+    return -1;
+  }
+  font.glyphs.clear();
+  for (int index = 0; index < kMaxGlyphs; ++index) {
+    int number = 0, count = 0;
+    if (!readField(f, 5, number) || number < 1) break;
+    if (!readField(f, 3, count) || count < 1 || count > kMaxPairs) {
+      message = "Corrupt font file: incorrect number of glyphs read.";
+      std::fclose(f);
+      return -1;
+    }
+    Glyph g;
+    g.number = number;
+    try {
+      g.x.resize(count);
+    } catch (const std::bad_alloc&) {
+      message = "Out of dynamic memory for glyphx with iglyph " + std::to_string(index) + ".";
+      std::fclose(f);
+      return -1;
+    }
+    try {
+      g.y.resize(count);
+    } catch (const std::bad_alloc&) {
+      message = "Out of dynamic memory for glyphy with iglyph " + std::to_string(index) + ".";
+      std::fclose(f);
+      return -1;
+    }
+    if (!readPairs(f, g, count)) break;
+    largestPairCount = std::max(largestPairCount, count);
+    font.glyphs.push_back(std::move(g));
+  }
+  std::fclose(f);
+  return static_cast<int>(font.glyphs.size());
+}
+
+bool loadFontsFrom(const std::string& directory, std::string& message) {
+  freeFonts();
+  for (int slot = 0; slot < FONT_SLOT_COUNT; ++slot) {
+    int count = readFontFile(directory + fontFiles[slot], fontSlots[slot], message);
+    if (count < 0 || (slot != FONT_SYMBOLS && count != kTextGlyphs)) {
+      if (count >= 0) message = "Corrupt font file: incorrect number of glyphs read.";
+      freeFonts();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool loadFonts(std::string& message) {
+  return loadFontsFrom(programDirectory() + "fonts/", message);
+}
+
+bool fontsLoaded() { return !fontSlots[FONT_ROMAN_SIMPLEX].glyphs.empty(); }
+
+void freeFonts() {
+  for (auto& font : fontSlots) font.glyphs.clear();
+  largestPairCount = 0;
+}
+
+}  // namespace kurvo
