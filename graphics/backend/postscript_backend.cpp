@@ -1,6 +1,7 @@
 #include "graphics/backend/postscript_backend.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "script/builtins.h"
@@ -15,7 +16,12 @@ const double greyLevels[8] = {0.0, 0.15, 0.6, 0.75, 0.25, 0.4, 0.85, 1.0};
 // line widths beyond the corner.
 constexpr double kMiterLimit = 10.0;
 
-std::string number(double v) { return formatInCLocale(64, "%g", v); }
+// C's "%g": six significant digits, the same bytes in every locale.
+std::string number(double v) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+  return std::string(text, result.ptr);
+}
 
 bool isCap(uint8_t code) { return code < CODE_MITER; }
 

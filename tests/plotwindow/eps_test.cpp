@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/core/files.h"
+#include "graphics/backend/postscript_backend.h"
 #include "graphics/pages.h"
 #include "graphics/setup.h"
 #include "graphics/view.h"
@@ -258,6 +259,50 @@ TEST_F(EpsWriter, UnwritablePathIsStatus253) {
   std::string message;
   EXPECT_EQ(writeEpsFile("/nonexistent-dir/x.eps", "t", message), EPS_CANNOT_OPEN);
   EXPECT_EQ(message, "unable to open file /nonexistent-dir/x.eps");
+}
+
+}  // namespace
+}  // namespace kurvo
+
+namespace kurvo {
+namespace {
+
+TEST(EpsFile, EveryExampleRendersInGhostscript) {
+  const char* examples[] = {"house", "curves", "lines", "clipping", "rosette"};
+  test::TempDir dir;
+  for (const char* name : examples) {
+    std::string out = dir.file(std::string(name) + ".eps");
+    auto r = test::runKurvo({"--eps", out, std::string("examples/") + name + ".kvs"});
+    ASSERT_EQ(r.status, 0) << name << r.err;
+    std::string log;
+    EXPECT_TRUE(test::rendersCleanly(out, true, &log)) << name << log;
+    EXPECT_TRUE(test::measuredInk(out)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kurvo
+
+namespace kurvo {
+namespace {
+
+// Numbers are written as C's "%g" writes them, whatever the locale.
+TEST(PostScriptNumbers, MatchTheCFormat) {
+  std::vector<std::string> lines;
+  PostScriptBackend ps([&](const std::string& l) {
+    lines.push_back(l);
+    return true;
+  });
+  const double values[] = {0, 1, 5, 200, 2600, 0.5, 1234567, 0.0001234, 1e-7, 99999.95, 1.0 / 3};
+  for (double v : values) {
+    lines.clear();
+    ps.markNewSubpath();
+    ps.emitPathSegment({v, -v}, {v, v});
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g %g m", v, -v);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], expected);
+  }
 }
 
 }  // namespace
