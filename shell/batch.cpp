@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "plotwindow/eps_writer.h"
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
 
@@ -28,6 +29,18 @@ const char* const usageText =
 int notBuiltYet(const char* mode) {
   std::fprintf(stderr, "kurvo: %s is not available in this build yet\n", mode);
   return 2;
+}
+
+// Runs SCRIPT, then writes its picture (also after a script error) to OUT.
+int writeEpsOfScript(const std::string& out, const std::string& script) {
+  return runScriptFile(script, [&](int status) {
+    std::string message;
+    if (writeEpsFile(out, script, message, false) != EPS_WRITTEN) {
+      std::fprintf(stderr, "kurvo: %s\n", message.c_str());
+      return 2;
+    }
+    return status;
+  });
 }
 
 int usageError(const char* text) {
@@ -56,7 +69,11 @@ int kurvoMain(int argc, char** argv) {
     if (argc != 3) return usageError("--help-topic takes one NAME");
     return printHelpTopic(argv[2]);
   }
-  if (mode == "--eps" || mode == "--png" || mode == "--keys")
+  if (mode == "--eps") {
+    if (argc != 4) return usageError("--eps needs OUT.eps and SCRIPT");
+    return writeEpsOfScript(argv[2], argv[3]);
+  }
+  if (mode == "--png" || mode == "--keys")
     return notBuiltYet(mode.c_str());
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());

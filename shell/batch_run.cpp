@@ -48,7 +48,7 @@ void freeBuffer(FileRecord* f) {
 
 }  // namespace
 
-int runScriptFile(const std::string& path) {
+int runScriptFile(const std::string& path, const std::function<int(int)>& afterRun) {
   // A drawing run draws through the back end that draws nothing.
   installGraphics();
   FileRecord* ring = nullptr;
@@ -108,6 +108,7 @@ int runScriptFile(const std::string& path) {
   } else if (result == RUN_ERRORS_LISTED) {
     printErrList(errList->lines);
   }
+  if (started && afterRun) status = afterRun(status);
   runBuffers = RunBuffers{};
   releaseAll();
   freeBuffer(source);
