@@ -210,7 +210,7 @@ class EpsWriter : public testing::Test {
   void SetUp() override { installGraphics(); }
   void TearDown() override {
     setConfirmHook(nullptr);
-    clearLists();
+    releaseGraphics();
   }
 };
 
