@@ -7,6 +7,14 @@
 
 namespace kurvo {
 
+namespace {
+
+// A device far larger than any screen or image (a client box gone wrong)
+// gets no grid rather than gigabytes of one.
+constexpr int64_t kMaxCells = int64_t{1} << 28;
+
+}  // namespace
+
 bool HitGrid::allocate(const DeviceBox& box) {
   int64_t width = int64_t{box.xMax} - box.xMin + 1;
   int64_t height = int64_t{box.yMax} - box.yMin + 1;
@@ -16,6 +24,7 @@ bool HitGrid::allocate(const DeviceBox& box) {
   if (width <= 0 || height <= 0) return false;
   int64_t columns = width / 4 + 1;
   int64_t rows = (height + 16) / 4 + 1;
+  if (columns * rows > kMaxCells) return false;
   try {
     cells_.assign(size_t(columns) * size_t(rows), nullptr);
   } catch (const std::exception&) {  // no memory, or more cells than a vector holds
