@@ -66,7 +66,8 @@ bool parseImageSize(const std::string& text, ImageSize& size) {
          parseSide(first + x + 1, first + text.size(), size.height);
 }
 
-int writePngOfScript(const std::string& out, ImageSize size, const std::string& script) {
+int writePngOfScript(const std::string& out, ImageSize size, const std::string& script,
+                     const std::function<void()>& beforeSave) {
   QImage image(size.width, size.height, QImage::Format_RGB32);
   if (image.isNull()) {
     std::fprintf(stderr, "kurvo: no memory for an image of %dx%d pixels\n", size.width,
@@ -82,6 +83,7 @@ int writePngOfScript(const std::string& out, ImageSize size, const std::string& 
     return 2;
   }
   return runScriptFile(script, [&](int status) {
+    if (beforeSave) beforeSave();
     int saved = saveImage(space, image, out);
     return saved != 0 ? saved : status;
   });

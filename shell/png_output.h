@@ -2,6 +2,7 @@
 // image, saved as PNG.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kurvo {
@@ -18,6 +19,8 @@ bool parseImageSize(const std::string& text, ImageSize& size);
 
 // Runs SCRIPT with an image of `size` selected as the screen, then saves the
 // image (also after a script error) to OUT.  Returns the exit status.
-int writePngOfScript(const std::string& out, ImageSize size, const std::string& script);
+// `beforeSave` runs after the run, with the picture still displayed.
+int writePngOfScript(const std::string& out, ImageSize size, const std::string& script,
+                     const std::function<void()>& beforeSave = {});
 
 }  // namespace kurvo
