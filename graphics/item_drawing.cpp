@@ -8,13 +8,12 @@
 #include "graphics/backend/backend.h"
 #include "graphics/hooks.h"
 #include "graphics/items.h"
+#include "graphics/option_names.h"
 #include "graphics/painting.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
 
 namespace kurvo {
-
-GraphicsHooks graphicsHooks;
 
 namespace {
 
@@ -436,11 +435,10 @@ void ClipItem::draw() {
 }
 
 void OptionItem::draw() {
-  constexpr int kLineStyle = 15, kPatternOffset = 19;
-  if (option == kLineStyle) {
+  if (option == OPT_LINESTYLE) {
     drawingDashSlot = std::clamp(int(value), 0, kDashSlots - 1);
     dashTable[drawingDashSlot].phase = 0;
-  } else if (option == kPatternOffset) {
+  } else if (option == OPT_PATTOFF) {
     dashTable[drawingDashSlot].phase = value;
   }
 }

@@ -343,8 +343,6 @@ constexpr NamedBuiltin kPathBuiltins[] = {
 
 }  // namespace
 
-void registerPathBuiltins() {
-  registerBuiltins(kPathBuiltins);
-}
+void registerPathBuiltins() { registerBuiltins(kPathBuiltins); }
 
 }  // namespace kurvo

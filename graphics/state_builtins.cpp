@@ -58,8 +58,6 @@ constexpr NamedBuiltin kStateBuiltins[] = {
 
 }  // namespace
 
-void registerStateBuiltins() {
-  registerBuiltins(kStateBuiltins);
-}
+void registerStateBuiltins() { registerBuiltins(kStateBuiltins); }
 
 }  // namespace kurvo

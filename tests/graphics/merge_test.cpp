@@ -318,7 +318,7 @@ TEST_F(ListMergeTest, CallsThatNoLongerMatchReplaceTheRest) {
   mergeRun();
   EXPECT_EQ(states(displayedList), (std::vector<std::string>{"0:2", "3:2", "3:2", "13:2"}));
   EXPECT_EQ(displayedList.first()->next->callLine, 11);
-  EXPECT_EQ(states(pendingList), (std::vector<std::string>{"0:2", "13:2", "3:3", "3:3"}));
+  EXPECT_EQ(states(pendingList), (std::vector<std::string>{"0:2", "3:3", "3:3", "13:2"}));
 }
 
 TEST_F(ListMergeTest, ResynchronisesOnTheNextMatchingPair) {

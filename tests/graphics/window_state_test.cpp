@@ -85,6 +85,10 @@ TEST_F(WindowStateTest, ARunPublishesTheReadoutMapping) {
   EXPECT_EQ(m.inverseCtm.tx, -2);
   EXPECT_EQ(m.inverseCtm.ty, -3);
   EXPECT_EQ(m.view.box.xMax, 799);
+  // A new device is published at once.
+  windowState.clientBox = {0, 0, 401, 521};
+  selectDevice(DEVICE_SCREEN);
+  EXPECT_EQ(readoutSnapshot().view.box.xMax, 400);
 }
 
 TEST_F(WindowStateTest, ARunWithoutIncrementalUpdateClearsTheWindowFirst) {
