@@ -11,10 +11,10 @@
 
 namespace kurvo {
 
-struct DevicePoint {
+struct GpiPoint {
   int32_t x = 0;
   int32_t y = 0;
-  friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
+  friend bool operator==(const GpiPoint&, const GpiPoint&) = default;
 };
 
 // How a drawing combines with what is there: replace it, or exclusive-or the colour's
@@ -23,7 +23,7 @@ enum class Mix : uint8_t { Overpaint, Xor };
 enum class LineEnd : uint8_t { Flat, Round, Square };
 enum class LineJoin : uint8_t { Mitre, Round, Bevel };
 // Which points a path encloses: non-zero winding number, or an odd number of crossings.
-enum class FillRule : uint8_t { Winding, Alternate };
+enum class GpiFillRule : uint8_t { Winding, Alternate };
 
 struct RgbColour {
   uint8_t red = 0;
@@ -90,21 +90,21 @@ class PresentationSpace {
   // the current position.
   virtual void beginPath() = 0;
   virtual void endPath() = 0;
-  virtual void move(DevicePoint to) = 0;
-  virtual void line(DevicePoint to) = 0;
+  virtual void move(GpiPoint to) = 0;
+  virtual void line(GpiPoint to) = 0;
 
   // These use up the finished path: stroke it with the geometric width, end and join;
   // fill it (each figure closed); or intersect the clip path with the area it encloses.
   virtual void strokePath() = 0;
-  virtual void fillPath(FillRule rule) = 0;
-  virtual void setClipPath(FillRule rule) = 0;
+  virtual void fillPath(GpiFillRule rule) = 0;
+  virtual void setClipPath(GpiFillRule rule) = 0;
   // Removes the clip path: drawing reaches the whole device again.
   virtual void resetClipPath() = 0;
 
   // Fills the box between the current position and `corner`, both corners included, with
   // the area attributes; the current position stays.  In a path bracket the box's
   // outline becomes a closed figure instead.
-  virtual void box(DevicePoint corner) = 0;
+  virtual void box(GpiPoint corner) = 0;
 };
 
 }  // namespace kurvo

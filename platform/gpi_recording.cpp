@@ -8,15 +8,15 @@ namespace {
 
 const char* mixName(Mix mix) { return mix == Mix::Xor ? "xor" : "overpaint"; }
 
-const char* ruleName(FillRule rule) {
-  return rule == FillRule::Alternate ? "alternate" : "winding";
+const char* ruleName(GpiFillRule rule) {
+  return rule == GpiFillRule::Alternate ? "alternate" : "winding";
 }
 
 // Indexed by the enumerations' values.
 constexpr const char* kEndNames[] = {"flat", "round", "square"};
 constexpr const char* kJoinNames[] = {"mitre", "round", "bevel"};
 
-std::string withPoint(const char* call, DevicePoint p) {
+std::string withPoint(const char* call, GpiPoint p) {
   return std::string(call) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
@@ -82,22 +82,22 @@ void RecordingPresentationSpace::beginPath() { record("beginPath"); }
 
 void RecordingPresentationSpace::endPath() { record("endPath"); }
 
-void RecordingPresentationSpace::move(DevicePoint to) { record(withPoint("move", to)); }
+void RecordingPresentationSpace::move(GpiPoint to) { record(withPoint("move", to)); }
 
-void RecordingPresentationSpace::line(DevicePoint to) { record(withPoint("line", to)); }
+void RecordingPresentationSpace::line(GpiPoint to) { record(withPoint("line", to)); }
 
 void RecordingPresentationSpace::strokePath() { record("strokePath"); }
 
-void RecordingPresentationSpace::fillPath(FillRule rule) {
+void RecordingPresentationSpace::fillPath(GpiFillRule rule) {
   record(std::string("fillPath ") + ruleName(rule));
 }
 
-void RecordingPresentationSpace::setClipPath(FillRule rule) {
+void RecordingPresentationSpace::setClipPath(GpiFillRule rule) {
   record(std::string("setClipPath ") + ruleName(rule));
 }
 
 void RecordingPresentationSpace::resetClipPath() { record("resetClipPath"); }
 
-void RecordingPresentationSpace::box(DevicePoint corner) { record(withPoint("box", corner)); }
+void RecordingPresentationSpace::box(GpiPoint corner) { record(withPoint("box", corner)); }
 
 }  // namespace kurvo

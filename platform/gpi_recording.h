@@ -29,13 +29,13 @@ class RecordingPresentationSpace : public PresentationSpace {
   void setLineJoin(LineJoin join) override;
   void beginPath() override;
   void endPath() override;
-  void move(DevicePoint to) override;
-  void line(DevicePoint to) override;
+  void move(GpiPoint to) override;
+  void line(GpiPoint to) override;
   void strokePath() override;
-  void fillPath(FillRule rule) override;
-  void setClipPath(FillRule rule) override;
+  void fillPath(GpiFillRule rule) override;
+  void setClipPath(GpiFillRule rule) override;
   void resetClipPath() override;
-  void box(DevicePoint corner) override;
+  void box(GpiPoint corner) override;
 
  private:
   void record(std::string call) { calls_.push_back(std::move(call)); }

@@ -66,7 +66,7 @@ void walk(int64_t u0, int64_t v0, int64_t u1, int64_t v1, int64_t skip, int64_t 
 
 // Calls visit(x, y) for each pixel of the line from `from` to `to` inside the box.
 template <typename Visit>
-void rasterizeLine(DevicePoint from, DevicePoint to, LineRaster how, int boxWidth, int boxHeight,
+void rasterizeLine(GpiPoint from, GpiPoint to, LineRaster how, int boxWidth, int boxHeight,
                    Visit&& visit) {
   int64_t dx = int64_t{to.x} - from.x;
   int64_t dy = int64_t{to.y} - from.y;

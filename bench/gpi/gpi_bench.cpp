@@ -16,8 +16,8 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 1040;
 
 // A wiggly curve across the image, `count` points.
-std::vector<DevicePoint> curve(int count) {
-  std::vector<DevicePoint> points;
+std::vector<GpiPoint> curve(int count) {
+  std::vector<GpiPoint> points;
   points.reserve(count);
   for (int i = 0; i < count; ++i) {
     double t = static_cast<double>(i) / count;
@@ -30,7 +30,7 @@ std::vector<DevicePoint> curve(int count) {
 void BM_ThinSegments(benchmark::State& state) {
   PlotImage plot(kWidth, kHeight);
   PresentationSpace& space = plot.space();
-  std::vector<DevicePoint> points = curve(static_cast<int>(state.range(0)));
+  std::vector<GpiPoint> points = curve(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     for (size_t i = 1; i < points.size(); ++i) {
       space.setLineAttrs(static_cast<int>(i % state.range(1)), Mix::Overpaint);
@@ -47,7 +47,7 @@ BENCHMARK(BM_ThinSegments)->Args({1000000, 1})->Args({1000000, 2})->Unit(benchma
 void BM_WidePolyline(benchmark::State& state) {
   PlotImage plot(kWidth, kHeight);
   PresentationSpace& space = plot.space();
-  std::vector<DevicePoint> points = curve(static_cast<int>(state.range(0)));
+  std::vector<GpiPoint> points = curve(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     space.setAreaAttrs(0, Mix::Overpaint);
     space.setGeometricLineWidth(2);
@@ -68,7 +68,7 @@ BENCHMARK(BM_WidePolyline)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_WideSegments(benchmark::State& state) {
   PlotImage plot(kWidth, kHeight);
   PresentationSpace& space = plot.space();
-  std::vector<DevicePoint> points = curve(static_cast<int>(state.range(0)));
+  std::vector<GpiPoint> points = curve(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     for (size_t i = 1; i < points.size(); ++i) {
       space.setGeometricLineWidth(2);

@@ -22,8 +22,8 @@ bool inTable(int index) { return index >= 0 && index < kColourTableSize; }
 constexpr Qt::PenCapStyle kCapStyles[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
 constexpr Qt::PenJoinStyle kJoinStyles[] = {Qt::SvgMiterJoin, Qt::RoundJoin, Qt::BevelJoin};
 
-Qt::FillRule qtFillRule(FillRule rule) {
-  return rule == FillRule::Alternate ? Qt::OddEvenFill : Qt::WindingFill;
+Qt::FillRule qtFillRule(GpiFillRule rule) {
+  return rule == GpiFillRule::Alternate ? Qt::OddEvenFill : Qt::WindingFill;
 }
 
 // How far a stroke may reach beyond its path's points.
@@ -115,14 +115,14 @@ void QtPresentationSpace::endPath() {
   pathReady_ = true;
 }
 
-void QtPresentationSpace::move(DevicePoint to) {
+void QtPresentationSpace::move(GpiPoint to) {
   current_ = to;
   if (!inPath_) return;
   path_.moveTo(pathPoint(to));
   figureOpen_ = true;
 }
 
-void QtPresentationSpace::line(DevicePoint to) {
+void QtPresentationSpace::line(GpiPoint to) {
   if (inPath_) {
     if (!figureOpen_) path_.moveTo(pathPoint(current_));
     figureOpen_ = true;
@@ -144,7 +144,7 @@ void QtPresentationSpace::strokePath() {
   addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
 }
 
-void QtPresentationSpace::fillPath(FillRule rule) {
+void QtPresentationSpace::fillPath(GpiFillRule rule) {
   QPainterPath path;
   if (!takePath(path)) return;
   path.setFillRule(qtFillRule(rule));
@@ -153,7 +153,7 @@ void QtPresentationSpace::fillPath(FillRule rule) {
   addDamage(path.controlPointRect(), 0);
 }
 
-void QtPresentationSpace::setClipPath(FillRule rule) {
+void QtPresentationSpace::setClipPath(GpiFillRule rule) {
   QPainterPath path;
   if (!takePath(path)) return;
   path.setFillRule(qtFillRule(rule));
@@ -166,7 +166,7 @@ void QtPresentationSpace::resetClipPath() {
   if (painter_.isActive()) painter_.setClipping(false);
 }
 
-void QtPresentationSpace::box(DevicePoint corner) {
+void QtPresentationSpace::box(GpiPoint corner) {
   if (inPath_) {
     addBoxFigure(current_, corner);
   } else {
@@ -176,15 +176,15 @@ void QtPresentationSpace::box(DevicePoint corner) {
 
 // Cosmetic lines go through Qt's line rasteriser at whole pixel coordinates, where it
 // draws the pixels of the points themselves.
-QPointF QtPresentationSpace::linePoint(DevicePoint p) const {
+QPointF QtPresentationSpace::linePoint(GpiPoint p) const {
   return QPointF(p.x, height_ - 1.0 - p.y);
 }
 
-QPointF QtPresentationSpace::pathPoint(DevicePoint p) const {
+QPointF QtPresentationSpace::pathPoint(GpiPoint p) const {
   return QPointF(p.x + 0.5, height_ - 0.5 - p.y);
 }
 
-void QtPresentationSpace::drawLine(DevicePoint from, DevicePoint to) {
+void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
   if (!ready()) return;
   useLinePen();
   useMix(line_.mix);
@@ -198,7 +198,7 @@ void QtPresentationSpace::drawLine(DevicePoint from, DevicePoint to) {
 
 // On an image thin lines are drawn pixel by pixel, so that the pixels are known exactly
 // whatever the direction, and exclusive-or lines can leave out their end point.
-void QtPresentationSpace::drawLinePixels(DevicePoint from, DevicePoint to) {
+void QtPresentationSpace::drawLinePixels(GpiPoint from, GpiPoint to) {
   linePixels_.clear();
   LineRaster how{lineWidth_, line_.mix != Mix::Xor};
   rasterizeLine(from, to, how, width_, height_,
@@ -208,7 +208,7 @@ void QtPresentationSpace::drawLinePixels(DevicePoint from, DevicePoint to) {
   }
 }
 
-void QtPresentationSpace::addBoxFigure(DevicePoint a, DevicePoint b) {
+void QtPresentationSpace::addBoxFigure(GpiPoint a, GpiPoint b) {
   path_.moveTo(pathPoint(a));
   path_.lineTo(pathPoint({b.x, a.y}));
   path_.lineTo(pathPoint(b));
@@ -217,7 +217,7 @@ void QtPresentationSpace::addBoxFigure(DevicePoint a, DevicePoint b) {
   figureOpen_ = false;
 }
 
-void QtPresentationSpace::fillBox(DevicePoint a, DevicePoint b) {
+void QtPresentationSpace::fillBox(GpiPoint a, GpiPoint b) {
   if (!ready()) return;
   int left = clampToDevice(std::min(a.x, b.x), width_);
   int right = clampToDevice(std::max(a.x, b.x), width_);
@@ -274,7 +274,7 @@ void QtPresentationSpace::addDamage(const QRectF& area, qreal margin) {
 }
 
 // Lines are the most frequent call: their damage is worked out in whole pixels.
-void QtPresentationSpace::addLineDamage(DevicePoint a, DevicePoint b) {
+void QtPresentationSpace::addLineDamage(GpiPoint a, GpiPoint b) {
   if (!damage_) return;
   int64_t reach = lineWidth_;
   int left = clampToDevice(std::min(a.x, b.x) - reach, width_);

@@ -48,13 +48,13 @@ class QtPresentationSpace : public PresentationSpace {
   void setLineJoin(LineJoin join) override;
   void beginPath() override;
   void endPath() override;
-  void move(DevicePoint to) override;
-  void line(DevicePoint to) override;
+  void move(GpiPoint to) override;
+  void line(GpiPoint to) override;
   void strokePath() override;
-  void fillPath(FillRule rule) override;
-  void setClipPath(FillRule rule) override;
+  void fillPath(GpiFillRule rule) override;
+  void setClipPath(GpiFillRule rule) override;
   void resetClipPath() override;
-  void box(DevicePoint corner) override;
+  void box(GpiPoint corner) override;
 
  private:
   struct Bundle {
@@ -68,18 +68,18 @@ class QtPresentationSpace : public PresentationSpace {
   };
 
   bool ready() { return painter_.isActive() || beginDrawing(); }
-  QPointF linePoint(DevicePoint p) const;
-  QPointF pathPoint(DevicePoint p) const;
-  void drawLine(DevicePoint from, DevicePoint to);
-  void drawLinePixels(DevicePoint from, DevicePoint to);
-  void addBoxFigure(DevicePoint a, DevicePoint b);
-  void fillBox(DevicePoint a, DevicePoint b);
+  QPointF linePoint(GpiPoint p) const;
+  QPointF pathPoint(GpiPoint p) const;
+  void drawLine(GpiPoint from, GpiPoint to);
+  void drawLinePixels(GpiPoint from, GpiPoint to);
+  void addBoxFigure(GpiPoint a, GpiPoint b);
+  void fillBox(GpiPoint a, GpiPoint b);
   bool takePath(QPainterPath& path);
   void useLinePen();
   void useMix(Mix mix);
   void applyClip(const Clip& clip);
   void addDamage(const QRectF& area, qreal margin);
-  void addLineDamage(DevicePoint a, DevicePoint b);
+  void addLineDamage(GpiPoint a, GpiPoint b);
   void addDamage(QRect pixels);
 
   QPaintDevice& device_;
@@ -99,7 +99,7 @@ class QtPresentationSpace : public PresentationSpace {
   bool linePenSet_ = false;  // the painter's pen is that of line_ and lineWidth_
   Mix painterMix_ = Mix::Overpaint;
 
-  DevicePoint current_;
+  GpiPoint current_;
   bool inPath_ = false;
   bool figureOpen_ = false;
   bool pathReady_ = false;

@@ -32,9 +32,9 @@ Extent Canvas::extent() {
   return e;
 }
 
-void polyline(PresentationSpace& space, const std::vector<DevicePoint>& points) {
+void polyline(PresentationSpace& space, const std::vector<GpiPoint>& points) {
   bool first = true;
-  for (DevicePoint p : points) {
+  for (GpiPoint p : points) {
     if (first) {
       space.move(p);
     } else {
@@ -44,7 +44,7 @@ void polyline(PresentationSpace& space, const std::vector<DevicePoint>& points) 
   }
 }
 
-void strokePolyline(PresentationSpace& space, const std::vector<DevicePoint>& points, int width,
+void strokePolyline(PresentationSpace& space, const std::vector<GpiPoint>& points, int width,
                     LineEnd end, LineJoin join, int colour, Mix mix) {
   space.setAreaAttrs(colour, mix);
   space.setGeometricLineWidth(width);
@@ -56,7 +56,7 @@ void strokePolyline(PresentationSpace& space, const std::vector<DevicePoint>& po
   space.strokePath();
 }
 
-void fillPolygon(PresentationSpace& space, const std::vector<DevicePoint>& points, FillRule rule,
+void fillPolygon(PresentationSpace& space, const std::vector<GpiPoint>& points, GpiFillRule rule,
                  int colour, Mix mix) {
   space.setAreaAttrs(colour, mix);
   space.beginPath();

@@ -36,12 +36,12 @@ class Canvas {
 };
 
 // move to the first point, line to the others.
-void polyline(PresentationSpace& space, const std::vector<DevicePoint>& points);
+void polyline(PresentationSpace& space, const std::vector<GpiPoint>& points);
 // The polyline as a path stroked `width` wide.
-void strokePolyline(PresentationSpace& space, const std::vector<DevicePoint>& points, int width,
+void strokePolyline(PresentationSpace& space, const std::vector<GpiPoint>& points, int width,
                     LineEnd end, LineJoin join, int colour = 0, Mix mix = Mix::Overpaint);
 // A closed path through `points`, filled.
-void fillPolygon(PresentationSpace& space, const std::vector<DevicePoint>& points, FillRule rule,
+void fillPolygon(PresentationSpace& space, const std::vector<GpiPoint>& points, GpiFillRule rule,
                  int colour, Mix mix = Mix::Overpaint);
 
 }  // namespace kurvo::test

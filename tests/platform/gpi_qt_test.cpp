@@ -30,8 +30,8 @@ using kurvo::test::strokePolyline;
 constexpr RgbColour kWhite{255, 255, 255};
 
 // A regular polygon (or, stepping by 2 around 5 corners, a pentagram).
-std::vector<DevicePoint> starPoints(DevicePoint centre, double radius, int corners, int step) {
-  std::vector<DevicePoint> points;
+std::vector<GpiPoint> starPoints(GpiPoint centre, double radius, int corners, int step) {
+  std::vector<GpiPoint> points;
   for (int i = 0; i < corners; ++i) {
     double angle = M_PI / 2 + 2 * M_PI * ((i * step) % corners) / corners;
     points.push_back({centre.x + static_cast<int32_t>(std::lround(radius * std::cos(angle))),
@@ -88,7 +88,7 @@ TEST(QtPresentationSpace, LoadedTableAndIndicesOutsideIt) {
 }
 
 struct ThinCase {
-  DevicePoint from, to;
+  GpiPoint from, to;
   int pixels, rows, columns;
 };
 
@@ -213,12 +213,12 @@ TEST(QtPresentationSpace, StrokedPathOfManyFiguresUsesTheAreaColour) {
 }
 
 struct RuleCase {
-  FillRule rule;
+  GpiFillRule rule;
   bool centreInked;
 };
 
 TEST(QtPresentationSpace, FillRulesOnASelfIntersectingStar) {
-  const RuleCase cases[] = {{FillRule::Winding, true}, {FillRule::Alternate, false}};
+  const RuleCase cases[] = {{GpiFillRule::Winding, true}, {GpiFillRule::Alternate, false}};
   for (const RuleCase& c : cases) {
     Canvas canvas(100, 100);
     fillPolygon(canvas.space(), starPoints({50, 50}, 40, 5, 2), c.rule, 0);
@@ -237,7 +237,7 @@ TEST(QtPresentationSpace, FillClosesEachFigure) {
   polyline(canvas.space(), {{5, 5}, {25, 5}, {25, 25}});  // an open triangle
   polyline(canvas.space(), {{40, 5}, {60, 5}, {60, 25}});
   canvas.space().endPath();
-  canvas.space().fillPath(FillRule::Alternate);
+  canvas.space().fillPath(GpiFillRule::Alternate);
   EXPECT_EQ(canvas.at(20, 10), (RgbColour{0, 255, 0}));
   EXPECT_EQ(canvas.at(55, 10), (RgbColour{0, 255, 0}));
   EXPECT_FALSE(canvas.inked(10, 20));
@@ -249,22 +249,22 @@ TEST(QtPresentationSpace, PathIsUsedOnlyWhenFinishedAndOnlyOnce) {
   canvas.space().setAreaAttrs(8, Mix::Xor);
   canvas.space().beginPath();
   polyline(canvas.space(), {{5, 5}, {25, 5}, {25, 25}, {5, 25}});
-  canvas.space().fillPath(FillRule::Winding);  // the bracket is still open
+  canvas.space().fillPath(GpiFillRule::Winding);  // the bracket is still open
   EXPECT_EQ(canvas.extent().count, 0);
   canvas.space().endPath();
-  canvas.space().fillPath(FillRule::Winding);
+  canvas.space().fillPath(GpiFillRule::Winding);
   int filled = canvas.extent().count;
   EXPECT_GT(filled, 300);
-  canvas.space().fillPath(FillRule::Winding);  // nothing left: the fill stays
+  canvas.space().fillPath(GpiFillRule::Winding);  // nothing left: the fill stays
   canvas.space().strokePath();
   EXPECT_EQ(canvas.extent().count, filled);
 }
 
-std::vector<DevicePoint> circle(DevicePoint centre, double radius) {
+std::vector<GpiPoint> circle(GpiPoint centre, double radius) {
   return starPoints(centre, radius, 90, 1);
 }
 
-void clipTo(PresentationSpace& space, const std::vector<DevicePoint>& outline, FillRule rule) {
+void clipTo(PresentationSpace& space, const std::vector<GpiPoint>& outline, GpiFillRule rule) {
   space.beginPath();
   polyline(space, outline);
   space.endPath();
@@ -273,7 +273,7 @@ void clipTo(PresentationSpace& space, const std::vector<DevicePoint>& outline, F
 
 TEST(QtPresentationSpace, ClipToACircleThenReset) {
   Canvas canvas;
-  clipTo(canvas.space(), circle({32, 24}, 20), FillRule::Winding);
+  clipTo(canvas.space(), circle({32, 24}, 20), GpiFillRule::Winding);
   fillDevice(canvas.space(), 4);
   canvas.space().setLineAttrs(1, Mix::Overpaint);
   polyline(canvas.space(), {{0, 24}, {63, 24}});  // clipped like everything else
@@ -294,8 +294,8 @@ TEST(QtPresentationSpace, ClipToACircleThenReset) {
 
 TEST(QtPresentationSpace, ClipPathsIntersectAndOutliveEndDrawing) {
   Canvas canvas;
-  clipTo(canvas.space(), circle({32, 24}, 20), FillRule::Winding);
-  clipTo(canvas.space(), {{0, 0}, {32, 0}, {32, 47}, {0, 47}}, FillRule::Alternate);
+  clipTo(canvas.space(), circle({32, 24}, 20), GpiFillRule::Winding);
+  clipTo(canvas.space(), {{0, 0}, {32, 0}, {32, 47}, {0, 47}}, GpiFillRule::Alternate);
   canvas.space().endDrawing();
   fillDevice(canvas.space(), 0);
   EXPECT_TRUE(canvas.inked(20, 24));
@@ -304,7 +304,7 @@ TEST(QtPresentationSpace, ClipPathsIntersectAndOutliveEndDrawing) {
 }
 
 TEST(QtPresentationSpace, ClipRules) {
-  const RuleCase cases[] = {{FillRule::Winding, true}, {FillRule::Alternate, false}};
+  const RuleCase cases[] = {{GpiFillRule::Winding, true}, {GpiFillRule::Alternate, false}};
   for (const RuleCase& c : cases) {
     Canvas canvas(100, 100);
     clipTo(canvas.space(), starPoints({50, 50}, 40, 5, 2), c.rule);
@@ -324,7 +324,7 @@ void drawHighlights(PresentationSpace& space) {
   polyline(space, {{3, 44}, {60, 2}, {30, 30}});
   strokePolyline(space, {{5, 20}, {30, 25}, {55, 5}}, 5, LineEnd::Round, LineJoin::Round, 8,
                  Mix::Xor);
-  fillPolygon(space, starPoints({32, 24}, 20, 5, 2), FillRule::Winding, 8, Mix::Xor);
+  fillPolygon(space, starPoints({32, 24}, 20, 5, 2), GpiFillRule::Winding, 8, Mix::Xor);
   space.setAreaAttrs(8, Mix::Xor);
   space.move({20, 15});
   space.box({44, 33});
@@ -337,7 +337,7 @@ bool sameBits(const QImage& a, const QImage& b) {
 
 TEST(QtPresentationSpace, ExclusiveOrTwiceRestoresEveryBit) {
   Canvas canvas;
-  fillPolygon(canvas.space(), starPoints({20, 20}, 18, 7, 3), FillRule::Alternate, 6);
+  fillPolygon(canvas.space(), starPoints({20, 20}, 18, 7, 3), GpiFillRule::Alternate, 6);
   strokePolyline(canvas.space(), {{2, 40}, {60, 30}, {40, 5}}, 6, LineEnd::Square, LineJoin::Mitre);
   canvas.space().setLineAttrs(3, Mix::Overpaint);
   polyline(canvas.space(), {{0, 47}, {63, 0}});
@@ -355,7 +355,7 @@ TEST(QtPresentationSpace, ExclusiveOrOutlineInvertsEachPixelOnce) {
   polyline(canvas.space(), {{10, 10}, {30, 10}, {30, 20}, {10, 20}, {10, 10}});
   Extent e = canvas.extent();
   EXPECT_EQ(e.count, 2 * 21 + 2 * 9);
-  for (DevicePoint corner : {DevicePoint{10, 10}, {30, 10}, {30, 20}, {10, 20}}) {
+  for (GpiPoint corner : {GpiPoint{10, 10}, {30, 10}, {30, 20}, {10, 20}}) {
     EXPECT_EQ(canvas.at(corner.x, corner.y), (RgbColour{0, 0, 0}));
   }
 }
@@ -365,7 +365,7 @@ void drawIsolatedItems(PresentationSpace& space, int colour) {
   space.setLineAttrs(colour, Mix::Overpaint);
   polyline(space, {{2, 2}, {17, 40}});
   strokePolyline(space, {{25, 5}, {35, 40}, {40, 8}}, 4, LineEnd::Round, LineJoin::Bevel, colour);
-  fillPolygon(space, starPoints({54, 36}, 9, 5, 2), FillRule::Winding, colour);
+  fillPolygon(space, starPoints({54, 36}, 9, 5, 2), GpiFillRule::Winding, colour);
 }
 
 TEST(QtPresentationSpace, DrawingAgainInWhiteLeavesNoTrace) {
@@ -377,7 +377,7 @@ TEST(QtPresentationSpace, DrawingAgainInWhiteLeavesNoTrace) {
 }
 
 TEST(QtPresentationSpace, BoxCoversBothCornersInAnyOrder) {
-  const DevicePoint corners[][2] = {
+  const GpiPoint corners[][2] = {
       {{10, 20}, {30, 40}}, {{30, 40}, {10, 20}}, {{30, 20}, {10, 40}}, {{10, 40}, {30, 20}}};
   for (const auto& pair : corners) {
     Canvas canvas;
@@ -415,7 +415,7 @@ TEST(QtPresentationSpace, BoxInAPathIsAFigure) {
   canvas.space().box({40, 40});
   canvas.space().endPath();
   EXPECT_EQ(canvas.extent().count, 0);
-  canvas.space().fillPath(FillRule::Alternate);
+  canvas.space().fillPath(GpiFillRule::Alternate);
   EXPECT_TRUE(canvas.inked(15, 15));
   EXPECT_FALSE(canvas.inked(25, 25));  // covered twice
   EXPECT_TRUE(canvas.inked(35, 35));
@@ -435,7 +435,7 @@ TEST(QtPresentationSpace, HugeCoordinates) {
   EXPECT_EQ(canvas.extent().count, 64 * 6);
 
   Canvas filled;
-  fillPolygon(filled.space(), {{-kFar, -kFar}, {kFar, -kFar}, {0, kFar}}, FillRule::Winding, 0);
+  fillPolygon(filled.space(), {{-kFar, -kFar}, {kFar, -kFar}, {0, kFar}}, GpiFillRule::Winding, 0);
   EXPECT_EQ(filled.extent().count, 64 * 48);
 
   Canvas boxed;

@@ -23,8 +23,8 @@ TEST(RecordingPresentationSpace, WritesEveryCall) {
   ps.line({30, 40});
   ps.endPath();
   ps.strokePath();
-  ps.fillPath(FillRule::Winding);
-  ps.setClipPath(FillRule::Alternate);
+  ps.fillPath(GpiFillRule::Winding);
+  ps.setClipPath(GpiFillRule::Alternate);
   ps.resetClipPath();
   ps.box({799, 1039});
   ps.endDrawing();

@@ -15,7 +15,7 @@ using namespace kurvo;
 
 using Pixels = std::vector<std::pair<int, int>>;
 
-Pixels pixelsOf(DevicePoint from, DevicePoint to, LineRaster how = {}, int width = 1000,
+Pixels pixelsOf(GpiPoint from, GpiPoint to, LineRaster how = {}, int width = 1000,
                 int height = 1000) {
   Pixels pixels;
   rasterizeLine(from, to, how, width, height, [&](int x, int y) { pixels.emplace_back(x, y); });
@@ -48,8 +48,8 @@ TEST(LineRaster, PropertiesOfRandomLines) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> coordinate(-40, 80);
   for (int i = 0; i < 2000; ++i) {
-    DevicePoint a{coordinate(random), coordinate(random)};
-    DevicePoint b{coordinate(random), coordinate(random)};
+    GpiPoint a{coordinate(random), coordinate(random)};
+    GpiPoint b{coordinate(random), coordinate(random)};
     Pixels full = pixelsOf({a.x + 100, a.y + 100}, {b.x + 100, b.y + 100});
     // One pixel per step along the longer axis, each touching the one before.
     int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + 1;

@@ -15,7 +15,7 @@ bool inkedAt(const QImage& image, int x, int row) {
   return image.pixel(x, row) != qRgb(255, 255, 255);
 }
 
-void drawBox(PresentationSpace& space, DevicePoint a, DevicePoint b) {
+void drawBox(PresentationSpace& space, GpiPoint a, GpiPoint b) {
   space.setAreaAttrs(0, Mix::Overpaint);
   space.move(a);
   space.box(b);
@@ -56,7 +56,7 @@ TEST(PlotImage, DamageCoversEveryPaintedPixel) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> coordinate(-30, 110);
   std::uniform_int_distribution<int> choice(0, 99);
-  auto point = [&] { return DevicePoint{coordinate(random), coordinate(random)}; };
+  auto point = [&] { return GpiPoint{coordinate(random), coordinate(random)}; };
   for (int i = 0; i < 400; ++i) {
     Mix mix = choice(random) < 30 ? Mix::Xor : Mix::Overpaint;
     int colour = mix == Mix::Xor ? 8 : choice(random) % 8;
@@ -87,7 +87,7 @@ TEST(PlotImage, DamageCoversEveryPaintedPixel) {
         space.line(point());
         space.line(point());
         space.endPath();
-        space.fillPath(choice(random) % 2 ? FillRule::Winding : FillRule::Alternate);
+        space.fillPath(choice(random) % 2 ? GpiFillRule::Winding : GpiFillRule::Alternate);
         break;
       default:
         space.setAreaAttrs(colour, mix);
