@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "script/lexer.h"
 
@@ -60,6 +61,24 @@ int builtinIndex(const char* name) {
 bool isBuiltinHash(int32_t hash) {
   const auto& h = sortedBuiltinHashes();
   return std::binary_search(h.begin(), h.end(), hash);
+}
+
+namespace {
+
+std::vector<BuiltinRegistrar>& registrars() {
+  static std::vector<BuiltinRegistrar> list;
+  return list;
+}
+
+}  // namespace
+
+void addBuiltinRegistrar(BuiltinRegistrar registrar) {
+  auto& list = registrars();
+  if (std::find(list.begin(), list.end(), registrar) == list.end()) list.push_back(registrar);
+}
+
+void runBuiltinRegistrars() {
+  for (BuiltinRegistrar registrar : registrars()) registrar();
 }
 
 bool setBuiltinFunction(const char* name, BuiltinFunction function) {

@@ -31,4 +31,11 @@ bool isBuiltinHash(int32_t hash);
 // Sets the function of the row named `name`; false if there is no such row.
 bool setBuiltinFunction(const char* name, BuiltinFunction function);
 
+// A library above the interpreter fills its rows through a registrar, which
+// enterBuiltins calls before every run.  Adding the same registrar again
+// does nothing.
+using BuiltinRegistrar = void (*)();
+void addBuiltinRegistrar(BuiltinRegistrar registrar);
+void runBuiltinRegistrars();
+
 }  // namespace kurvo

@@ -313,15 +313,16 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
   lex.breakpointHook = nullptr;
   interp.callDepth = 0;
   interp.loopDepth = interp.switchDepth = 0;
-  if (code == 0 || code == ERR_EXIT) return normalEnd(listHead, message);
   try {
+    if (code == 0 || code == ERR_EXIT) return normalEnd(listHead, message);
     return reportError(code, phase, listHead, errorLine, errorColumn, message);
   } catch (const ScriptError&) {
-    // Memory ran out while the report itself was written.
-    message = errorMessage(ERR_OUT_OF_MEMORY);
-    runner.scriptRunning = false;
-    return RUN_ERROR;
+  } catch (const std::bad_alloc&) {
   }
+  // Memory ran out while the picture was handed over or the report written.
+  message = errorMessage(ERR_OUT_OF_MEMORY);
+  runner.scriptRunning = false;
+  return RUN_ERROR;
 }
 
 bool isRunning() { return runner.scriptRunning; }

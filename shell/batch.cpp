@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "plotwindow/eps_writer.h"
 #include "shell/batch_keys.h"
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
+#include "shell/png_output.h"
 
 namespace kurvo {
 
@@ -18,7 +20,11 @@ const char* const usageText =
     "  kurvo --run SCRIPT                   run SCRIPT without a window\n"
     "  kurvo --eps OUT.eps SCRIPT           run SCRIPT, write its picture as EPS\n"
     "  kurvo --png OUT.png [--size WxH] SCRIPT\n"
-    "                                       run SCRIPT, write its picture as PNG\n"
+    "                                       run SCRIPT, write its picture as a PNG of W by H\n"
+    "                                       pixels (default 800x1040, the page's shape); an\n"
+    "                                       image of another shape shows the page at equal\n"
+    "                                       scales: a wider one its full width and lower part,\n"
+    "                                       a taller one its full height and left part\n"
     "  kurvo --keys KEYS [--screen] [--size CxR] FILE [OPTIONS]...\n"
     "                                       edit FILEs driven by the key codes in KEYS\n"
     "  kurvo --help-topic NAME              print a topic of the language help\n"
@@ -32,9 +38,32 @@ int notBuiltYet(const char* mode) {
   return 2;
 }
 
+// Runs SCRIPT, then writes its picture (also after a script error) to OUT.
+int writeEpsOfScript(const std::string& out, const std::string& script) {
+  return runScriptFile(script, [&](int status) {
+    std::string message;
+    if (writeEpsFile(out, script, message, false) != EPS_WRITTEN) {
+      std::fprintf(stderr, "kurvo: %s\n", message.c_str());
+      return 2;
+    }
+    return status;
+  });
+}
+
 int usageError(const char* text) {
   std::fprintf(stderr, "kurvo: %s\n%s", text, usageText);
   return 2;
+}
+
+// --png OUT.png [--size WxH] SCRIPT
+int writePng(int argc, char** argv) {
+  ImageSize size;
+  if (argc == 6 && std::strcmp(argv[3], "--size") == 0) {
+    if (!parseImageSize(argv[4], size)) return usageError("--size needs WxH, each 2 to 16384");
+    return writePngOfScript(argv[2], size, argv[5]);
+  }
+  if (argc != 4) return usageError("--png needs OUT.png, optionally --size WxH, and SCRIPT");
+  return writePngOfScript(argv[2], size, argv[3]);
 }
 
 }  // namespace
@@ -58,9 +87,12 @@ int kurvoMain(int argc, char** argv) {
     if (argc != 3) return usageError("--help-topic takes one NAME");
     return printHelpTopic(argv[2]);
   }
+  if (mode == "--eps") {
+    if (argc != 4) return usageError("--eps needs OUT.eps and SCRIPT");
+    return writeEpsOfScript(argv[2], argv[3]);
+  }
+  if (mode == "--png") return writePng(argc, argv);
   if (mode == "--keys") return runKeysMode(argc - 2, argv + 2);
-  if (mode == "--eps" || mode == "--png")
-    return notBuiltYet(mode.c_str());
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());
   return notBuiltYet("the interactive program");

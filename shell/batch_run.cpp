@@ -5,6 +5,7 @@
 
 #include "editor/core/files.h"
 #include "editor/core/linelist.h"
+#include "graphics/setup.h"
 #include "platform/thread.h"
 #include "plot/stroke_fonts.h"
 #include "script/interpreter.h"
@@ -47,7 +48,9 @@ void freeBuffer(FileRecord* f) {
 
 }  // namespace
 
-int runScriptFile(const std::string& path) {
+int runScriptFile(const std::string& path, const std::function<int(int)>& afterRun) {
+  // A drawing run draws through the back end that draws nothing.
+  installGraphics();
   FileRecord* ring = nullptr;
   Message message;
   // Text and symbols are drawn from the stroke fonts, loaded before the run
@@ -105,6 +108,7 @@ int runScriptFile(const std::string& path) {
   } else if (result == RUN_ERRORS_LISTED) {
     printErrList(errList->lines);
   }
+  if (started && afterRun) status = afterRun(status);
   runBuffers = RunBuffers{};
   releaseAll();
   freeBuffer(source);

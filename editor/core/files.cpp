@@ -193,15 +193,6 @@ ConfirmHook& confirmHook() {
   return hook;
 }
 
-bool confirm(const std::string& question) {
-  ConfirmHook hook;
-  {
-    std::lock_guard hold(confirmLock());
-    hook = confirmHook();
-  }
-  return !hook || hook(question);
-}
-
 void closeStream() {
   if (fileStream) std::fclose(fileStream);
   fileStream = nullptr;
@@ -515,6 +506,15 @@ FILE* openTempFile(const char* mode) {
 }
 
 // --- The shared stream -----------------------------------------------------
+
+bool confirm(const std::string& question) {
+  ConfirmHook hook;
+  {
+    std::lock_guard hold(confirmLock());
+    hook = confirmHook();
+  }
+  return !hook || hook(question);
+}
 
 void setConfirmHook(ConfirmHook hook) {
   std::lock_guard hold(confirmLock());

@@ -1,0 +1,135 @@
+#include "graphics/backend/postscript_backend.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "script/builtins.h"
+
+namespace kurvo {
+
+namespace {
+
+const double greyLevels[8] = {0.0, 0.15, 0.6, 0.75, 0.25, 0.4, 0.85, 1.0};
+
+// PostScript's default miter limit: a mitre reaches at most this many half
+// line widths beyond the corner.
+constexpr double kMiterLimit = 10.0;
+
+// C's "%g": six significant digits, the same bytes in every locale.
+std::string number(double v) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+  return std::string(text, result.ptr);
+}
+
+bool isCap(uint8_t code) { return code < CODE_MITER; }
+
+// How far ink reaches beyond a segment's points.
+double segmentReach(const SegmentRecord& s) {
+  double half = s.width / 2;
+  double reach = half;
+  if (s.startCode == CODE_SQUARE || s.endCode == CODE_SQUARE) reach = half * std::sqrt(2.0);
+  if (s.endCode == CODE_MITER) reach = std::max(reach, half * kMiterLimit);
+  return reach;
+}
+
+}  // namespace
+
+double greyLevel(int colour) {
+  if (colour < 0 || colour > 7) return 0.0;
+  return greyLevels[colour];
+}
+
+PostScriptBackend::PostScriptBackend(std::function<bool(const std::string&)> appendLine)
+    : append_(std::move(appendLine)) {}
+
+bool PostScriptBackend::put(const std::string& line) {
+  if (failed_) return false;
+  if (!append_(line)) failed_ = true;
+  return !failed_;
+}
+
+void PostScriptBackend::widen(DevicePoint p) {
+  box_.minX = std::min(box_.minX, p.x);
+  box_.minY = std::min(box_.minY, p.y);
+  box_.maxX = std::max(box_.maxX, p.x);
+  box_.maxY = std::max(box_.maxY, p.y);
+}
+
+bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
+  widen(p);
+  return put(number(p.x) + " " + number(p.y) + " " + op);
+}
+
+bool PostScriptBackend::setGrey(int colour) {
+  if (colour == lastGrey_) return true;
+  lastGrey_ = colour;
+  return put(number(greyLevel(colour)) + " g");
+}
+
+bool PostScriptBackend::resetState() {
+  lastGrey_ = 0;
+  lastCap_ = 0;
+  lastJoin_ = 0;
+  lastWidth_ = 1.0;
+  anyFailed_ = anyFailed_ || failed_;
+  failed_ = false;
+  return put(formatInCLocale(64, "%g w %d j %d c 0 0 m", 1.0, 0, 0));
+}
+
+void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
+  if (segment.colour < 0) return;
+  DevicePoint start = segment.start, end = segment.end;
+  if (!segment.full && segment.length != 0) {
+    end.x = start.x + (end.x - start.x) / segment.length * 2.0;
+    end.y = start.y + (end.y - start.y) / segment.length * 2.0;
+  }
+  reach_ = std::max(reach_, segmentReach(segment));
+  if (isCap(segment.startCode)) {
+    if (!setGrey(segment.colour)) return;
+    if (segment.startCode != lastCap_) {
+      lastCap_ = segment.startCode;
+      if (!put(formatInCLocale(16, "%d c", lastCap_))) return;
+    }
+    if (segment.width != lastWidth_) {
+      lastWidth_ = segment.width;
+      if (!put(number(lastWidth_) + " w")) return;
+    }
+    if (!isCap(segment.endCode) && segment.endCode - CODE_MITER != lastJoin_) {
+      lastJoin_ = segment.endCode - CODE_MITER;
+      if (!put(formatInCLocale(16, "%d j", lastJoin_))) return;
+    }
+    if (!putPoint(start, "m")) return;
+  }
+  putPoint(end, isCap(segment.endCode) ? "l s" : "l");
+}
+
+void PostScriptBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
+  if (takeNewSubpath() && !putPoint(start, "m")) return;
+  putPoint(end, "l");
+}
+
+void PostScriptBackend::beginFillGroup(int) {}
+
+void PostScriptBackend::endFillGroup(int colour, FillRule rule) {
+  if (setGrey(colour)) put(rule == FILL_EVEN_ODD ? "e n" : "f n");
+}
+
+void PostScriptBackend::beginFilledPolygon(int colour) { setGrey(colour); }
+
+void PostScriptBackend::endFilledPolygon(int) { put("f n"); }
+
+void PostScriptBackend::beginClipPath() {}
+
+void PostScriptBackend::endClipPath(FillRule rule) { put(rule == FILL_EVEN_ODD ? "ce n" : "cl n"); }
+
+void PostScriptBackend::resetClip() { put("ic"); }
+
+void PostScriptBackend::setCurrentItem(const DisplayItem*) {
+  // A failed append cuts short only the item it happened in.
+  anyFailed_ = anyFailed_ || failed_;
+  failed_ = false;
+}
+
+}  // namespace kurvo

@@ -1,0 +1,71 @@
+// The PostScript back end: turns what display items draw into lines of
+// PostScript page-body text, using the one- and two-letter procedures of the
+// EPS prolog.  Coordinates are device units of 0.1 mm.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "graphics/backend/backend.h"
+
+namespace kurvo {
+
+// The extremes of every coordinate written, in device units.
+struct PsBoundingBox {
+  double minX = 1e308, minY = 1e308, maxX = -1e308, maxY = -1e308;
+  bool empty() const { return minX > maxX; }
+};
+
+class PostScriptBackend final : public Backend {
+ public:
+  // `appendLine` adds one line to the document; false when memory ran out.
+  explicit PostScriptBackend(std::function<bool(const std::string&)> appendLine);
+
+  // The writer state at the start of a page body, and its reset line
+  // ("1 w 0 j 0 c 0 0 m") appended; false when the append failed.
+  bool resetState();
+
+  const PsBoundingBox& boundingBox() const { return box_; }
+  // How far, in device units, ink can reach beyond the written coordinates
+  // (half the widest line, a square cap's corner, a mitre's point).
+  double strokeReach() const { return reach_; }
+  // Whether some item's lines could not all be appended.
+  bool appendFailed() const { return anyFailed_ || failed_; }
+
+  void drawSegment(const SegmentRecord& segment) override;
+  void emitPathSegment(DevicePoint start, DevicePoint end) override;
+  void beginFillGroup(int colour) override;
+  void endFillGroup(int colour, FillRule rule) override;
+  void beginFilledPolygon(int colour) override;
+  void endFilledPolygon(int colour) override;
+  void beginClipPath() override;
+  void endClipPath(FillRule rule) override;
+  void resetClip() override;
+  void clearView(const DeviceBox&) override {}
+  void highlightSegment(DevicePoint, DevicePoint, int) override {}
+  void setCurrentItem(const DisplayItem* item) override;
+  bool allocateHitGrid(const DeviceBox&) override { return true; }
+  void clearHitGrid() override {}
+
+ private:
+  bool put(const std::string& line);
+  bool putPoint(DevicePoint p, const char* op);
+  bool setGrey(int colour);
+  void widen(DevicePoint p);
+
+  std::function<bool(const std::string&)> append_;
+  int lastGrey_ = 0;
+  int lastCap_ = 0;
+  int lastJoin_ = 0;
+  double lastWidth_ = 1.0;
+  PsBoundingBox box_;
+  double reach_ = 0;
+  bool failed_ = false;  // the current item's lines are cut short
+  bool anyFailed_ = false;
+};
+
+// The grey of colour index 0-7 (0 black, 1 white).
+double greyLevel(int colour);
+
+}  // namespace kurvo

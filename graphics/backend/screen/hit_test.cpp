@@ -1,0 +1,36 @@
+#include "graphics/backend/screen/hit_test.h"
+
+#include "graphics/items.h"
+#include "graphics/pages.h"
+#include "graphics/window_state.h"
+
+namespace kurvo {
+
+namespace {
+
+// The displayed node holding `item`.  The grid's reference is only compared,
+// never followed, until a node confirms that the item still exists.
+DisplayNode* displayedNodeOf(const DisplayItem* item) {
+  for (DisplayNode* n = displayedList.first(); n; n = displayedList.after(n))
+    if (n->item == item) return n;
+  return nullptr;
+}
+
+bool carriesAxes(DisplayItem& item) {
+  AxesPart* axes = item.axesPart();
+  return axes && axes->marker == AXES_MARKER;
+}
+
+}  // namespace
+
+int hitTest(const ScreenBackend& screen, int32_t x, int32_t y) {
+  DrawingLock lock;
+  const DisplayItem* hit = screen.hitGrid().at(x, y);
+  DisplayNode* node = hit ? displayedNodeOf(hit) : nullptr;
+  if (!node) return -1;
+  highlightItem(node->item);
+  if (carriesAxes(*node->item)) windowState.readoutAxes = node->item;
+  return node->callLine == mainCallLine() ? node->line : node->callLine;
+}
+
+}  // namespace kurvo

@@ -1,0 +1,193 @@
+#include "graphics/backend/screen/screen_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/painting.h"
+#include "graphics/view.h"
+
+namespace kurvo {
+
+namespace {
+
+// Device coordinates are held to this, so that far-away path points still
+// fit the presentation space's integers (nothing out there shows).
+constexpr double kCoordinateLimit = 1 << 30;
+
+double held(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
+
+GpiPoint rounded(DevicePoint p) {
+  return {int32_t(roundHalfToZero(held(p.x))), int32_t(roundHalfToZero(held(p.y)))};
+}
+
+GpiPoint truncated(DevicePoint p) {
+  return {int32_t(std::trunc(held(p.x))), int32_t(std::trunc(held(p.y)))};
+}
+
+bool isCap(uint8_t code) { return code < CODE_MITER; }
+
+LineEnd lineEnd(uint8_t code) {
+  switch (code) {
+    case CODE_ROUND:
+      return LineEnd::Round;
+    case CODE_SQUARE:
+      return LineEnd::Square;
+    default:
+      return LineEnd::Flat;
+  }
+}
+
+LineJoin lineJoin(uint8_t code) {
+  switch (code) {
+    case CODE_ROUND_JOIN:
+      return LineJoin::Round;
+    case CODE_BEVEL:
+      return LineJoin::Bevel;
+    default:
+      return LineJoin::Mitre;
+  }
+}
+
+GpiFillRule gpiRule(FillRule rule) {
+  return rule == FILL_EVEN_ODD ? GpiFillRule::Alternate : GpiFillRule::Winding;
+}
+
+}  // namespace
+
+ScreenBackend::ScreenBackend(PresentationSpace& space) : space_(&space) {
+  space_->loadColourTable(kLogicalColours);
+}
+
+void ScreenBackend::setPresentationSpace(PresentationSpace& space) {
+  space_ = &space;
+  polylineOpen_ = false;
+  space_->loadColourTable(kLogicalColours);
+}
+
+void ScreenBackend::drawSegment(const SegmentRecord& segment) {
+  if (segment.colour < 0) return;
+  int width = int(roundHalfToZero(segment.width));
+  DevicePoint end = segment.end;
+  if (width > 1 && !segment.full && segment.length != 0) {
+    end.x = segment.start.x + (segment.end.x - segment.start.x) / segment.length * 2.0;
+    end.y = segment.start.y + (segment.end.y - segment.start.y) / segment.length * 2.0;
+  }
+  if (width > 1) {
+    drawWideSegment(segment, rounded(segment.start), rounded(end), width);
+  } else {
+    drawThinSegment(segment, rounded(segment.start), rounded(end));
+  }
+}
+
+void ScreenBackend::drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end,
+                                    int width) {
+  if (segment.full && segment.length != 0 && hitRecordingOn()) recordQuadrilateral(segment);
+  // A join with no polyline open (its first piece was cut away) starts one.
+  if (isCap(segment.startCode) || !polylineOpen_) openPolyline(segment, start, width);
+  space_->line(end);
+  if (isCap(segment.endCode)) {
+    space_->endPath();
+    space_->strokePath();
+    polylineOpen_ = false;
+  }
+}
+
+void ScreenBackend::openPolyline(const SegmentRecord& segment, GpiPoint start, int width) {
+  closeOpenPolyline();
+  space_->setGeometricLineWidth(width);
+  space_->setAreaAttrs(segment.colour, Mix::Overpaint);
+  space_->setLineEnd(lineEnd(segment.startCode));
+  if (!isCap(segment.endCode)) space_->setLineJoin(lineJoin(segment.endCode));
+  space_->beginPath();
+  space_->move(start);
+  polylineOpen_ = true;
+}
+
+void ScreenBackend::closeOpenPolyline() {
+  if (!polylineOpen_) return;
+  space_->endPath();
+  space_->strokePath();
+  polylineOpen_ = false;
+}
+
+// The outline of the area a wide piece covers: the piece shifted by half the
+// width to either side.
+void ScreenBackend::recordQuadrilateral(const SegmentRecord& segment) {
+  double half = segment.width / 2 / segment.length;
+  double nx = -(segment.end.y - segment.start.y) * half;
+  double ny = (segment.end.x - segment.start.x) * half;
+  DevicePoint s = segment.start, e = segment.end;
+  GpiPoint corners[4] = {rounded({s.x + nx, s.y + ny}), rounded({e.x + nx, e.y + ny}),
+                         rounded({e.x - nx, e.y - ny}), rounded({s.x - nx, s.y - ny})};
+  for (int i = 0; i < 4; ++i) grid_.recordLine(corners[i], corners[(i + 1) % 4], current_);
+}
+
+void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end) {
+  closeOpenPolyline();
+  space_->setLineAttrs(segment.colour, Mix::Overpaint);
+  if (!segment.full) return;
+  space_->move(start);
+  space_->line(end);
+  if (hitRecordingOn()) grid_.recordLine(start, end, current_);
+}
+
+void ScreenBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
+  if (takeNewSubpath()) space_->move(rounded(start));
+  space_->line(rounded(end));
+  if (hitRecordingOn()) grid_.recordLine(truncated(start), truncated(end), current_);
+}
+
+void ScreenBackend::beginArea(int colour) {
+  closeOpenPolyline();
+  space_->setAreaAttrs(colour, Mix::Overpaint);
+  space_->beginPath();
+}
+
+void ScreenBackend::beginFillGroup(int colour) { beginArea(colour); }
+
+void ScreenBackend::endFillGroup(int, FillRule rule) {
+  space_->endPath();
+  space_->fillPath(gpiRule(rule));
+}
+
+void ScreenBackend::beginFilledPolygon(int colour) { beginArea(colour); }
+
+void ScreenBackend::endFilledPolygon(int) {
+  space_->endPath();
+  space_->fillPath(GpiFillRule::Alternate);
+}
+
+void ScreenBackend::beginClipPath() {
+  closeOpenPolyline();
+  space_->beginPath();
+}
+
+void ScreenBackend::endClipPath(FillRule rule) {
+  space_->endPath();
+  space_->setClipPath(gpiRule(rule));
+}
+
+void ScreenBackend::resetClip() {
+  closeOpenPolyline();
+  space_->resetClipPath();
+}
+
+void ScreenBackend::clearView(const DeviceBox& box) {
+  closeOpenPolyline();
+  space_->setAreaAttrs(7, Mix::Overpaint);
+  space_->move({box.xMin, box.yMin});
+  space_->box({box.xMax, box.yMax});
+}
+
+void ScreenBackend::highlightSegment(DevicePoint start, DevicePoint end, int colour) {
+  closeOpenPolyline();
+  space_->setLineAttrs(colour, Mix::Xor);
+  space_->setLineWidth(0);
+  space_->move(rounded(start));
+  space_->line(rounded(end));
+}
+
+}  // namespace kurvo

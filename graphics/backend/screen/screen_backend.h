@@ -1,0 +1,57 @@
+// The screen back end: draws what display items hand to a device on a
+// presentation space (the plot window's image, --png's image, or a printer's
+// page while printing), and keeps the hit grid of the last screen drawing.
+//
+// Everything here runs under drawingMutex.
+#pragma once
+
+#include "graphics/backend/backend.h"
+#include "graphics/backend/screen/hit_grid.h"
+#include "platform/gpi.h"
+
+namespace kurvo {
+
+class ScreenBackend final : public Backend {
+ public:
+  // Draws on `space`, which must outlive the back end or be replaced first.
+  explicit ScreenBackend(PresentationSpace& space);
+
+  // Another space to draw on (printing swaps a printer's in and back); its
+  // colour table is loaded.
+  void setPresentationSpace(PresentationSpace& space);
+  PresentationSpace& presentationSpace() { return *space_; }
+
+  const HitGrid& hitGrid() const { return grid_; }
+  HitGrid& hitGrid() { return grid_; }
+
+  void drawSegment(const SegmentRecord& segment) override;
+  void emitPathSegment(DevicePoint start, DevicePoint end) override;
+  void beginFillGroup(int colour) override;
+  void endFillGroup(int colour, FillRule rule) override;
+  void beginFilledPolygon(int colour) override;
+  void endFilledPolygon(int colour) override;
+  void beginClipPath() override;
+  void endClipPath(FillRule rule) override;
+  void resetClip() override;
+  void clearView(const DeviceBox& box) override;
+  void highlightSegment(DevicePoint start, DevicePoint end, int colour) override;
+  void setCurrentItem(const DisplayItem* item) override { current_ = item; }
+  bool allocateHitGrid(const DeviceBox& box) override { return grid_.allocate(box); }
+  void clearHitGrid() override { grid_.clear(); }
+
+ private:
+  void drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end, int width);
+  void drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end);
+  void recordQuadrilateral(const SegmentRecord& segment);
+  void openPolyline(const SegmentRecord& segment, GpiPoint start, int width);
+  // Strokes a wide polyline that was left open, before anything else draws.
+  void closeOpenPolyline();
+  void beginArea(int colour);
+
+  PresentationSpace* space_;
+  HitGrid grid_;
+  const DisplayItem* current_ = nullptr;
+  bool polylineOpen_ = false;
+};
+
+}  // namespace kurvo

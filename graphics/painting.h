@@ -1,0 +1,74 @@
+// Painting: moving the current path into the pending list with the line
+// attributes of the state, the dash table, the clipping of segments
+// against the view, fill groups and device clips.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/display_list.h"
+#include "graphics/geometry.h"
+
+namespace kurvo {
+
+class LineItem;
+
+// --- Dash patterns -----------------------------------------------------------------
+
+inline constexpr int kDashSlots = 10;
+inline constexpr int kDashElements = 32;
+// Dash elements shorter than this (but not 0) are held to it, so that no
+// segment breaks into millions of pieces.
+inline constexpr double kDashFloor = 0.001;
+
+struct DashSlot {
+  uint8_t count = 0;  // 0: free
+  double phase = 0;   // page units, advanced by every dashed piece drawn
+  double elements[kDashElements] = {};
+};
+
+// Slot 0 is solid.  The slots live as long as the program; they are read
+// and written under drawingMutex.
+extern DashSlot dashTable[kDashSlots];
+// The slot that option items last selected while drawing (pattoff applies
+// to it).
+extern int drawingDashSlot;
+
+// --- Painting operators --------------------------------------------------------------
+
+// Maps the path to page coordinates with the state's line attributes and
+// moves it to pendingList.
+void strokePath();
+// The built-ins' bodies.
+void fillPath();
+void clipPath();
+
+// Appends to the current path a clip item holding a copy of `clip`, so that
+// drawing the display list re-establishes that clip there.
+void appendClipItem(const DisplayList& clip);
+
+// Marks the current subpath closed and adds a closing segment when its
+// start and the current point differ by more than half a device unit.
+void closeCurrentSubpath();
+
+// --- Drawing ---------------------------------------------------------------------
+
+enum class FillMode { Draw, Erase };
+// Fills `node` with the following fill-flagged nodes of its colour as one
+// area; returns the node after the group (null at the list's end).  Erasing
+// groups only nodes that are to be erased and fills them white.
+DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode);
+// Intersects the device clip with the path, by the live fill rule.
+void applyClipPath(const DisplayList& path);
+void resetDeviceClip();
+// Whether the screen's hit grid records what is drawn now (screen output,
+// and not while a clip path is emitted).
+bool hitRecordingOn();
+
+// How a segment lies against the view window: 0 inside, 1 start outside,
+// 2 end outside, 3 both outside (may cross), 4 both beyond the same edge.
+int outcode(PagePoint a, PagePoint b);
+
+// Draws one line item (solid, stub or dashed) through the back end.
+void drawLineItem(const LineItem& line);
+
+}  // namespace kurvo

@@ -1,0 +1,70 @@
+#include "graphics/window_state.h"
+
+#include "graphics/items.h"
+#include "graphics/state.h"
+
+namespace kurvo {
+
+WindowState windowState;
+
+void DrawingMutex::noteOwner() {
+  if (depth_++ == 0) owner_ = std::this_thread::get_id();
+}
+
+void DrawingMutex::lock() {
+  mutex_.lock();
+  noteOwner();
+}
+
+bool DrawingMutex::tryLockFor(std::chrono::milliseconds timeout) {
+  if (!mutex_.try_lock_for(timeout)) return false;
+  noteOwner();
+  return true;
+}
+
+void DrawingMutex::unlock() {
+  if (--depth_ == 0) owner_ = std::thread::id();
+  mutex_.unlock();
+}
+
+bool isDrawing() { return windowState.drawingMutex.isOwned(); }
+
+void clearWindowToggles() {
+  windowState.relativeReadout = false;
+  windowState.coordMatchToggle = false;
+}
+
+void removeMarkers() {
+  DrawingLock lock;
+  DisplayList& markers = windowState.markerList;
+  for (DisplayNode* n = markers.first(); n; n = markers.after(n)) n->item->highlight(8);
+  freeDisplayList(markers);
+}
+
+void clearView() {
+  DrawingLock lock;
+  freeDisplayList(windowState.markerList);
+  screenBackend().clearView(view.box);
+}
+
+void publishReadout() {
+  ReadoutMapping m;
+  {
+    DrawingLock lock;
+    m.inverseCtm = inverseCtm;
+    m.view = view;
+    m.digitsX = windowState.readoutDigitsX;
+    m.digitsY = windowState.readoutDigitsY;
+  }
+  m.relativeReadout = windowState.relativeReadout;
+  m.coordMatchToggle = windowState.coordMatchToggle;
+  std::lock_guard<std::mutex> guard(windowState.viewLock);
+  windowState.published = m;
+}
+
+ReadoutMapping readoutSnapshot() {
+  std::lock_guard<std::mutex> guard(windowState.viewLock);
+  return windowState.published;
+}
+
+}  // namespace kurvo

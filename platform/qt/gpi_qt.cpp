@@ -1,0 +1,294 @@
+#include "platform/qt/gpi_qt.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPen>
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/line_raster.h"
+
+namespace kurvo {
+
+namespace {
+
+// As PostScript's default: a mitre longer than 10 line widths becomes a bevel.
+constexpr qreal kMitreLimit = 10.0;
+
+bool inTable(int index) { return index >= 0 && index < kColourTableSize; }
+
+// Indexed by the enumerations' values.  Qt's SVG mitre join turns a mitre beyond the limit
+// into a bevel, as PostScript does (the plain one cuts it off instead).
+constexpr Qt::PenCapStyle kCapStyles[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+constexpr Qt::PenJoinStyle kJoinStyles[] = {Qt::SvgMiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+
+Qt::FillRule qtFillRule(GpiFillRule rule) {
+  return rule == GpiFillRule::Alternate ? Qt::OddEvenFill : Qt::WindingFill;
+}
+
+// How far a stroke may reach beyond its path's points.
+qreal strokeReach(int width, LineJoin join) {
+  return join == LineJoin::Mitre ? width * kMitreLimit / 2 : width;
+}
+
+// A coordinate of a box held to just outside a device of `size` pixels, so that huge
+// device points neither overflow nor change which pixels the box covers.
+int clampToDevice(int64_t coordinate, int size) {
+  return static_cast<int>(std::clamp<int64_t>(coordinate, -1, size));
+}
+
+}  // namespace
+
+QtPresentationSpace::QtPresentationSpace(QPaintDevice& device, QRect* damage)
+    : device_(device), damage_(damage) {}
+
+QtPresentationSpace::~QtPresentationSpace() { endDrawing(); }
+
+QColor QtPresentationSpace::colour(int index) const {
+  if (!inTable(index)) return QColor();
+  const RgbColour& c = table_[index];
+  return QColor(c.red, c.green, c.blue);
+}
+
+bool QtPresentationSpace::beginDrawing() {
+  if (painter_.isActive()) return true;
+  // An empty image (a window shrunk to nothing) has no painter: Qt would complain at
+  // every call.
+  if (device_.width() <= 0 || device_.height() <= 0 || !painter_.begin(&device_)) return false;
+  width_ = device_.width();
+  height_ = device_.height();
+  exactPixels_ = painter_.paintEngine()->type() == QPaintEngine::Raster;
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setBrush(Qt::NoBrush);
+  painterMix_ = Mix::Overpaint;
+  linePenSet_ = false;
+  for (const Clip& clip : clips_) applyClip(clip);
+  return true;
+}
+
+void QtPresentationSpace::endDrawing() {
+  if (!painter_.isActive()) return;
+  painter_.end();
+  // A path bracket does not outlive the painter it was begun with.
+  inPath_ = pathReady_ = figureOpen_ = false;
+  path_.clear();
+}
+
+void QtPresentationSpace::loadColourTable(const ColourTable& table) {
+  table_ = table;
+  linePenSet_ = false;
+}
+
+void QtPresentationSpace::setLineAttrs(int colour, Mix mix) {
+  if (!inTable(colour) || (colour == line_.colour && mix == line_.mix)) return;
+  line_ = {colour, mix};
+  linePenSet_ = false;
+}
+
+void QtPresentationSpace::setAreaAttrs(int colour, Mix mix) {
+  if (inTable(colour)) area_ = {colour, mix};
+}
+
+void QtPresentationSpace::setLineWidth(int width) {
+  width = std::max(width, 1);
+  if (width == lineWidth_) return;
+  lineWidth_ = width;
+  linePenSet_ = false;
+}
+
+void QtPresentationSpace::setGeometricLineWidth(int width) { geometricWidth_ = std::max(width, 0); }
+
+void QtPresentationSpace::setLineEnd(LineEnd end) { end_ = end; }
+
+void QtPresentationSpace::setLineJoin(LineJoin join) { join_ = join; }
+
+void QtPresentationSpace::beginPath() {
+  if (!ready()) return;
+  path_.clear();
+  inPath_ = true;
+  figureOpen_ = pathReady_ = false;
+}
+
+void QtPresentationSpace::endPath() {
+  if (!inPath_) return;
+  inPath_ = false;
+  pathReady_ = true;
+}
+
+void QtPresentationSpace::move(GpiPoint to) {
+  current_ = to;
+  if (!inPath_) return;
+  path_.moveTo(pathPoint(to));
+  figureOpen_ = true;
+}
+
+void QtPresentationSpace::line(GpiPoint to) {
+  if (inPath_) {
+    if (!figureOpen_) path_.moveTo(pathPoint(current_));
+    figureOpen_ = true;
+    path_.lineTo(pathPoint(to));
+  } else {
+    drawLine(current_, to);
+  }
+  current_ = to;
+}
+
+void QtPresentationSpace::strokePath() {
+  QPainterPath path;
+  if (!takePath(path)) return;
+  QPen pen(colour(area_.colour), geometricWidth_, Qt::SolidLine, kCapStyles[static_cast<int>(end_)],
+           kJoinStyles[static_cast<int>(join_)]);
+  pen.setMiterLimit(kMitreLimit);
+  useMix(area_.mix);
+  painter_.strokePath(path, pen);
+  addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
+}
+
+void QtPresentationSpace::fillPath(GpiFillRule rule) {
+  QPainterPath path;
+  if (!takePath(path)) return;
+  path.setFillRule(qtFillRule(rule));
+  useMix(area_.mix);
+  painter_.fillPath(path, colour(area_.colour));
+  addDamage(path.controlPointRect(), 0);
+}
+
+void QtPresentationSpace::setClipPath(GpiFillRule rule) {
+  QPainterPath path;
+  if (!takePath(path)) return;
+  path.setFillRule(qtFillRule(rule));
+  clips_.push_back({path, height_});
+  applyClip(clips_.back());
+}
+
+void QtPresentationSpace::resetClipPath() {
+  clips_.clear();
+  if (painter_.isActive()) painter_.setClipping(false);
+}
+
+void QtPresentationSpace::box(GpiPoint corner) {
+  if (inPath_) {
+    addBoxFigure(current_, corner);
+  } else {
+    fillBox(current_, corner);
+  }
+}
+
+// Cosmetic lines go through Qt's line rasteriser at whole pixel coordinates, where it
+// draws the pixels of the points themselves.
+QPointF QtPresentationSpace::linePoint(GpiPoint p) const {
+  return QPointF(p.x, height_ - 1.0 - p.y);
+}
+
+QPointF QtPresentationSpace::pathPoint(GpiPoint p) const {
+  return QPointF(p.x + 0.5, height_ - 0.5 - p.y);
+}
+
+void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
+  if (!ready()) return;
+  useLinePen();
+  useMix(line_.mix);
+  if (exactPixels_) {
+    drawLinePixels(from, to);
+  } else {
+    painter_.drawLine(QLineF(linePoint(from), linePoint(to)));
+  }
+  addLineDamage(from, to);
+}
+
+// On an image thin lines are drawn pixel by pixel, so that the pixels are known exactly
+// whatever the direction, and exclusive-or lines can leave out their end point.
+void QtPresentationSpace::drawLinePixels(GpiPoint from, GpiPoint to) {
+  linePixels_.clear();
+  LineRaster how{lineWidth_, line_.mix != Mix::Xor};
+  rasterizeLine(from, to, how, width_, height_,
+                [this](int x, int y) { linePixels_.emplace_back(x, height_ - 1 - y); });
+  if (!linePixels_.empty()) {
+    painter_.drawPoints(linePixels_.data(), static_cast<int>(linePixels_.size()));
+  }
+}
+
+void QtPresentationSpace::addBoxFigure(GpiPoint a, GpiPoint b) {
+  path_.moveTo(pathPoint(a));
+  path_.lineTo(pathPoint({b.x, a.y}));
+  path_.lineTo(pathPoint(b));
+  path_.lineTo(pathPoint({a.x, b.y}));
+  path_.closeSubpath();
+  figureOpen_ = false;
+}
+
+void QtPresentationSpace::fillBox(GpiPoint a, GpiPoint b) {
+  if (!ready()) return;
+  int left = clampToDevice(std::min(a.x, b.x), width_);
+  int right = clampToDevice(std::max(a.x, b.x), width_);
+  int top = clampToDevice(int64_t{height_} - 1 - std::max(a.y, b.y), height_);
+  int bottom = clampToDevice(int64_t{height_} - 1 - std::min(a.y, b.y), height_);
+  QRect rows(QPoint(left, top), QPoint(right, bottom));
+  useMix(area_.mix);
+  painter_.fillRect(rows, colour(area_.colour));
+  addDamage(rows);
+}
+
+// Hands out the finished path; false when there is none.
+bool QtPresentationSpace::takePath(QPainterPath& path) {
+  if (!pathReady_ || !ready()) return false;
+  pathReady_ = false;
+  path.swap(path_);
+  path_.clear();
+  return true;
+}
+
+void QtPresentationSpace::useLinePen() {
+  if (linePenSet_) return;
+  // Cosmetic pens of width 0 are one pixel wide.  A square cap draws a line's last pixel
+  // and single points.  On an image the pen only draws single pixels.
+  int width = exactPixels_ || lineWidth_ <= 1 ? 0 : lineWidth_;
+  QPen pen(colour(line_.colour), width, Qt::SolidLine, Qt::SquareCap);
+  pen.setCosmetic(true);
+  painter_.setPen(pen);
+  linePenSet_ = true;
+}
+
+void QtPresentationSpace::useMix(Mix mix) {
+  if (mix == painterMix_) return;
+  painter_.setCompositionMode(mix == Mix::Xor ? QPainter::RasterOp_SourceXorDestination
+                                              : QPainter::CompositionMode_SourceOver);
+  painterMix_ = mix;
+}
+
+// Clip paths are kept in device points' terms: a device of another height since the path
+// was set moves it with the origin at the bottom.
+void QtPresentationSpace::applyClip(const Clip& clip) {
+  QPainterPath path = clip.path.translated(0, height_ - clip.height);
+  QRect bounds = path.controlPointRect().adjusted(-1, -1, 1, 1).toAlignedRect();
+  bool first = !painter_.hasClipping();
+  painter_.setClipPath(path, first ? Qt::ReplaceClip : Qt::IntersectClip);
+  clipRect_ = first ? bounds : clipRect_.intersected(bounds);
+}
+
+void QtPresentationSpace::addDamage(const QRectF& area, qreal margin) {
+  if (!damage_) return;
+  QRectF reach = area.adjusted(-margin - 1, -margin - 1, margin + 1, margin + 1);
+  reach = reach.intersected(QRectF(-1, -1, width_ + 2, height_ + 2));
+  if (!reach.isEmpty()) addDamage(reach.toAlignedRect());
+}
+
+// Lines are the most frequent call: their damage is worked out in whole pixels.
+void QtPresentationSpace::addLineDamage(GpiPoint a, GpiPoint b) {
+  if (!damage_) return;
+  int64_t reach = lineWidth_;
+  int left = clampToDevice(std::min(a.x, b.x) - reach, width_);
+  int right = clampToDevice(std::max(a.x, b.x) + reach, width_);
+  int top = clampToDevice(int64_t{height_} - 1 - std::max(a.y, b.y) - reach, height_);
+  int bottom = clampToDevice(int64_t{height_} - 1 - std::min(a.y, b.y) + reach, height_);
+  addDamage(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void QtPresentationSpace::addDamage(QRect pixels) {
+  if (!damage_) return;
+  if (!clips_.empty()) pixels &= clipRect_;
+  pixels &= QRect(0, 0, width_, height_);
+  if (!pixels.isEmpty()) *damage_ |= pixels;
+}
+
+}  // namespace kurvo

@@ -1,0 +1,21 @@
+// The unzoomed view, which follows the shape of the window: equal scales in
+// x and y, the page's origin at the lower left, the window filled.  A window
+// wider than the page's proportion shows the page's full width and its lower
+// part; a taller one the full height and the left part.
+#pragma once
+
+namespace kurvo {
+
+struct ZoomFactors {
+  double x = 1.0, y = 1.0;
+};
+
+// The zoom factors of the unzoomed view for a client of `width` by `height`
+// pixels; `previous` stays when the shape is exactly the page's.
+ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous = {});
+
+// Makes the view that of the zoom factors on the selected device box, and
+// sets the read-out digits from it (under drawingMutex).
+void applyBaseView(ZoomFactors zoom);
+
+}  // namespace kurvo

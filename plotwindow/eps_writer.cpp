@@ -1,0 +1,228 @@
+#include "plotwindow/eps_writer.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "editor/core/files.h"
+#include "editor/core/linelist.h"
+#include "graphics/backend/backend.h"
+#include "graphics/backend/postscript_backend.h"
+#include "graphics/pages.h"
+#include "graphics/state.h"
+#include "graphics/view.h"
+#include "graphics/window_state.h"
+#include "script/builtins.h"
+
+namespace kurvo {
+
+namespace {
+
+const char* const documentFrame[] = {
+    "",  // the list's first line, never written
+    "%!PS-Adobe-2.0 EPSF-1.2",
+    "%%Title: ",
+    "%%CreationDate: ",
+    "%%EndComments",
+    "statusdict /waittimeout 0 put",
+    "0 statusdict begin jobtimeout end",
+    "ne {statusdict begin 0 setjobtimeout end}",
+    "21 21 translate",
+    "0.28346 0.28346 scale",
+    "/mdevice matrix currentmatrix def",
+    "{ }",
+    "settransfer",
+    "200 dict begin",
+    "/B {bind def} bind def",
+    "/w {setlinewidth} B",
+    "/e {eofill} B",
+    "/f {fill} B",
+    "/g {setgray} B",
+    "/gr {grestore} B",
+    "/gs {gsave} B",
+    "/j {setlinejoin} B",
+    "/c {setlinecap} B",
+    "/l {lineto} B",
+    "/m {moveto} B",
+    "/mx {matrix} B",
+    "/n {newpath} B",
+    "/r {setrgbcolor} B",
+    "/s {stroke} B",
+    "/sm {setmatrix} B",
+    "/cm {currentmatrix} B",
+    "/cp {closepath} B",
+    "/ic {initclip} B",
+    "/cl {clip} B",
+    "/ce {eoclip} B",
+    "/md mx cm def",
+    "/setmx {md sm concat} B",
+    "%%EndProcSet",
+    "%%EndProlog",
+    "%%BeginSetup",
+    "0 g 2 setlinejoin",
+    "[1 0 0 1 0 0] setmx",
+    "%%EndSetup",
+    "%%Page: 1 1",
+    "showpage",
+    "%%Trailer",
+    "end",
+    "",  // the list's last line, never written
+};
+
+constexpr double kPointsPerUnit = 0.28346;  // 0.1 mm in points
+constexpr double kOriginShift = 21;         // the prolog's translate, points
+constexpr double kMargin = 20;
+
+// The document under construction: a line list and the cursor lines are
+// appended after.
+struct Document {
+  LineRecord* head = nullptr;
+  LineRecord* cursor = nullptr;
+  bool failed = false;
+  std::string message;
+
+  ~Document() { freeLines(head); }
+  bool append(const std::string& text) {
+    if (failed) return false;
+    Message m;
+    if (insertLine(cursor, head, text.c_str(), m, true) != 0) {
+      failed = true;
+      message = m;
+    }
+    return !failed;
+  }
+  // Puts the cursor on the first line containing `text`.
+  void moveTo(const char* text) {
+    for (LineRecord* l = head; l; l = l->next)
+      if (std::strstr(l->text, text)) {
+        cursor = l;
+        return;
+      }
+  }
+};
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool buildFrame(Document& doc, const std::string& title) {
+  for (const char* line : documentFrame) {
+    std::string text = line;
+    if (text == "%%Title: ") text += title;
+    if (text == "%%CreationDate: ") text += epsCreationDate();
+    if (!doc.append(text)) return false;
+  }
+  return true;
+}
+
+// The declared box: every written coordinate as the prolog maps it, widened
+// by the reach of the strokes and the margin, clamped to the sheet.
+std::string boundingBoxLine(const PsBoundingBox& box, double reach) {
+  if (box.empty()) return "%%BoundingBox: 0 0 0 0";
+  auto toPoints = [](double units) { return kPointsPerUnit * units + kOriginShift; };
+  double left = std::max(toPoints(box.minX - reach) - kMargin, 20.0);
+  double bottom = std::max(toPoints(box.minY - reach) - kMargin, 20.0);
+  double right = std::min(toPoints(box.maxX + reach) + kMargin, 590.0);
+  double top = std::min(toPoints(box.maxY + reach) + kMargin, 770.0);
+  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", static_cast<int>(left),
+                         static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top));
+}
+
+// Draws the displayed list through the PostScript back end, keeping the
+// screen's view as it was.  Returns false when the writer's own lines could
+// not be appended.
+bool drawPageBody(PostScriptBackend& ps) {
+  DrawingLock lock;
+  // The screen's mapping and hit grid are kept as they are, not selected
+  // anew: the window's view and hit tests are the same after an export.
+  ViewMapping screenView = view;
+  PagePoint lowerLeft = windowState.deviceLowerLeft, upperRight = windowState.deviceUpperRight;
+  bool ok = ps.resetState();
+  if (ok) {
+    selectDevice(DEVICE_POSTSCRIPT);
+    currentState.outputMode = OUTPUT_POSTSCRIPT;
+    setAllStates(STATE_TO_DRAW);
+    setDrawingBackend(&ps);
+    drawPending();
+    setDrawingBackend(nullptr);
+    ok = ps.resetState();
+  }
+  currentState.outputMode = OUTPUT_SCREEN;
+  view = screenView;
+  windowState.deviceLowerLeft = lowerLeft;
+  windowState.deviceUpperRight = upperRight;
+  // The screen is drawn again completely next time.
+  setAllStates(STATE_TO_DRAW);
+  windowState.clearMark = true;
+  return ok;
+}
+
+uint8_t writeDocument(Document& doc, const std::string& path, std::string& message) {
+  uint8_t flags = 0;
+  Message m;
+  if (openFile(path.c_str(), flags, false, m) != 0) {
+    parkStream();
+    message = "unable to open file " + path;
+    return EPS_CANNOT_OPEN;
+  }
+  int written = writeLines(m, doc.head, fileStream);
+  parkStream();
+  if (written != 0) {
+    message = m;
+    return EPS_WRITE_FAILED;
+  }
+  return EPS_WRITTEN;
+}
+
+}  // namespace
+
+std::string epsCreationDate() {
+  std::time_t now = std::time(nullptr);
+  std::tm when{};
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch && *epoch) {
+    now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    gmtime_r(&now, &when);
+  } else {
+    localtime_r(&now, &when);
+  }
+  static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return formatInCLocale(64, "%s %s %02d %02d:%02d:%02d %04d\n", days[when.tm_wday % 7],
+                         months[when.tm_mon % 12], when.tm_mday, when.tm_hour, when.tm_min,
+                         when.tm_sec, when.tm_year + 1900);
+}
+
+uint8_t writeEpsFile(const std::string& path, const std::string& title, std::string& message,
+                     bool askOverwrite) {
+  message.clear();
+  if (askOverwrite && fileExists(path) && !confirm("File already exists continue?")) {
+    message = "File not writen";
+    return EPS_DECLINED;
+  }
+  Document doc;
+  if (!buildFrame(doc, title)) {
+    message = doc.message;
+    return EPS_OUT_OF_MEMORY;
+  }
+  doc.moveTo("%%Page");
+  PostScriptBackend ps([&doc](const std::string& line) { return doc.append(line); });
+  if (!drawPageBody(ps) || doc.failed) {
+    message = doc.message;
+    return EPS_OUT_OF_MEMORY;
+  }
+  doc.moveTo("%!PS");
+  if (!doc.append(boundingBoxLine(ps.boundingBox(), ps.strokeReach()))) {
+    message = doc.message;
+    return EPS_OUT_OF_MEMORY;
+  }
+  return writeDocument(doc, path, message);
+}
+
+}  // namespace kurvo

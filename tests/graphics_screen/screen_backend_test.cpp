@@ -1,0 +1,262 @@
+// The screen back end checked by the pixels it draws.
+#include <QImage>
+
+#include "graphics/backend/screen/hit_grid.h"
+#include "graphics/backend/screen/hit_test.h"
+#include "graphics/items.h"
+#include "graphics/pages.h"
+#include "graphics/view.h"
+#include "graphics/window_state.h"
+#include "screen_fixture.h"
+
+namespace kurvo::test {
+
+namespace {
+
+// Option numbers of set(): LINECAP 12, LINECOLOUR 13, LINEJOIN 14,
+// LINEWIDTH 16, FILLRULE 3.
+std::string mainWith(const std::string& body) { return "main()\n{\n" + body + "\n}\n"; }
+
+using ScreenBackendTest = ScreenTest;
+
+// How many pixels across a horizontal line is, in the middle of it.
+struct WidthCase {
+  int width, height;
+  int across;
+};
+
+class LineWidthTest : public ScreenTest, public testing::WithParamInterface<WidthCase> {};
+
+TEST_P(LineWidthTest, DefaultLineIsThinOrWideByItsRoundedWidth) {
+  useImage(GetParam().width, GetParam().height);
+  ASSERT_EQ(run(mainWith("moveto(2, 10); lineto(18, 10); stroke();")), "");
+  GpiPoint mid = device(10, 10);
+  int across = 0;
+  for (int y = mid.y - 5; y <= mid.y + 5; ++y) across += inked(mid.x, y);
+  EXPECT_EQ(across, GetParam().across);
+  EXPECT_EQ(at(mid.x, mid.y), (RgbColour{0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LineWidthTest,
+    testing::Values(WidthCase{601, 781, 1},      // 0.05 cm is exactly 1.5 pixels: thin
+                    WidthCase{800, 1040, 2},     // 2.0 pixels: stroked as a wide path
+                    WidthCase{2000, 2600, 5}));  // 5 pixels
+
+TEST_F(ScreenBackendTest, CapsReachBeyondTheEndByTheirKind) {
+  // A 1 cm wide line (40 pixels) ending at x = 10 cm: a flat cap stops
+  // there, a square one goes on by half the width, a round one as far on
+  // its centre line but not at its corners.
+  struct Case {
+    int cap;
+    bool centreBeyond, cornerBeyond;
+  };
+  for (Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}}) {
+    SCOPED_TRACE(c.cap);
+    useImage(800, 1040);
+    ASSERT_EQ(run(mainWith("set(16, 1); set(12, " + std::to_string(c.cap) +
+                           "); moveto(4, 10); lineto(10, 10); stroke();")),
+              "");
+    GpiPoint end = device(10, 10);
+    GpiPoint corner = device(10.45, 10.45);
+    EXPECT_TRUE(inked(end.x - 2, end.y));
+    EXPECT_EQ(inked(end.x + 15, end.y), c.centreBeyond);
+    EXPECT_EQ(inked(corner.x, corner.y), c.cornerBeyond);
+  }
+}
+
+TEST_F(ScreenBackendTest, JoinsShapeTheOuterCorner) {
+  // A right angle at (10, 10), 1 cm wide: the mitre fills the outer corner
+  // square, the bevel cuts it along the diagonal, the round join between.
+  struct Case {
+    int join;
+    bool farCorner, nearDiagonal;
+  };
+  for (Case c : {Case{3, true, true}, Case{4, false, true}, Case{5, false, false}}) {
+    SCOPED_TRACE(c.join);
+    useImage(800, 1040);
+    ASSERT_EQ(run(mainWith("set(16, 1); set(14, " + std::to_string(c.join) +
+                           "); moveto(4, 10); lineto(10, 10); lineto(10, 4); stroke();")),
+              "");
+    GpiPoint far = device(10.45, 10.45);
+    GpiPoint near = device(10.3, 10.3);
+    EXPECT_EQ(inked(far.x, far.y), c.farCorner);
+    EXPECT_EQ(inked(near.x, near.y), c.nearDiagonal);
+  }
+}
+
+TEST_F(ScreenBackendTest, WidePolylineIsOneStrokedPath) {
+  // Three segments stroked as one path: no seams and no overlapping caps,
+  // so the outer corner of a mitre joint is filled, solid.
+  ASSERT_EQ(run(mainWith("set(16, 0.5); moveto(4, 4); lineto(10, 4); lineto(10, 10);"
+                         " lineto(4, 10); stroke();")),
+            "");
+  GpiPoint outer = device(10.2, 3.8);
+  EXPECT_TRUE(inked(outer.x, outer.y));
+  GpiPoint inside = device(7, 7);
+  EXPECT_FALSE(inked(inside.x, inside.y));
+}
+
+TEST_F(ScreenBackendTest, FillRulesOnASelfIntersectingStar) {
+  // A five-pointed star drawn in one stroke: its centre is wound twice,
+  // filled by the winding rule and left empty by the even-odd rule.
+  const std::string star =
+      "moveto(10, 18); lineto(12.94, 8.95); lineto(5.24, 14.55); lineto(14.76, 14.55);"
+      " lineto(7.06, 8.95); closepath(); fill();";
+  for (int rule : {0, 1}) {
+    SCOPED_TRACE(rule);
+    useImage(800, 1040);
+    ASSERT_EQ(run(mainWith("set(3, " + std::to_string(rule) + "); " + star)), "");
+    GpiPoint centre = device(10, 12.5);
+    GpiPoint point = device(10, 17);
+    EXPECT_EQ(inked(centre.x, centre.y), rule == 0);
+    EXPECT_TRUE(inked(point.x, point.y));
+  }
+}
+
+TEST_F(ScreenBackendTest, ClipToACircleBoundsAFill) {
+  ASSERT_EQ(run(mainWith("arc(10, 13, 4, 0, 360); clip(); newpath();"
+                         " box(1, 1, 19, 25); fill();")),
+            "");
+  InkExtent e = extent();
+  GpiPoint left = device(6, 13), right = device(14, 13);
+  GpiPoint bottom = device(10, 9), top = device(10, 17);
+  EXPECT_NEAR(e.left, left.x, 2);
+  EXPECT_NEAR(e.right, right.x, 2);
+  EXPECT_NEAR(e.bottom, bottom.y, 2);
+  EXPECT_NEAR(e.top, top.y, 2);
+  GpiPoint corner = device(13.5, 16.5);  // inside the box, outside the circle
+  EXPECT_FALSE(inked(corner.x, corner.y));
+  GpiPoint centre = device(10, 13);
+  EXPECT_TRUE(inked(centre.x, centre.y));
+}
+
+TEST_F(ScreenBackendTest, ColourTableOnTheScreen) {
+  // Colour 6 (brown by its keyword) is pure yellow on the screen.
+  struct Case {
+    int colour;
+    RgbColour rgb;
+  };
+  for (Case c : {Case{1, {0, 0, 255}}, Case{4, {255, 0, 0}}, Case{6, {255, 255, 0}}}) {
+    useImage(800, 1040);
+    ASSERT_EQ(run(mainWith("set(13, " + std::to_string(c.colour) + "); box(5, 5, 8, 8); fill();")),
+              "");
+    GpiPoint p = device(6.5, 6.5);
+    EXPECT_EQ(at(p.x, p.y), c.rgb) << c.colour;
+  }
+}
+
+TEST_F(ScreenBackendTest, HighlightTwiceRestoresEveryPixel) {
+  ASSERT_EQ(run(mainWith("moveto(2, 2); lineto(18, 24); stroke();"
+                         " set(16, 0.3); moveto(2, 24); lineto(18, 2); stroke();"
+                         " box(4, 4, 16, 8); stroke(); arc(10, 13, 5, 0, 360); fill();"
+                         " moveto(-5, 3); lineto(30, 5); stroke();")),
+            "");
+  QImage before = image().copy();
+  auto highlightAll = [] {
+    DrawingLock lock;
+    for (DisplayNode* n = displayedList.first(); n; n = displayedList.after(n))
+      n->item->highlight(8);
+  };
+  highlightAll();
+  EXPECT_NE(image(), before);
+  highlightAll();
+  EXPECT_EQ(image(), before);
+}
+
+TEST_F(ScreenBackendTest, HitTestNamesTheLineOfMain) {
+  ASSERT_EQ(run("side()\n"
+                "{\n"
+                "  moveto(2, 2); lineto(18, 2); stroke();\n"
+                "}\n"
+                "main()\n"
+                "{\n"
+                "  moveto(2, 10); lineto(18, 10); stroke();\n"
+                "  side();\n"
+                "}\n"),
+            "");
+  QImage before = image().copy();
+  GpiPoint direct = device(10, 10), called = device(10, 2), empty = device(10, 20);
+  EXPECT_EQ(hitTest(*screen_, direct.x, direct.y), 7);
+  EXPECT_EQ(hitTest(*screen_, called.x, called.y), 8);
+  EXPECT_EQ(hitTest(*screen_, empty.x, empty.y), -1);
+  EXPECT_EQ(hitTest(*screen_, -400, 5000), -1);
+  // The blink draws the highlight twice.
+  EXPECT_EQ(image(), before);
+}
+
+TEST_F(ScreenBackendTest, HitTestOnAFillAndAWideLineOutline) {
+  ASSERT_EQ(run(mainWith("box(2, 2, 6, 6); fill();\n"
+                         "set(16, 1); moveto(10, 10); lineto(16, 10); stroke();")),
+            "");
+  GpiPoint fillEdge = device(2, 4), wideEdge = device(13, 10.5), wideMiddle = device(13, 10);
+  // An area's outline is recorded at truncated coordinates: x 79.9 is 79.
+  EXPECT_EQ(hitTest(*screen_, fillEdge.x - 1, fillEdge.y), 3);
+  EXPECT_EQ(hitTest(*screen_, wideEdge.x, wideEdge.y), 4);
+  // The quadrilateral's outline is recorded, not its inside.
+  EXPECT_EQ(hitTest(*screen_, wideMiddle.x, wideMiddle.y), -1);
+}
+
+TEST_F(ScreenBackendTest, ClearListsEmptiesTheHitGrid) {
+  ASSERT_EQ(run(mainWith("moveto(2, 10); lineto(18, 10); stroke();")), "");
+  GpiPoint p = device(10, 10);
+  ASSERT_NE(screen_->hitGrid().at(p.x, p.y), nullptr);
+  clearLists();
+  EXPECT_EQ(screen_->hitGrid().at(p.x, p.y), nullptr);
+  EXPECT_EQ(hitTest(*screen_, p.x, p.y), -1);
+}
+
+// An isolated stroke changed with inc_update on is erased without a trace:
+// the picture equals a fresh drawing of the new script.
+class EraseTest : public ScreenTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EraseTest, ChangedStrokeLeavesNoTrace) {
+  const std::string width = GetParam();
+  auto script = [&](const std::string& to) {
+    return "main()\n{\n  set(16, " + width + ");\n  moveto(3, 3);\n  " + to +
+           "\n  stroke();\n  box(12, 18, 17, 23); fill();\n}\n";
+  };
+  useImage(601, 781);
+  setIncUpdate(true);
+  ASSERT_EQ(run(script("lineto(17, 15.3);")), "");
+  ASSERT_EQ(runEdited(5, "  lineto(8, 16.7);"), "");
+  QImage edited = image().copy();
+  GpiPoint old = device(15, 13.5);
+  EXPECT_EQ(hitTest(*screen_, old.x, old.y), -1);  // the erase emptied its cells
+
+  useImage(601, 781);
+  ASSERT_EQ(run(script("lineto(8, 16.7);")), "");
+  EXPECT_EQ(edited, image());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, EraseTest, testing::Values("0.01", "0.05", "0.4"));
+
+TEST(HitGridTest, SizeFollowsTheDeviceBox) {
+  HitGrid grid;
+  ASSERT_TRUE(grid.allocate({0, 799, 0, 1039}));
+  EXPECT_EQ(grid.columns(), 201);
+  EXPECT_EQ(grid.rows(), 265);
+  int item = 0;
+  const auto* mark = reinterpret_cast<const DisplayItem*>(&item);
+  // A line far outside on both sides records only its part inside.
+  grid.recordLine({-100000, 8}, {100000, 8}, mark);
+  EXPECT_EQ(grid.at(0, 9), mark);
+  EXPECT_EQ(grid.at(799, 11), mark);
+  EXPECT_EQ(grid.at(400, 12), nullptr);
+  EXPECT_EQ(grid.at(800, 8), nullptr);
+  grid.recordLine({10, 2000}, {30, 3000}, mark);  // wholly above
+  grid.clear();
+  EXPECT_EQ(grid.at(0, 9), nullptr);
+}
+
+TEST_F(ScreenBackendTest, SelectDeviceReportsAGridThatCannotBeHad) {
+  DrawingLock lock;
+  windowState.clientBox = ClientBox{0, 0, 2000000000, 2000000000};
+  EXPECT_EQ(selectDevice(DEVICE_SCREEN), 1);
+  windowState.clientBox = ClientBox{0, 0, 800, 1040};
+  EXPECT_EQ(selectDevice(DEVICE_SCREEN), 0);
+}
+
+}  // namespace
+
+}  // namespace kurvo::test

@@ -1,0 +1,309 @@
+// EPS files written by `kurvo --eps`, read back as text and by Ghostscript.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/core/files.h"
+#include "graphics/backend/postscript_backend.h"
+#include "graphics/pages.h"
+#include "graphics/setup.h"
+#include "graphics/view.h"
+#include "graphics/window_state.h"
+#include "plotwindow/eps_writer.h"
+#include "support/ghostscript.h"
+#include "support/run_program.h"
+
+namespace kurvo {
+namespace {
+
+using test::readFile;
+using test::runKurvo;
+using test::TempDir;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// The page body: the lines between the two reset lines.
+std::vector<std::string> pageBody(const std::string& eps) {
+  std::vector<std::string> lines = linesOf(eps), body;
+  bool in = false;
+  for (const auto& l : lines) {
+    if (l == "1 w 0 j 0 c 0 0 m") {
+      if (in) return body;
+      in = true;
+      continue;
+    }
+    if (in) body.push_back(l);
+  }
+  return {};
+}
+
+struct Picture {
+  int status;
+  std::string eps;
+  std::string path;
+};
+
+// Runs `script` (with the constants included) and writes its picture.
+Picture draw(const TempDir& dir, const std::string& script, const char* name = "out.eps") {
+  std::string source = dir.write("s.kvs", "#include <kurvo.h>\n" + script);
+  std::string out = dir.file(name);
+  auto r = runKurvo({"--eps", out, source});
+  return {r.status, readFile(out), out};
+}
+
+std::string boundingBoxLine(const std::string& eps) { return linesOf(eps).at(1); }
+
+TEST(EpsFile, TheSquareGivesItsSevenBodyLines) {
+  TempDir dir;
+  Picture p = draw(dir,
+                   "main() { moveto(2,2); lineto(3,2); lineto(3,3); lineto(2,3); closepath(); "
+                   "stroke(); }");
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(pageBody(p.eps), (std::vector<std::string>{"5 w", "200 200 m", "300 200 l", "300 300 l",
+                                                       "200 300 l", "200 200 l", "202 200 l s"}));
+  std::vector<std::string> lines = linesOf(p.eps);
+  EXPECT_EQ(lines[0], "%!PS-Adobe-2.0 EPSF-1.2");
+  EXPECT_EQ(lines[2], "%%Title: " + dir.file("s.kvs"));
+  EXPECT_EQ(lines[3].rfind("%%CreationDate: ", 0), 0u);
+  EXPECT_EQ(lines[4], "");  // the date's own line feed
+  EXPECT_EQ(lines[5], "%%EndComments");
+  EXPECT_EQ(lines.back(), "end");
+
+  // Ghostscript paints the outline where it belongs, inside the declared box.
+  auto ink = test::measuredInk(p.path);
+  ASSERT_TRUE(ink);
+  int l, b, r, t;
+  ASSERT_EQ(
+      std::sscanf(boundingBoxLine(p.eps).c_str(), "%%%%BoundingBox: %d %d %d %d", &l, &b, &r, &t),
+      4);
+  EXPECT_LE(l, ink->left);
+  EXPECT_LE(b, ink->bottom);
+  EXPECT_GE(r, ink->right);
+  EXPECT_GE(t, ink->top);
+  test::GreyPage page = test::renderPage(p.path);
+  ASSERT_GT(page.width, 0);
+  // 2 cm on the page is 200 units: 0.28346 * 200 + 21 = 77.7 points.
+  EXPECT_LT(page.at(78, 92), 128);   // on the left edge
+  EXPECT_GT(page.at(92, 92), 128);   // inside
+  EXPECT_LT(page.at(92, 106), 128);  // on the top edge
+}
+
+TEST(EpsFile, DeclaredBoxesHoldTheInk) {
+  const char* scripts[] = {
+      // caps and joins on wide lines
+      "main() { set(LINEWIDTH, 0.4); set(LINECAP, ROUNDCAP); set(LINEJOIN, BEVELJOIN);"
+      " moveto(3,3); lineto(8,9); lineto(12,3); stroke();"
+      " set(LINECAP, PROJCAP); set(LINEJOIN, MITERJOIN); moveto(3,12); lineto(9,14); lineto(3,16);"
+      " stroke(); }",
+      // dashes
+      "main() { set(LINESTYLE, DASHED); moveto(1,1); lineto(19,25); stroke(); }",
+      // fills with both rules on a self-intersecting star
+      "star(double x) { moveto(x,2); lineto(x+2,8); lineto(x+4,2); lineto(x-1,6);"
+      " lineto(x+5,6); closepath(); }\n"
+      "main() { star(2); fill(); set(FILLRULE, EVENODD); star(10); fill(); }",
+      // clip to a circle, then strokes, then the clip reset by grestore
+      "main() { gsave(); arc(10,13,3,0,360); clip(); newpath(); moveto(0,0); lineto(20,26);"
+      " stroke(); grestore(); moveto(0,26); lineto(20,0); stroke(); }",
+  };
+  TempDir dir;
+  for (const char* script : scripts) {
+    Picture p = draw(dir, script);
+    ASSERT_EQ(p.status, 0) << script;
+    std::string log;
+    EXPECT_TRUE(test::rendersCleanly(p.path, true, &log)) << script << log;
+    auto ink = test::measuredInk(p.path);
+    ASSERT_TRUE(ink) << script;
+    int l, b, r, t;
+    ASSERT_EQ(
+        std::sscanf(boundingBoxLine(p.eps).c_str(), "%%%%BoundingBox: %d %d %d %d", &l, &b, &r, &t),
+        4);
+    EXPECT_LE(l, ink->left) << script;
+    EXPECT_LE(b, ink->bottom) << script;
+    EXPECT_GE(r, ink->right) << script;
+    EXPECT_GE(t, ink->top) << script;
+  }
+}
+
+TEST(EpsFile, BackEndWritesStateChangesOnce) {
+  TempDir dir;
+  Picture p = draw(dir,
+                   "main() { set(LINECOLOUR, RED); moveto(1,1); lineto(2,1); stroke();"
+                   " moveto(1,2); lineto(2,2); stroke(); box(3,3,4,4); fill(); }");
+  ASSERT_EQ(p.status, 0);
+  std::vector<std::string> body = pageBody(p.eps);
+  auto count = [&](const std::string& text) {
+    int n = 0;
+    for (const auto& l : body) n += l == text;
+    return n;
+  };
+  EXPECT_EQ(count("0.25 g"), 1) << p.eps;  // red, once for both strokes and the fill
+  EXPECT_EQ(count("5 w"), 1);
+  EXPECT_EQ(count("f n"), 1);
+}
+
+TEST(EpsFile, ClipsAreResetBeforeEachClipPath) {
+  TempDir dir;
+  Picture p = draw(dir,
+                   "main() { box(1,1,5,5); clip(); newpath(); moveto(0,0); lineto(6,6); stroke();"
+                   " box(2,2,4,4); clip(); newpath(); moveto(0,6); lineto(6,0); stroke(); }");
+  ASSERT_EQ(p.status, 0);
+  std::vector<std::string> body = pageBody(p.eps);
+  int resets = 0, clips = 0;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == "ic") ++resets;
+    if (body[i] == "cl n") ++clips;
+  }
+  EXPECT_EQ(clips, 2) << p.eps;
+  EXPECT_GE(resets, 2);
+}
+
+TEST(EpsFile, EmptyPictureAndClamps) {
+  TempDir dir;
+  Picture empty = draw(dir, "main() { }");
+  ASSERT_EQ(empty.status, 0);
+  EXPECT_EQ(boundingBoxLine(empty.eps), "%%BoundingBox: 0 0 0 0");
+  EXPECT_TRUE(pageBody(empty.eps).empty());
+  EXPECT_TRUE(test::rendersCleanly(empty.path, false));
+
+  Picture beyond = draw(dir, "main() { moveto(-5,-5); lineto(40,40); stroke(); }");
+  ASSERT_EQ(beyond.status, 0);
+  EXPECT_EQ(boundingBoxLine(beyond.eps), "%%BoundingBox: 20 20 590 770");
+}
+
+TEST(EpsFile, TheSameScriptGivesTheSameBytesWithSourceDateEpoch) {
+  TempDir dir;
+  setenv("SOURCE_DATE_EPOCH", "86400", 1);
+  Picture a = draw(dir, "main() { moveto(1,1); lineto(5,5); stroke(); }", "a.eps");
+  Picture b = draw(dir, "main() { moveto(1,1); lineto(5,5); stroke(); }", "b.eps");
+  unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(a.eps.substr(a.eps.find("%%CreationDate")), b.eps.substr(b.eps.find("%%CreationDate")));
+  EXPECT_NE(a.eps.find("%%CreationDate: Fri Jan 02 00:00:00 1970\n"), std::string::npos);
+}
+
+TEST(EpsFile, ErrorsAndFailures) {
+  TempDir dir;
+  // A script error still writes what was drawn before it.
+  Picture p = draw(dir, "main() { moveto(1,1); lineto(5,5); stroke(); x = y; }");
+  EXPECT_EQ(p.status, 1);
+  EXPECT_FALSE(pageBody(p.eps).empty());
+  // A file that cannot be written.
+  std::string source = dir.write("ok.kvs", "main() { }");
+  auto r = runKurvo({"--eps", dir.file("no/such/dir/out.eps"), source});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unable to open file " + dir.file("no/such/dir/out.eps")),
+            std::string::npos);
+}
+
+// The writer called as the plot window calls it.
+class EpsWriter : public testing::Test {
+ protected:
+  void SetUp() override { installGraphics(); }
+  void TearDown() override {
+    setConfirmHook(nullptr);
+    releaseGraphics();
+  }
+};
+
+TEST_F(EpsWriter, DecliningTheOverwriteLeavesTheFile) {
+  TempDir dir;
+  std::string path = dir.write("old.eps", "keep me");
+  std::string question;
+  setConfirmHook([&](const std::string& q) {
+    question = q;
+    return false;
+  });
+  std::string message;
+  EXPECT_EQ(writeEpsFile(path, "t", message), EPS_DECLINED);
+  EXPECT_EQ(message, "File not writen");
+  EXPECT_EQ(question, "File already exists continue?");
+  EXPECT_EQ(readFile(path), "keep me");
+  setConfirmHook([](const std::string&) { return true; });
+  EXPECT_EQ(writeEpsFile(path, "t", message), EPS_WRITTEN);
+  EXPECT_NE(readFile(path), "keep me");
+}
+
+TEST_F(EpsWriter, AnExportKeepsTheScreensView) {
+  ViewMapping before;
+  {
+    DrawingLock lock;
+    view.x0 = 3;
+    view.y0 = 4;
+    view.x1 = 7;
+    view.y1 = 9;
+    view.ux = 0.005;
+    view.uy = 0.006;
+    before = view;
+  }
+  TempDir dir;
+  std::string message;
+  ASSERT_EQ(writeEpsFile(dir.file("v.eps"), "t", message), EPS_WRITTEN) << message;
+  DrawingLock lock;
+  EXPECT_EQ(view.x0, before.x0);
+  EXPECT_EQ(view.y1, before.y1);
+  EXPECT_EQ(view.ux, before.ux);
+  EXPECT_EQ(view.box.xMax, before.box.xMax);
+  EXPECT_TRUE(windowState.clearMark);
+}
+
+TEST_F(EpsWriter, UnwritablePathIsStatus253) {
+  std::string message;
+  EXPECT_EQ(writeEpsFile("/nonexistent-dir/x.eps", "t", message), EPS_CANNOT_OPEN);
+  EXPECT_EQ(message, "unable to open file /nonexistent-dir/x.eps");
+}
+
+}  // namespace
+}  // namespace kurvo
+
+namespace kurvo {
+namespace {
+
+TEST(EpsFile, EveryExampleRendersInGhostscript) {
+  const char* examples[] = {"house", "curves", "lines", "clipping", "rosette"};
+  test::TempDir dir;
+  for (const char* name : examples) {
+    std::string out = dir.file(std::string(name) + ".eps");
+    auto r = test::runKurvo({"--eps", out, std::string("examples/") + name + ".kvs"});
+    ASSERT_EQ(r.status, 0) << name << r.err;
+    std::string log;
+    EXPECT_TRUE(test::rendersCleanly(out, true, &log)) << name << log;
+    EXPECT_TRUE(test::measuredInk(out)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kurvo
+
+namespace kurvo {
+namespace {
+
+// Numbers are written as C's "%g" writes them, whatever the locale.
+TEST(PostScriptNumbers, MatchTheCFormat) {
+  std::vector<std::string> lines;
+  PostScriptBackend ps([&](const std::string& l) {
+    lines.push_back(l);
+    return true;
+  });
+  const double values[] = {0, 1, 5, 200, 2600, 0.5, 1234567, 0.0001234, 1e-7, 99999.95, 1.0 / 3};
+  for (double v : values) {
+    lines.clear();
+    ps.markNewSubpath();
+    ps.emitPathSegment({v, -v}, {v, v});
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g %g m", v, -v);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], expected);
+  }
+}
+
+}  // namespace
+}  // namespace kurvo
