@@ -13,6 +13,7 @@
 #include "editor/hooks.h"
 #include "editor/screen.h"
 #include "editor/session.h"
+#include "graphics/setup.h"
 #include "plot/stroke_fonts.h"
 
 namespace kurvo {
@@ -121,6 +122,8 @@ int runKeysMode(int argc, char** argv) {
     std::fprintf(stderr, "kurvo: %s\n", problem.c_str());
     return 2;
   }
+  // Exec draws through the back end that draws nothing.
+  installGraphics();
   Message message;
   if (!fontsLoaded() && !loadFonts(message)) {
     std::fprintf(stderr, "kurvo: %s\n", message.c_str());

@@ -66,6 +66,14 @@ TEST(Exec, ACleanRunWithoutOutputLeavesOnlyTheSource) {
   EXPECT_TRUE(h.takeMessages().empty());
 }
 
+TEST(Exec, ADrawingRunEndsCleanly) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  moveto(1, 1); lineto(5, 5);\n  stroke();\n  showpage();\n}\n");
+  h.keys("^G");
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs"}));
+  EXPECT_TRUE(h.takeMessages().empty());
+}
+
 TEST(Exec, RefusesWhatIsNoSource) {
   EditorHarness h;
   startScript(h, "main() { }\n");

@@ -17,6 +17,7 @@
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "graphics/setup.h"
 #include "plot/stroke_fonts.h"
 #include "script/runner.h"
 
@@ -92,6 +93,7 @@ EditorHarness::~EditorHarness() {
                                  << ::testing::PrintToString(messages_);
   setEditorHooks(EditorHooks{});
   releaseAll();
+  releaseGraphics();
   setProgramDirectory(previousProgramDirectory_);
   updateSettings([](Settings& s) { s = defaultSettings(); });
   settingsUnchanged = true;
@@ -115,6 +117,9 @@ void EditorHarness::writeProgramFile(const std::string& name, const std::string&
 }
 
 void EditorHarness::start(const std::vector<FileArgument>& files) {
+  static bool graphicsInstalled = false;
+  if (!graphicsInstalled) installGraphics();
+  graphicsInstalled = true;
   Message message;
   if (!fontsLoaded()) {
     setProgramDirectory(KURVO_RUNTIME_DIR "/");
