@@ -13,6 +13,7 @@
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/region.h"
+#include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "script/runner.h"
@@ -127,6 +128,7 @@ void saveCurrent() {
   FileRecord* file = ed.currentFile;
   leaveFoldedView(file);
   statusNote("Writing file");
+  screen().notify();
   Message message;
   if (saveBuffer(file, message) == 0) {
     markSaved(file);

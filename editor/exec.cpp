@@ -166,6 +166,12 @@ bool execScript() {
     showModal("still busy drawing");
     return false;
   }
+  // At a breakpoint Exec continues the script from whichever buffer.
+  if (isRunning()) {
+    clearWindow();
+    returnToSource();
+    return true;
+  }
   FileRecord* source = ed.currentFile;
   leaveFoldedView(source);
   if (notASource(source)) {
@@ -173,10 +179,6 @@ bool execScript() {
     return false;
   }
   clearWindow();
-  if (isRunning()) {
-    returnToSource();
-    return true;
-  }
   removeSpecialBuffers();
   FileRecord* errList = makeSpecialBuffer(source, "ErrList", BUFFER_ERRLIST);
   FileRecord* output = errList ? makeSpecialBuffer(errList, "Output", BUFFER_OUTPUT) : nullptr;

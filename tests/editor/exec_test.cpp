@@ -146,6 +146,21 @@ TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
 }
 
+TEST(Breakpoint, ABreakpointSetWhileStoppedTakesEffectInThisRun) {
+  EditorHarness h;
+  startScript(h, kSteps);
+  h.keys("#2#2#2%H^G");  // stop before line 4
+  ASSERT_EQ(h.lineNumber(), 4);
+  h.keys("#2#2%H^N");  // a breakpoint on line 6; then another buffer
+  EXPECT_EQ(h.current()->name, std::string("ErrList"));
+  h.keys("^G");  // continues from there: back in the source, stopped at line 6
+  EXPECT_TRUE(kurvo::editorSnapshot()->stoppedAtBreakpoint);
+  EXPECT_EQ(h.current()->name, std::string("t.kvs"));
+  EXPECT_EQ(h.lineNumber(), 6);
+  h.keys("^G&@");
+  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+}
+
 TEST(StopRequest, StopsAnEndlessLoop) {
   EditorHarness h;
   startScript(h, "main()\n{\n  int i;\n  i = 0;\n  while (1)\n    i = i + 1;\n}\n");
