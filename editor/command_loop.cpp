@@ -76,9 +76,11 @@ bool openCommandLine() {
   return false;
 }
 
-// &P: the plot window's coordinates replace the pair at the cursor.
+// &P: the plot window's coordinates replace the pair at the cursor.  The
+// plot window sees the whole line, the part scrolled off at the left too,
+// and the cursor's index in it.
 bool insertCoordinates() {
-  std::string text = hookCoordinateText(ed.workingCopy, ed.workingIndex);
+  std::string text = hookCoordinateText(ed.currentLine->text, cursorTextColumn());
   int deletes = 0;
   if (text.size() > 1 && text[0] == 'd' && std::isdigit(static_cast<unsigned char>(text[1]))) {
     char* end = nullptr;

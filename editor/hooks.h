@@ -28,10 +28,10 @@ struct EditorHooks {
   std::function<int(int cursorRow)> replaceQuestion;
   // The modeless prompt: shows the text, or with an empty text closes.
   std::function<void(const std::string& text)> prompt;
-  // The plot window's text of its last double click, given the line
-  // editor's working copy (with the part scrolled off at the left) and the
-  // cursor's index in it.
-  std::function<std::string(const std::string& workingCopy, int cursorIndex)> coordinateText;
+  // The plot window's text of its last double click, given the current
+  // line's text (with the part scrolled off at the left) and the cursor's
+  // index in it.
+  std::function<std::string(const std::string& line, int cursorIndex)> coordinateText;
   // Puts text on the clipboard (the region copied as text).
   std::function<void(const std::string& text)> setClipboard;
   // Whether the plot window is drawing.

@@ -151,21 +151,26 @@ TEST(Requests, PasteOpenSaveAsAndTheMultiplier) {
 }
 
 TEST(Requests, CoordinatesReplaceThePairAtTheCursor) {
-  EditorHarness h;
+  EditorHarness h(20, 5);
   std::string seen;
   int index = -1;
-  h.startWith("moveto(1.0,2.0);");
-  h.keys("#0" + right(7));
+  h.startWith("    moveto(1.0,2.0);");
+  h.keys("#0#1");  // the end of the line, scrolled
+  ASSERT_GT(h.current()->hScroll, 0);
+  h.keys("#T#T#T");  // back to the pair (";" and ")" count as words), still scrolled
+  ASSERT_GT(h.current()->hScroll, 0);
+  ASSERT_EQ(h.column(), 11);
+  int at = h.column();
   // The plot window's text of its last double click: delete 7, then the pair.
-  h.setCoordinateText([&](const std::string& work, int at) {
-    seen = work;
-    index = at;
+  h.setCoordinateText([&](const std::string& line, int cursor) {
+    seen = line;
+    index = cursor;
     return std::string("d7 3.5,4.5");
   });
   h.keys("&P");
-  EXPECT_EQ(seen, "moveto(1.0,2.0);");
-  EXPECT_EQ(index, 7);
-  EXPECT_EQ(h.text(), "moveto(3.5,4.5);");
+  EXPECT_EQ(seen, "    moveto(1.0,2.0);");  // the whole line
+  EXPECT_EQ(index, at);
+  EXPECT_EQ(h.text(), "    moveto(3.5,4.5);");
 }
 
 TEST(Buffers, ACommandsOutputIsShownReadOnly) {
