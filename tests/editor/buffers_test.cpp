@@ -9,6 +9,7 @@
 
 #include "editor/core/config.h"
 #include "editor/core/files.h"
+#include "editor/core/key_input.h"
 #include "editor/core/settings.h"
 #include "editor/help_buffer.h"
 #include "editor/hooks.h"
@@ -186,6 +187,57 @@ TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   std::ofstream(temp) << "   \n";  // only blanks: nothing to show
   h.keys("&Q");
   EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
+}
+
+TEST(Buffers, AltAShowsABinaryBufferInItsOtherForm) {
+  EditorHarness h;
+  h.write("b.bin", std::string("A\xff\r", 3));
+  h.write("t.txt", "text\n");
+  h.start({{"b.bin", "-b"}, {"t.txt", ""}});
+  EXPECT_EQ(h.lines(), (Lines{"41FF0D"}));
+  h.keys("%A");
+  EXPECT_EQ(h.lines(), (Lines{"_A_\xff^M"}));
+  h.keys("%A");
+  EXPECT_EQ(h.lines(), (Lines{"41FF0D"}));
+  h.keys("^N%A");
+  EXPECT_EQ(h.takeMessages(), (Messages{"active only in binary mode"}));
+}
+
+TEST(Snapshot, TellsTheWindowsWhatTheMenusNeed) {
+  EditorHarness h;
+  h.write("b.txt", "b\n");
+  h.write("t.txt", "(a)\nb\n");
+  h.start({{"t.txt", ""}, {"b.txt", "-r"}});
+  auto s = kurvo::editorSnapshot();
+  EXPECT_TRUE(s->idle);
+  ASSERT_EQ(s->buffers.size(), 2u);
+  EXPECT_EQ(s->buffers[1].name, "b.txt");
+  EXPECT_TRUE(s->buffers[1].openFlags & kurvo::OPEN_READ_ONLY);
+  EXPECT_TRUE(s->bracketUnderCursor);
+  EXPECT_FALSE(s->undoAvailable);
+  h.keys(typed("x") + "#2");
+  s = kurvo::editorSnapshot();
+  EXPECT_TRUE(s->undoAvailable);
+  EXPECT_FALSE(s->restoreAvailable);  // the change is of line 1
+  EXPECT_EQ(s->lineNumber, 2);
+  EXPECT_EQ(s->buffers[0].changed, 1);
+  h.keys("#8");
+  EXPECT_TRUE(kurvo::editorSnapshot()->restoreAvailable);
+  EXPECT_EQ(kurvo::editorSnapshot()->workingCopy, "xa)");
+}
+
+TEST(Snapshot, AMenuCommandIsOneQueueEntry) {
+  EditorHarness h;
+  h.startWith("abc");
+  h.keys(typed("z") + "#2");
+  // The menu's Save: the map off, Save with screen output, the map on.
+  uint64_t after = kurvo::editorSnapshot()->generation;
+  kurvo::putSequence(kurvo::KEY_MAP_OFF, {kurvo::KEY_MAP_ON, kurvo::ctrlKey('W')});
+  ASSERT_TRUE(kurvo::waitForSnapshot(
+      [after](const kurvo::EditorSnapshot& s) { return s.idle && s.generation > after; },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "zbc\n");
+  EXPECT_TRUE(kurvo::ed.keyMapActive);
 }
 
 TEST(Config, WrittenAtTheLastQuitOnlyWhenSomethingChanged) {

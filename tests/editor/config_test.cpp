@@ -167,3 +167,25 @@ TEST_F(WriteTest, TheWriterKeepsWhatItDoesNotRewrite) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kurvo;
+
+// The "cfg" command edits the file start-up reads: the current directory's
+// when there is one, else the program's.
+TEST(SettingsFile, TheDirectoryStartUpReadsFrom) {
+  test::TempDir dir;
+  char path[PATH_MAX];
+  std::string previous = getcwd(path, sizeof path) ? path : "";
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  EXPECT_EQ(settingsFileDirectory(), programDirectory());
+  dir.write(kConfigFileName, "tab_size 3\n");
+  EXPECT_EQ(settingsFileDirectory(), "");
+  loadSettings({});
+  EXPECT_EQ(settingsSnapshot().tab_size, 3);
+  readSettings(nullptr, {});
+  ASSERT_EQ(chdir(previous.c_str()), 0);
+}
+
+}  // namespace
