@@ -123,12 +123,12 @@ class MergeLoop {
         moveRest(m_.pending, n_, m_.pendingEnd, o_, STATE_TO_DRAW);
         return false;
       }
+      if (o_ == m_.shownEnd) return false;
     } else if (kn == KIND_RUN_END) {
       // The rest of the old run is gone.
       moveRest(m_.shown, o_, m_.shownEnd, n_, STATE_TO_ERASE);
       return false;
     }
-    if (o_ == m_.shownEnd) return false;
     switch (compareNodes(o_, n_)) {
       case 1:
         if (n_->item->axesPart()) replaceAxes(n_->item, o_->item);
@@ -215,7 +215,7 @@ class MergeLoop {
   DisplayNode* n_ = nullptr;
 };
 
-// Both lists' real nodes: the pending ones are appended to the displayed.
+// The pending nodes after the displayed ones.
 void appendPending(Merge& m) {
   DisplayNode* first = m.pending.first();
   if (first != m.pendingEnd)
@@ -225,12 +225,21 @@ void appendPending(Merge& m) {
 // No place in the old picture for the new nodes: they go before its run end
 // marker, without a run end marker of their own.
 void insertBeforeRunEnd(Merge& m) {
-  DisplayNode* runEnd = m.shownEnd->prev;
+  DisplayNode* first = m.pending.first();
   DisplayNode* last = m.pendingEnd->prev;
   if (last != m.pendingEnd && last->kind() == KIND_RUN_END) last = last->prev;
-  DisplayNode* first = m.pending.first();
-  if (last != m.pendingEnd && first != m.pendingEnd)
-    moveBefore(m.pending, first, last, runEnd, STATE_TO_DRAW);
+  if (first != m.pendingEnd && last != m.pendingEnd)
+    moveBefore(m.pending, first, last, m.shownEnd->prev, STATE_TO_DRAW);
+}
+
+// A picture whose run stopped at an error has no run end marker; the new
+// run's end marker goes over, so that the next run is merged against it.
+void takeMissingRunEnd(Merge& m) {
+  DisplayNode* shownLast = m.shownEnd->prev;
+  DisplayNode* pendingLast = m.pendingEnd->prev;
+  if (shownLast != m.shownEnd && shownLast->kind() == KIND_RUN_END) return;
+  if (pendingLast == m.pendingEnd || pendingLast->kind() != KIND_RUN_END) return;
+  moveBefore(m.pending, pendingLast, pendingLast, m.shownEnd, STATE_TO_DRAW);
 }
 
 }  // namespace
@@ -247,21 +256,24 @@ void mergeRun() {
   }
   DisplayNode* resume = resumeNode;
   resumeNode = nullptr;  // consumed: a stale node must never be reused
-  DisplayNode* lastShown = m.shownEnd->prev;
   DisplayNode* n = pendingList.first();
-  if (lastShown == m.shownEnd || lastShown->kind() != KIND_RUN_END) {
+  DisplayNode* shownLast = m.shownEnd->prev;
+  bool shownEnds = shownLast != m.shownEnd && shownLast->kind() == KIND_RUN_END;
+  if (n->kind() == KIND_RUN_START) {
+    // A new run is merged from the start, also into a picture whose run
+    // stopped at an error (it has no run end marker).
+    MergeLoop(m).run(displayedList.first(), n);
+  } else if (resume) {
+    MergeLoop(m).run(resume, n);
+  } else if (!shownEnds) {
+    // A later page of a run whose earlier pages are all there is.
     appendPending(m);
+  } else if (DisplayNode* o = firstWithLine(displayedList, m.shownEnd, n)) {
+    MergeLoop(m).run(o, n);
   } else {
-    DisplayNode* o = nullptr;
-    if (n->kind() == KIND_RUN_START)
-      o = displayedList.first();
-    else
-      o = resume ? resume : firstWithLine(displayedList, m.shownEnd, n);
-    if (o)
-      MergeLoop(m).run(o, n);
-    else
-      insertBeforeRunEnd(m);
+    insertBeforeRunEnd(m);
   }
+  takeMissingRunEnd(m);
   freeNode(displayedList, m.shownEnd);
   freeNode(pendingList, m.pendingEnd);
 }

@@ -31,9 +31,10 @@ int runEndLine() {
 }  // namespace
 
 void markRun(int end) {
+  // Markers belong to no line's drawing: their ordinal is 0 (the line item
+  // count at the start of a run is what the previous run left).
   NodeFields f;
   f.callLine = callerSourceLine();
-  f.ordinal = takeLineItem();
   f.kind = end ? KIND_RUN_END : KIND_RUN_START;
   if (end) {
     DrawingLock lock;

@@ -1,6 +1,7 @@
 #include "graphics/setup.h"
 
 #include "graphics/pages.h"
+#include "graphics/painting.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
@@ -42,6 +43,30 @@ void installGraphics() {
   runnerHooks.markRun = markRun;
   runnerHooks.flushPage = flushPage;
   updateInverse();
+}
+
+void releaseGraphics() {
+  DrawingLock lock;
+  clearLists();
+  freeDisplayList(currentState.path);
+  freeDisplayList(currentState.clipPath);
+  while (stateStack.depth > 0) {
+    GraphicsState& saved = stateStack.saved[--stateStack.depth];
+    freeDisplayList(saved.path);
+    freeDisplayList(saved.clipPath);
+    saved = GraphicsState{};
+  }
+  currentState = GraphicsState{};
+  updateInverse();
+  freeDisplayList(windowState.markerList);
+  for (DashSlot& slot : dashTable) slot = DashSlot{};
+  drawingDashSlot = 0;
+  windowState.readoutAxes = nullptr;
+  windowState.clientBox = ClientBox{};
+  windowState.clearMark = false;
+  windowState.stopRequest = false;
+  clearWindowToggles();
+  view = defaultView();
 }
 
 }  // namespace kurvo

@@ -6,6 +6,10 @@
 namespace kurvo {
 
 void installGraphics();
+// Frees everything the engine holds (both lists, the state's paths, the
+// saved states, the persistent highlights, the dash slots) and returns it
+// to its state at start-up; at program end, and between tests.
+void releaseGraphics();
 
 // The rows of each group of built-ins.
 void registerPathBuiltins();

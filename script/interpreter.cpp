@@ -68,8 +68,13 @@ void callMain(LineRecord* program) {
   FunctionRecord* f = vars.functions.find(mainHash);
   if (!f) raiseError(ERR_NO_MAIN);
   decodeProgram(program);
+  // The caller line points into the program, which may be freed before the
+  // next run asks for it (the run markers do).
   struct Discard {
-    ~Discard() { discardDecodedProgram(); }
+    ~Discard() {
+      discardDecodedProgram();
+      interp.callerLine = nullptr;
+    }
   } discard;
   startReader(f->definitionLine);
   lex.pos = f->definitionPos;

@@ -1,0 +1,168 @@
+// The graphics state: the CTM built-ins, the gsave stack, reset, the view
+// mapping and the device selection.
+#include "graphics/state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "graphics/items.h"
+#include "graphics/pages.h"
+#include "graphics/view.h"
+#include "graphics/window_state.h"
+#include "script/errors.h"
+
+namespace kurvo {
+namespace {
+
+using test::EngineTest;
+using test::nodesOf;
+
+using StateTest = EngineTest;
+
+TEST_F(StateTest, RotateUsesTheEnginePiAndSumsTheAngles) {
+  ASSERT_EQ(runMain("rotate(90);"), 0);
+  const Matrix& m = currentState.ctm;
+  double c = std::cos(90.0 / 360 * 2 * 3.14159), s = std::sin(90.0 / 360 * 2 * 3.14159);
+  EXPECT_DOUBLE_EQ(m.a, c);
+  EXPECT_DOUBLE_EQ(m.b, s);
+  EXPECT_DOUBLE_EQ(m.c, -s);
+  EXPECT_DOUBLE_EQ(m.d, c);
+  EXPECT_NE(m.a, 0.0);  // not the full-precision pi
+  EXPECT_NEAR(m.a, 0, 1e-5);
+  EXPECT_EQ(currentState.rotationSum, 90);
+  // The inverse maps page points back.
+  PagePoint p = applyMatrix(inverseCtm, applyMatrix(m, {3, 4}));
+  EXPECT_NEAR(p.x, 3, 1e-12);
+  EXPECT_NEAR(p.y, 4, 1e-12);
+}
+
+TEST_F(StateTest, TranslateAndScaleComposeInFront) {
+  ASSERT_EQ(runMain("translate(2, 3); scale(2, 4); translate(1, 1);"), 0);
+  const Matrix& m = currentState.ctm;
+  EXPECT_EQ(m.a, 2);
+  EXPECT_EQ(m.d, 4);
+  EXPECT_EQ(m.tx, 4);  // 2 + 2 * 1
+  EXPECT_EQ(m.ty, 7);  // 3 + 4 * 1
+}
+
+TEST_F(StateTest, ASingularCtmKeepsThePreviousInverse) {
+  ASSERT_EQ(runMain("translate(1, 2); scale(0, 1);"), 0);
+  EXPECT_EQ(inverseCtm.tx, -1);
+  EXPECT_EQ(inverseCtm.ty, -2);
+  EXPECT_EQ(inverseCtm.a, 1);
+}
+
+TEST_F(StateTest, TheStackHoldsThirtyOneCopiesAcrossRuns) {
+  EXPECT_EQ(runMain("int i;\nfor (i = 0; i < 31; i++) gsave();"), 0);
+  EXPECT_EQ(stateStack.depth, 31);
+  EXPECT_EQ(runMain("gsave();"), ERR_STACK_OVERFLOW);
+  EXPECT_EQ(stateStack.depth, 31);
+  // reset and the start of a run leave the stack alone; grestore empties it.
+  EXPECT_EQ(runMain("reset();\nint i;\nfor (i = 0; i < 31; i++) grestore();"), 0);
+  EXPECT_EQ(stateStack.depth, 0);
+  EXPECT_EQ(runMain("grestore();"), ERR_STACK_UNDERFLOW);
+}
+
+TEST_F(StateTest, GrestoreRestoresOptionsAndThePath) {
+  ASSERT_EQ(runMain("set(LINEWIDTH, 0.2);\nmoveto(0, 0); lineto(1, 1);\ngsave();\n"
+                    "set(LINEWIDTH, 0.5); lineto(2, 0);\ngrestore();"),
+            0);
+  EXPECT_EQ(currentState.lineWidth, 0.2);
+  EXPECT_EQ(nodesOf(currentState.path).size(), 1u);
+  EXPECT_EQ(currentState.currentPoint.x, 1);
+}
+
+TEST_F(StateTest, GrestoreAppendsAClipItemOnlyWhenTheSavedStateHadAClip) {
+  ASSERT_EQ(runMain("gsave();\nmoveto(0, 0); lineto(1, 0);\ngrestore();"), 0);
+  EXPECT_TRUE(currentState.path.empty());
+
+  ASSERT_EQ(runMain("box(1, 1, 5, 5); clip();\ngsave();\nbox(2, 2, 3, 3); clip();\ngrestore();"),
+            0);
+  auto path = nodesOf(currentState.path);
+  ASSERT_EQ(path.size(), 1u);
+  auto* clip = dynamic_cast<ClipItem*>(path[0]->item);
+  ASSERT_NE(clip, nullptr);
+  auto held = nodesOf(clip->held);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0]->item->p1.x, 5);  // the restored clip, not the inner one
+  EXPECT_EQ(path[0]->line, 7);        // the grestore line
+}
+
+TEST_F(StateTest, ResetRestoresTheDefaultsButNotTheStack) {
+  windowState.relativeReadout = true;
+  ASSERT_EQ(runMain("gsave();\nset(LINEWIDTH, 0.3); translate(4, 4); moveto(1, 1);\nreset();"), 0);
+  EXPECT_EQ(currentState.lineWidth, 0.05);
+  EXPECT_EQ(currentState.ctm.tx, 0);
+  EXPECT_FALSE(currentState.hasCurrentPoint);
+  EXPECT_EQ(stateStack.depth, 1);
+  EXPECT_FALSE(windowState.relativeReadout);
+}
+
+TEST(ViewMapping, RoundsHalvesTowardZero) {
+  const struct {
+    double in, out;
+  } table[] = {{2.5, 2}, {-2.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.5, 0}, {-0.5, 0}, {3, 3}};
+  for (auto c : table) EXPECT_EQ(roundHalfToZero(c.in), c.out) << c.in;
+}
+
+class DeviceTest : public EngineTest {};
+
+TEST_F(DeviceTest, TheDefaultViewIsTheWholePageOnAnEightHundredPixelClient) {
+  EXPECT_EQ(view.box.xMax, 799);
+  EXPECT_EQ(view.box.yMax, 1039);
+  EXPECT_DOUBLE_EQ(view.ux, 20.0 / 799);
+  EXPECT_DOUBLE_EQ(view.uy, 26.0 / 1039);
+  DevicePoint d = toDevice({10, 13});
+  EXPECT_DOUBLE_EQ(d.x, 10 / (20.0 / 799));
+  bool outside = true;
+  PagePoint p = fromDevice(d, &outside);
+  EXPECT_NEAR(p.x, 10, 1e-12);
+  EXPECT_FALSE(outside);
+  fromDevice({-1, 5}, &outside);
+  EXPECT_TRUE(outside);
+}
+
+TEST_F(DeviceTest, SelectsScreenPrinterAndPostScriptBoxes) {
+  windowState.clientBox = {10, 500, 400, -300};  // rows run downwards
+  ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);
+  EXPECT_EQ(view.box.xMin, 10);
+  EXPECT_EQ(view.box.xMax, 409);
+  EXPECT_EQ(view.box.yMin, 201);
+  EXPECT_EQ(view.box.yMax, 500);
+  EXPECT_DOUBLE_EQ(view.ux, 20.0 / 399);
+  EXPECT_EQ(backend.recordsOf(RecordingBackend::Call::HitGridAllocate).size(), 1u);
+  EXPECT_EQ(backend.recordsOf(RecordingBackend::Call::ClipReset).size(), 1u);
+
+  ASSERT_EQ(selectDevice(DEVICE_PRINTER, 2400, 3300), 0);
+  int m = int(roundHalfToZero((2400 - 2400 * 0.9803921568627452) / 2));
+  EXPECT_EQ(m, 24);
+  EXPECT_EQ(view.box.xMin, m);
+  EXPECT_EQ(view.box.yMax, 3299);
+  EXPECT_DOUBLE_EQ(view.ux, 20.0 / (2400 - m - 1));
+  EXPECT_DOUBLE_EQ(view.uy, 26.0 / (3300 - m - 1));
+
+  ASSERT_EQ(selectDevice(DEVICE_POSTSCRIPT), 0);
+  EXPECT_EQ(view.box.xMax, 2000);
+  EXPECT_EQ(view.box.yMax, 2600);
+  EXPECT_DOUBLE_EQ(view.ux, 0.01);
+  EXPECT_DOUBLE_EQ(windowState.deviceUpperRight.x, 20);
+  EXPECT_DOUBLE_EQ(windowState.deviceUpperRight.y, 26);
+}
+
+TEST_F(DeviceTest, AHitGridThatCannotBeAllocatedFailsTheScreenSelection) {
+  backend.failNextHitGrid();
+  EXPECT_EQ(selectDevice(DEVICE_SCREEN), 1);
+  EXPECT_EQ(selectDevice(DEVICE_SCREEN), 0);
+}
+
+TEST_F(DeviceTest, ADegenerateClientStillGivesFiniteUnits) {
+  windowState.clientBox = {0, 0, 1, 0};
+  ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);
+  EXPECT_TRUE(std::isfinite(view.ux));
+  EXPECT_TRUE(std::isfinite(view.uy));
+}
+
+}  // namespace
+}  // namespace kurvo
