@@ -58,7 +58,7 @@ TEST_F(Text, ScriptsBackspaceAndTheEnd) {
   ASSERT_EQ(g.size(), 2u);
   EXPECT_NEAR((boxOf(g[0]).left + boxOf(g[0]).right) / 2, (boxOf(g[1]).left + boxOf(g[1]).right) / 2,
               0.05);
-  ASSERT_EQ(runMain("text(5, 5, \"A\\\");"), 0);
+  ASSERT_EQ(runMain("char s[3]; s[0] = 65; s[1] = 92; text(5, 5, s);"), 0);
   EXPECT_EQ(itemsOf(ItemClass::Polygon).size(), 1u);
 }
 
