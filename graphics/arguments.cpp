@@ -12,21 +12,22 @@ void readNoArguments() {
   expectDelimiter(')', ERR_PARENS_EXPECTED);
 }
 
-double evalDouble() {
+namespace {
+
+// One arithmetic expression converted to `type` (error 20 otherwise).
+ValueCell evalAs(TypeCode type) {
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
-  if (!isArithmetic(type)) raiseError(ERR_TYPE_MISMATCH);
-  convertValue(type, TYPE_DOUBLE, cell);
-  return cell.d;
+  TypeCode given = evalExpression(cell);
+  if (!isArithmetic(given)) raiseError(ERR_TYPE_MISMATCH);
+  convertValue(given, type, cell);
+  return cell;
 }
 
-int32_t evalInt() {
-  ValueCell cell;
-  TypeCode type = evalExpression(cell);
-  if (!isArithmetic(type)) raiseError(ERR_TYPE_MISMATCH);
-  convertValue(type, TYPE_INT, cell);
-  return cell.i;
-}
+}  // namespace
+
+double evalDouble() { return evalAs(TYPE_DOUBLE).d; }
+
+int32_t evalInt() { return evalAs(TYPE_INT).i; }
 
 void readOpeningParenthesis() { expectDelimiter('(', ERR_PARENS_EXPECTED); }
 

@@ -8,13 +8,12 @@
 #include "graphics/backend/backend.h"
 #include "graphics/hooks.h"
 #include "graphics/items.h"
+#include "graphics/option_names.h"
 #include "graphics/painting.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
 
 namespace kurvo {
-
-GraphicsHooks graphicsHooks;
 
 namespace {
 
@@ -131,29 +130,31 @@ void dashWalk(PagePoint from, PagePoint to, uint8_t firstCode, uint8_t lastCode,
   PagePoint pos = from;
   double left = length;
   bool first = true;
+  auto advance = [&](double by) {
+    pos = along(pos, to, by / left);
+    slot.phase += by;
+    left -= by;
+    first = false;
+  };
+  auto nextElement = [&] {
+    double element = e[i];
+    i = (i + 1) % n;
+    return element;
+  };
   while (left > 0) {
     if (on != 0 && left >= on) {
-      PagePoint end = along(pos, to, on / left);
-      emitPagePiece(pos, end, pen, first ? firstCode : cap, cap, true);
-      pos = end;
-      slot.phase += on;
-      left -= on;
+      emitPagePiece(pos, along(pos, to, on / left), pen, first ? firstCode : cap, cap, true);
+      advance(on);
       on = 0;
-      off = e[i];
-      i = (i + 1) % n;
-      first = false;
+      off = nextElement();
     } else if (on != 0) {
       emitPagePiece(pos, to, pen, first ? firstCode : cap, lastCode, true);
       slot.phase += left;
       left = 0;
     } else if (left >= off) {
-      pos = along(pos, to, off / left);
-      slot.phase += off;
-      left -= off;
+      advance(off);
       off = 0;
-      on = e[i];
-      i = (i + 1) % n;
-      first = false;
+      on = nextElement();
     } else {
       slot.phase += left;
       left = 0;
@@ -365,13 +366,23 @@ void BoxItem::draw() {
   }
 }
 
-void BoxItem::emitPath() const {
+namespace {
+
+template <class Edges>
+void emitEdges(const Edges& edges) {
   for (const LineItem& edge : edges) edge.emitPath();
 }
 
-void BoxItem::highlight(int colour) const {
+template <class Edges>
+void highlightEdges(const Edges& edges, int colour) {
   for (const LineItem& edge : edges) edge.highlight(colour);
 }
+
+}  // namespace
+
+void BoxItem::emitPath() const { emitEdges(edges); }
+
+void BoxItem::highlight(int colour) const { highlightEdges(edges, colour); }
 
 void AxesFrameItem::draw() {
   BoxItem::draw();
@@ -414,13 +425,9 @@ void PolygonItem::draw() {
   }
 }
 
-void PolygonItem::emitPath() const {
-  for (const LineItem& edge : edges) edge.emitPath();
-}
+void PolygonItem::emitPath() const { emitEdges(edges); }
 
-void PolygonItem::highlight(int colour) const {
-  for (const LineItem& edge : edges) edge.highlight(colour);
-}
+void PolygonItem::highlight(int colour) const { highlightEdges(edges, colour); }
 
 void ClipItem::draw() {
   resetDeviceClip();
@@ -428,11 +435,10 @@ void ClipItem::draw() {
 }
 
 void OptionItem::draw() {
-  constexpr int kLineStyle = 15, kPatternOffset = 19;
-  if (option == kLineStyle) {
+  if (option == OPT_LINESTYLE) {
     drawingDashSlot = std::clamp(int(value), 0, kDashSlots - 1);
     dashTable[drawingDashSlot].phase = 0;
-  } else if (option == kPatternOffset) {
+  } else if (option == OPT_PATTOFF) {
     dashTable[drawingDashSlot].phase = value;
   }
 }

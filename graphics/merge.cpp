@@ -63,6 +63,11 @@ DisplayNode* lastBeforeTrailingMarks(DisplayNode* end) {
   return n->prev == end ? nullptr : n->prev;
 }
 
+// The list's run end marker, or its sentinel `end` when it has none.
+DisplayNode* runEndOr(DisplayNode* end) {
+  return end->prev != end && end->prev->kind() == KIND_RUN_END ? end->prev : end;
+}
+
 // Moves the nodes from `from` up to the trailing marks of its list before
 // `position` in the other list.  Nothing moves when `from` is itself a mark.
 void moveRest(DisplayList& list, DisplayNode* from, DisplayNode* listEnd, DisplayNode* position,
@@ -206,7 +211,7 @@ class MergeLoop {
     // Nothing matches any more: the old rest goes and the new rest comes.
     DisplayNode* o = o_;
     moveRest(m_.pending, n_, m_.pendingEnd, o, STATE_TO_DRAW);
-    moveRest(m_.shown, o, m_.shownEnd, m_.pendingEnd, STATE_TO_ERASE);
+    moveRest(m_.shown, o, m_.shownEnd, runEndOr(m_.pendingEnd), STATE_TO_ERASE);
     return false;
   }
 

@@ -26,12 +26,12 @@ namespace {
 
 enum class ValueKind { Keyword, Flatness, Double, Range, LineStyle };
 
-struct OptionSpec {
+struct OptionForm {
   ValueKind kind;
   int32_t low = 0, high = 0;  // accepted keyword values
 };
 
-OptionSpec specOf(int32_t code) {
+OptionForm formOf(int32_t code) {
   switch (code) {
     case OPT_AXESCLIP:
     case OPT_FILLRULE:
@@ -202,12 +202,12 @@ std::vector<double> readDashElements() {
 ValueDescriptor* builtinSet() {
   int32_t code = fetchInt(ARG_FIRST);
   if (code < 0 || code >= OPTION_COUNT) raiseError(ERR_UNRECOGNIZED_OPTION);
-  OptionSpec spec = specOf(code);
+  OptionForm form = formOf(code);
   // The values are read first: no lock is held while script expressions run.
-  switch (spec.kind) {
+  switch (form.kind) {
     case ValueKind::Keyword: {
       int32_t v = fetchInt(ARG_LAST);
-      if (v < spec.low || v > spec.high) raiseError(ERR_OUT_OF_RANGE);
+      if (v < form.low || v > form.high) raiseError(ERR_OUT_OF_RANGE);
       DrawingLock lock;
       setKeyword(code, v);
       break;
@@ -334,6 +334,12 @@ OptionValue optionValue(int32_t code) {
   }
 }
 
+// Error 38 for pattoff, which get does not report, and for unknown codes.
+OptionValue checkedOptionValue(int32_t code) {
+  if (code == OPT_PATTOFF || code < 0 || code >= OPTION_COUNT) raiseError(ERR_UNRECOGNIZED_OPTION);
+  return optionValue(code);
+}
+
 // get's optional second argument: a char array with storage.
 ValueDescriptor* readTextArgument() {
   ValueCell cell;
@@ -349,14 +355,15 @@ ValueDescriptor* builtinGet() {
   readOpeningParenthesis();
   int32_t code = evalInt();
   ValueDescriptor* target = moreArguments() ? readTextArgument() : nullptr;
-  if (code == OPT_PATTOFF || code < 0 || code >= OPTION_COUNT) raiseError(ERR_UNRECOGNIZED_OPTION);
-  OptionValue value = optionValue(code);
+  OptionValue value = checkedOptionValue(code);
   if (target) storeScriptText(target, value.text);
   if (value.floating && value.number != 0) return makeDoubleResult(value.number);
   return makeIntResult(int32_t(value.number));
 }
 
 }  // namespace
+
+std::string optionText(int32_t code) { return checkedOptionValue(code).text; }
 
 void setPageRotation(bool on) {
   GraphicsState& s = gs();

@@ -1,12 +1,18 @@
 // The option changes that set makes and other parts reuse.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kurvo {
 
 // The page is turned about this width (cm) when pagerot goes on or off.
 inline constexpr double kPageWidthForRotation = 20;
+
+// The text get gives for an option's value (its keyword, or the number);
+// error 38 for pattoff and codes outside 0-32.
+std::string optionText(int32_t code);
 
 // Turns the page to landscape or back; the value in force does nothing.
 void setPageRotation(bool on);

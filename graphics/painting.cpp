@@ -116,15 +116,19 @@ void clipPath() {
   s.path = {};
   s.subpathOpen = 0;
   s.hasCurrentPoint = 0;
+  appendClipItem(s.clipPath);
+  strokePath();
+}
+
+void appendClipItem(const DisplayList& clip) {
   DisplayList copy;
-  if (!copyDisplayList(s.clipPath, copy)) raiseError(ERR_OUT_OF_MEMORY);
+  if (!copyDisplayList(clip, copy)) raiseError(ERR_OUT_OF_MEMORY);
   auto* item = new (std::nothrow) ClipItem(copy);
   if (!item) {
     freeDisplayList(copy);
     raiseError(ERR_OUT_OF_MEMORY);
   }
-  appendToPath(item, s.subpathOpen);
-  strokePath();
+  appendToPath(item, currentState.subpathOpen);
 }
 
 DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode) {

@@ -42,6 +42,10 @@ void strokePath();
 void fillPath();
 void clipPath();
 
+// Appends to the current path a clip item holding a copy of `clip`, so that
+// drawing the display list re-establishes that clip there.
+void appendClipItem(const DisplayList& clip);
+
 // Marks the current subpath closed and adds a closing segment when its
 // start and the current point differ by more than half a device unit.
 void closeCurrentSubpath();

@@ -149,15 +149,19 @@ ValueDescriptor* builtinRmoveto() {
   return noResult();
 }
 
-ValueDescriptor* builtinLineto() {
-  forEachPair([](PagePoint p) { lineStep(mapPoint(p)); });
+// lineto, arrowto: a step to every point given.
+template <void (*Step)(PagePoint)>
+ValueDescriptor* absolutePairs() {
+  forEachPair([](PagePoint p) { Step(mapPoint(p)); });
   return noResult();
 }
 
-ValueDescriptor* builtinRlineto() {
+// rlineto, rarrowto: a step by every offset given.
+template <void (*Step)(PagePoint)>
+ValueDescriptor* relativePairs() {
   forEachPair([](PagePoint d) {
     requireCurrentPoint();
-    lineStep(relativeTarget(d));
+    Step(relativeTarget(d));
   });
   return noResult();
 }
@@ -319,36 +323,26 @@ void arrowStep(PagePoint to) {
   s.subpathOpen = 0;
 }
 
-ValueDescriptor* builtinArrowto() {
-  forEachPair([](PagePoint p) { arrowStep(mapPoint(p)); });
-  return noResult();
-}
-
-ValueDescriptor* builtinRarrowto() {
-  forEachPair([](PagePoint d) {
-    requireCurrentPoint();
-    arrowStep(relativeTarget(d));
-  });
-  return noResult();
-}
-
-struct Row {
-  const char* name;
-  BuiltinFunction function;
-};
-
-constexpr Row kPathBuiltins[] = {
-    {"newpath", builtinNewpath}, {"moveto", builtinMoveto},       {"rmoveto", builtinRmoveto},
-    {"lineto", builtinLineto},   {"rlineto", builtinRlineto},     {"alineto", builtinAlineto},
-    {"arc", builtinArc},         {"arcn", builtinArcn},           {"arcto", builtinArcto},
-    {"curveto", builtinCurveto}, {"closepath", builtinClosepath}, {"box", builtinBox},
-    {"whereis", builtinWhereis}, {"arrowto", builtinArrowto},     {"rarrowto", builtinRarrowto},
+constexpr NamedBuiltin kPathBuiltins[] = {
+    {"newpath", builtinNewpath},
+    {"moveto", builtinMoveto},
+    {"rmoveto", builtinRmoveto},
+    {"lineto", absolutePairs<lineStep>},
+    {"rlineto", relativePairs<lineStep>},
+    {"alineto", builtinAlineto},
+    {"arc", builtinArc},
+    {"arcn", builtinArcn},
+    {"arcto", builtinArcto},
+    {"curveto", builtinCurveto},
+    {"closepath", builtinClosepath},
+    {"box", builtinBox},
+    {"whereis", builtinWhereis},
+    {"arrowto", absolutePairs<arrowStep>},
+    {"rarrowto", relativePairs<arrowStep>},
 };
 
 }  // namespace
 
-void registerPathBuiltins() {
-  for (const Row& row : kPathBuiltins) setBuiltinFunction(row.name, row.function);
-}
+void registerPathBuiltins() { registerBuiltins(kPathBuiltins); }
 
 }  // namespace kurvo

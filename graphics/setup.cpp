@@ -1,5 +1,6 @@
 #include "graphics/setup.h"
 
+#include "graphics/hooks.h"
 #include "graphics/pages.h"
 #include "graphics/painting.h"
 #include "graphics/state.h"
@@ -9,6 +10,8 @@
 #include "script/runner.h"
 
 namespace kurvo {
+
+GraphicsHooks graphicsHooks;
 
 namespace {
 
@@ -31,6 +34,10 @@ void clearWindowIfMarked() {
 }
 
 }  // namespace
+
+void registerBuiltins(std::span<const NamedBuiltin> rows) {
+  for (const NamedBuiltin& row : rows) setBuiltinFunction(row.name, row.function);
+}
 
 void installGraphics() {
   addBuiltinRegistrar(registerGraphicsBuiltins);

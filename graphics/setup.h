@@ -3,6 +3,10 @@
 // installGraphics() once before they run scripts.
 #pragma once
 
+#include <span>
+
+#include "script/builtin_table.h"
+
 namespace kurvo {
 
 void installGraphics();
@@ -10,6 +14,12 @@ void installGraphics();
 // saved states, the persistent highlights, the dash slots) and returns it
 // to its state at start-up; at program end, and between tests.
 void releaseGraphics();
+
+struct NamedBuiltin {
+  const char* name;
+  BuiltinFunction function;
+};
+void registerBuiltins(std::span<const NamedBuiltin> rows);
 
 // The rows of each group of built-ins.
 void registerPathBuiltins();

@@ -65,14 +65,7 @@ void restoreGraphicsState() {
   resetDeviceClip();
   if (!currentState.clipPath.empty()) {
     applyClipPath(currentState.clipPath);
-    DisplayList copy;
-    if (!copyDisplayList(currentState.clipPath, copy)) raiseError(ERR_OUT_OF_MEMORY);
-    auto* item = new (std::nothrow) ClipItem(copy);
-    if (!item) {
-      freeDisplayList(copy);
-      raiseError(ERR_OUT_OF_MEMORY);
-    }
-    appendToPath(item, currentState.subpathOpen);
+    appendClipItem(currentState.clipPath);
   }
   updateInverse();
 }

@@ -13,18 +13,12 @@ namespace kurvo {
 
 namespace {
 
-ValueDescriptor* builtinTranslate() {
-  double tx = fetchDouble(ARG_FIRST);
-  double ty = fetchDouble(ARG_LAST);
-  translateMatrix(currentState.ctm, tx, ty);
-  updateInverse();
-  return noResult();
-}
-
-ValueDescriptor* builtinScale() {
-  double sx = fetchDouble(ARG_FIRST);
-  double sy = fetchDouble(ARG_LAST);
-  scaleMatrix(currentState.ctm, sx, sy);
+// translate and scale: two doubles applied to the CTM.
+template <void (*Apply)(Matrix&, double, double)>
+ValueDescriptor* ctmBuiltin() {
+  double x = fetchDouble(ARG_FIRST);
+  double y = fetchDouble(ARG_LAST);
+  Apply(currentState.ctm, x, y);
   updateInverse();
   return noResult();
 }
@@ -48,14 +42,9 @@ void stroke() {
   currentState.autoPaint = 1;
 }
 
-struct Row {
-  const char* name;
-  BuiltinFunction function;
-};
-
-constexpr Row kStateBuiltins[] = {
-    {"translate", builtinTranslate},
-    {"scale", builtinScale},
+constexpr NamedBuiltin kStateBuiltins[] = {
+    {"translate", ctmBuiltin<translateMatrix>},
+    {"scale", ctmBuiltin<scaleMatrix>},
     {"rotate", builtinRotate},
     {"gsave", noArgumentBuiltin<saveGraphicsState>},
     {"grestore", noArgumentBuiltin<restoreGraphicsState>},
@@ -69,8 +58,6 @@ constexpr Row kStateBuiltins[] = {
 
 }  // namespace
 
-void registerStateBuiltins() {
-  for (const Row& row : kStateBuiltins) setBuiltinFunction(row.name, row.function);
-}
+void registerStateBuiltins() { registerBuiltins(kStateBuiltins); }
 
 }  // namespace kurvo

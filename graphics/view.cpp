@@ -107,6 +107,7 @@ int selectDevice(int kind, int width, int height) {
   windowState.deviceLowerLeft = fromDevice({double(v.box.xMin), double(v.box.yMin)});
   windowState.deviceUpperRight = fromDevice({double(v.box.xMax), double(v.box.yMax)});
   resetDeviceClip();
+  publishReadout();
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "graphics/painting.h"
+
 namespace kurvo {
 
 RecordingBackend::Record& RecordingBackend::add(Call call) {
@@ -11,7 +13,9 @@ RecordingBackend::Record& RecordingBackend::add(Call call) {
 }
 
 void RecordingBackend::drawSegment(const SegmentRecord& segment) {
-  add(Call::Segment).segment = segment;
+  Record& r = add(Call::Segment);
+  r.segment = segment;
+  r.hit = hitRecordingOn();
 }
 
 void RecordingBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
@@ -19,6 +23,7 @@ void RecordingBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
   r.segment.start = start;
   r.segment.end = end;
   r.move = takeNewSubpath();
+  r.hit = hitRecordingOn();
 }
 
 void RecordingBackend::beginFillGroup(int colour) { add(Call::FillBegin).colour = colour; }

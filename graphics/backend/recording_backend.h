@@ -37,6 +37,8 @@ class RecordingBackend final : public Backend {
     int rule = 0;                       // fill and clip ends
     DeviceBox box;                      // ClearView, HitGridAllocate
     const DisplayItem* item = nullptr;  // CurrentItem
+    // Segment, PathSegment: whether the screen's hit grid records the piece.
+    bool hit = false;
   };
 
   void drawSegment(const SegmentRecord& segment) override;

@@ -246,6 +246,14 @@ class ListMergeTest : public test::EngineTest {
     return appendNode(list, item, f);
   }
 
+  // A run of one function line (line 3) called from the given lines, each
+  // call drawing the line item at its x.
+  static void callsOfLineThree(DisplayList& list, std::vector<std::pair<double, int>> calls) {
+    add(list, 0, 0, 0, KIND_RUN_START);
+    for (auto [x, callLine] : calls) add(list, 3, 0, x, KIND_ITEM, callLine);
+    add(list, 13, 0, 0, KIND_RUN_END);
+  }
+
   static std::vector<std::string> states(const DisplayList& list) {
     std::vector<std::string> out;
     for (DisplayNode* n : nodesOf(list))
@@ -305,29 +313,18 @@ TEST_F(ListMergeTest, MergingMovesCurrentAxesToTheKeptFrame) {
 
 TEST_F(ListMergeTest, CallsThatNoLongerMatchReplaceTheRest) {
   // A function line called from other lines than before: nothing pairs up.
-  add(displayedList, 0, 0, 0, KIND_RUN_START);
-  add(displayedList, 3, 0, 1, KIND_ITEM, 10);
-  add(displayedList, 3, 0, 2, KIND_ITEM, 12);
-  add(displayedList, 13, 0, 0, KIND_RUN_END);
-  add(pendingList, 0, 0, 0, KIND_RUN_START);
-  add(pendingList, 3, 0, 1, KIND_ITEM, 11);
-  add(pendingList, 3, 0, 5, KIND_ITEM, 13);
-  add(pendingList, 13, 0, 0, KIND_RUN_END);
+  callsOfLineThree(displayedList, {{1, 10}, {2, 12}});
+  callsOfLineThree(pendingList, {{1, 11}, {5, 13}});
   mergeRun();
   EXPECT_EQ(states(displayedList), (std::vector<std::string>{"0:2", "3:2", "3:2", "13:2"}));
   EXPECT_EQ(displayedList.first()->next->callLine, 11);
-  EXPECT_EQ(states(pendingList), (std::vector<std::string>{"0:2", "13:2", "3:3", "3:3"}));
+  EXPECT_EQ(states(pendingList), (std::vector<std::string>{"0:2", "3:3", "3:3", "13:2"}));
 }
 
 TEST_F(ListMergeTest, ResynchronisesOnTheNextMatchingPair) {
   // A new call of a function line before an old one.
-  add(displayedList, 0, 0, 0, KIND_RUN_START);
-  add(displayedList, 3, 0, 2, KIND_ITEM, 12);
-  add(displayedList, 13, 0, 0, KIND_RUN_END);
-  add(pendingList, 0, 0, 0, KIND_RUN_START);
-  add(pendingList, 3, 0, 7, KIND_ITEM, 11);
-  add(pendingList, 3, 0, 2, KIND_ITEM, 12);
-  add(pendingList, 13, 0, 0, KIND_RUN_END);
+  callsOfLineThree(displayedList, {{2, 12}});
+  callsOfLineThree(pendingList, {{7, 11}, {2, 12}});
   for (DisplayNode* n : nodesOf(displayedList)) n->setState(STATE_DRAWN);
   mergeRun();
   auto shown = nodesOf(displayedList);
@@ -341,13 +338,8 @@ TEST_F(ListMergeTest, ResynchronisesOnTheNextMatchingPair) {
   freeDisplayList(pendingList);
 
   // An old call that is gone.
-  add(displayedList, 0, 0, 0, KIND_RUN_START);
-  add(displayedList, 3, 0, 1, KIND_ITEM, 10);
-  add(displayedList, 3, 0, 2, KIND_ITEM, 12);
-  add(displayedList, 13, 0, 0, KIND_RUN_END);
-  add(pendingList, 0, 0, 0, KIND_RUN_START);
-  add(pendingList, 3, 0, 2, KIND_ITEM, 12);
-  add(pendingList, 13, 0, 0, KIND_RUN_END);
+  callsOfLineThree(displayedList, {{1, 10}, {2, 12}});
+  callsOfLineThree(pendingList, {{2, 12}});
   mergeRun();
   shown = nodesOf(displayedList);
   ASSERT_EQ(shown.size(), 3u);

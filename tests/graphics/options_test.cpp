@@ -1,5 +1,7 @@
 // The drawing options: set and get agree for every option, the stored
 // forms, the dash slots and the errors.
+#include "graphics/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +209,14 @@ TEST_F(OptionsTest, Errors) {
       {"char b[8];\nget(LINECAP, b;", ERR_PARENS_EXPECTED},
   };
   for (const ErrorCase& c : table) EXPECT_EQ(runMain(c.body), c.error) << c.body;
+}
+
+TEST_F(OptionsTest, OptionTextServesTheKeywordMenus) {
+  ASSERT_EQ(runMain("set(LINEJOIN, ROUNDJOIN); set(LINEWIDTH, 0.25);"), 0);
+  EXPECT_EQ(optionText(OPT_LINEJOIN), "roundjoin");
+  EXPECT_EQ(optionText(OPT_LINEWIDTH), "0.25");
+  EXPECT_THROW(optionText(OPT_PATTOFF), ScriptError);
+  EXPECT_THROW(optionText(OPTION_COUNT), ScriptError);
 }
 
 TEST(OptionNames, TablesFollowTheOptionCodes) {

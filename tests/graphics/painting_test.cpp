@@ -202,6 +202,22 @@ TEST_F(PaintingTest, EachClipReplacesThePreviousOne) {
   EXPECT_EQ(runMain("clip();"), ERR_NO_CURRENT_PATH);
 }
 
+TEST_F(PaintingTest, TheHitGridRecordsScreenDrawingButNoClipPath) {
+  ASSERT_EQ(runMain("box(1, 1, 5, 5); clip();\nbox(2, 2, 3, 3); fill();\n"
+                    "moveto(0, 0); lineto(4, 4); stroke();"),
+            0);
+  auto pieces = backend.recordsOf(Call::PathSegment);
+  ASSERT_EQ(pieces.size(), 8u);
+  for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ(pieces[i].hit, i >= 4) << i;
+  EXPECT_TRUE(segments().back().hit);
+  backend.clear();
+  currentState.outputMode = OUTPUT_POSTSCRIPT;
+  setAllStates(STATE_TO_DRAW);
+  drawPending();
+  currentState.outputMode = OUTPUT_SCREEN;
+  for (const auto& r : backend.records()) EXPECT_FALSE(r.hit);
+}
+
 TEST_F(PaintingTest, ARedrawAppliesClipsWithTheLiveFillRule) {
   ASSERT_EQ(runMain("box(1, 1, 5, 5); clip();"), 0);
   ASSERT_EQ(backend.recordsOf(Call::ClipEnd).back().rule, 0);
