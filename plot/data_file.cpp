@@ -1,5 +1,6 @@
 #include "plot/data_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 
 #include "script/errors.h"
 
@@ -19,7 +19,9 @@ namespace {
 // Blanks after the comma and tab replacements.
 bool isBlank(char c) { return c == ' ' || c == ',' || c == '\t'; }
 
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Token separators of the column count: white space and commas.
 bool separates(char c) { return isWhite(c) || c == ','; }

@@ -169,7 +169,8 @@ void DataPlotItem::draw() {
 void DataPlotItem::emitPath() const {
   Backend& device = drawingBackend();
   for (size_t i = 1; i < points.size(); ++i)
-    if (segmentDrawn(inside, i)) device.emitPathSegment(toDevice(points[i - 1]), toDevice(points[i]));
+    if (segmentDrawn(inside, i))
+      device.emitPathSegment(toDevice(points[i - 1]), toDevice(points[i]));
 }
 
 void DataPlotItem::highlight(int colour) const {
@@ -219,8 +220,7 @@ DataPlotItem* makeDataPlot(const DataArray& data, int xcol, int ycol) {
   for (int64_t r = 0; r < data.rows; ++r) {
     double x = data.at(r, xcol) * s.xMult + s.xShift;
     double y = data.at(r, ycol) * s.yMult + s.yShift;
-    item->inside[r] =
-        s.xRange[0] <= x && x <= s.xRange[1] && s.yRange[0] <= y && y <= s.yRange[1];
+    item->inside[r] = s.xRange[0] <= x && x <= s.xRange[1] && s.yRange[0] <= y && y <= s.yRange[1];
     x = transformedValue(xt, x);
     y = transformedValue(yt, y);
     item->points[r] = s.axesCoords ? PagePoint{x, y} : dataToPage(a, x, y);
@@ -317,7 +317,7 @@ ValueDescriptor* builtinPlotdata() {
   GraphicsState& s = currentState;
   auto* frame = static_cast<AxesFrameItem*>(
       s.currentAxes && s.currentAxes->itemClass() == ItemClass::AxesFrame ? s.currentAxes
-                                                                         : nullptr);
+                                                                          : nullptr);
   Range x = axisRange(frame, true, args);
   Range y = axisRange(frame, false, args);
   saveGraphicsState();

@@ -1,11 +1,12 @@
 // Axes frames: decades, automatic ranges, frame placement and the frame built-ins.
+#include "plot/axes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "graphics/state.h"
-#include "plot/axes.h"
 #include "plot_fixture.h"
 #include "script/errors.h"
 

@@ -28,11 +28,11 @@ TEST(DataLines, WhichLinesCountAndHowTheyScan) {
   } cases[] = {
       {"1 2 3", {1, 2, 3}},
       {"1,2,3", {1, 2, 3}},
-      {"1\t2\t3", {1, 2, 3}},                 // a tab is 8 blanks
-      {"1 abc 3", {1, 1, 3}},                 // a token that is no number repeats the one before
-      {"1.5e1x 2 3 4", {15, 2, 3}},           // the rest of a token is passed over; extras ignored
-      {"7", {7, 0, 0}},                       // unset cells stay 0
-      {"inf -nan 0x10", {INFINITY, NAN, 16}}, // what %lf accepts
+      {"1\t2\t3", {1, 2, 3}},                  // a tab is 8 blanks
+      {"1 abc 3", {1, 1, 3}},                  // a token that is no number repeats the one before
+      {"1.5e1x 2 3 4", {15, 2, 3}},            // the rest of a token is passed over; extras ignored
+      {"7", {7, 0, 0}},                        // unset cells stay 0
+      {"inf -nan 0x10", {INFINITY, NAN, 16}},  // what %lf accepts
   };
   for (const auto& c : cases) {
     double row[3] = {0, 0, 0}, last = 0;
@@ -169,7 +169,8 @@ TEST_F(DataPlots, FitlineOnKnownLines) {
 
 TEST_F(DataPlots, ErrorBarsAndSymbols) {
   std::string path = dataFile("e.dat", "1 2 0.5\n");
-  ASSERT_EQ(runMain("double *e; readdata(\"" + path + "\", e);\n"
+  ASSERT_EQ(runMain("double *e; readdata(\"" + path +
+                    "\", e);\n"
                     "axes_box(10, 10, 0, 0, 10, 10, 0, 0); errorbars(YVALS, e, 0, 1, 2);"),
             0);
   auto lines = itemsOf(ItemClass::Line);
@@ -177,7 +178,8 @@ TEST_F(DataPlots, ErrorBarsAndSymbols) {
   EXPECT_DOUBLE_EQ(lines[0]->p0.y, 1.5);
   EXPECT_DOUBLE_EQ(lines[0]->p1.y, 2.5);
   EXPECT_DOUBLE_EQ(lines[1]->p1.x - lines[1]->p0.x, 0.35);
-  EXPECT_EQ(runMain("double *e; readdata(\"" + path + "\", e); abox(5, 5);\n"
+  EXPECT_EQ(runMain("double *e; readdata(\"" + path +
+                    "\", e); abox(5, 5);\n"
                     "errorbars(2, e, 0, 1, 2);"),
             ERR_OUT_OF_RANGE);
   ASSERT_EQ(runMain("symbol(3, 4, 15);"), 0);

@@ -29,8 +29,8 @@ TEST_P(Examples, RendersInGhostscript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plotting, Examples,
-                         testing::Values("plotdata", "loglog", "inverse", "symbols", "fit",
-                                         "greek", "twosets", "axesbox"));
+                         testing::Values("plotdata", "loglog", "inverse", "symbols", "fit", "greek",
+                                         "twosets", "axesbox"));
 
 TEST(ExampleOutput, TheFitIsPrinted) {
   test::TempDir dir;

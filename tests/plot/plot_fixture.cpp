@@ -26,7 +26,7 @@ void PlotTest::TearDown() {
 AxesFrameItem* PlotTest::frame() const {
   DisplayItem* item = currentState.currentAxes;
   return item && item->itemClass() == ItemClass::AxesFrame ? static_cast<AxesFrameItem*>(item)
-                                                          : nullptr;
+                                                           : nullptr;
 }
 
 std::vector<DisplayItem*> PlotTest::itemsOf(ItemClass c) const {

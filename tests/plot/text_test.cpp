@@ -1,11 +1,12 @@
 // String layout: switches, scripts, backspace, measuring, justification, labels.
+#include "plot/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "graphics/state.h"
 #include "plot/stroke_fonts.h"
-#include "plot/text.h"
 #include "plot_fixture.h"
 #include "script/errors.h"
 
@@ -30,7 +31,9 @@ Box boxOf(const DisplayItem* item) {
   return b;
 }
 
-int glyphNumber(const DisplayItem* item) { return static_cast<const PolygonItem*>(item)->glyphIndex; }
+int glyphNumber(const DisplayItem* item) {
+  return static_cast<const PolygonItem*>(item)->glyphIndex;
+}
 
 TEST_F(Text, SwitchesPickFontsAndGlyphs) {
   ASSERT_EQ(runMain("text(5, 5, \"a!a!$0$\\$\");"), 0);
@@ -56,8 +59,8 @@ TEST_F(Text, ScriptsBackspaceAndTheEnd) {
   ASSERT_EQ(runMain("text(5, 5, \"o\\bx\");"), 0);
   g = itemsOf(ItemClass::Polygon);
   ASSERT_EQ(g.size(), 2u);
-  EXPECT_NEAR((boxOf(g[0]).left + boxOf(g[0]).right) / 2, (boxOf(g[1]).left + boxOf(g[1]).right) / 2,
-              0.05);
+  EXPECT_NEAR((boxOf(g[0]).left + boxOf(g[0]).right) / 2,
+              (boxOf(g[1]).left + boxOf(g[1]).right) / 2, 0.05);
   ASSERT_EQ(runMain("char s[3]; s[0] = 65; s[1] = 92; text(5, 5, s);"), 0);
   EXPECT_EQ(itemsOf(ItemClass::Polygon).size(), 1u);
 }

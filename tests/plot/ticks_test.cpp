@@ -1,11 +1,12 @@
 // Tick values for the three axis types, tick labels and the outer box.
+#include "plot/ticks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "plot/axes.h"
-#include "plot/ticks.h"
 #include "plot_fixture.h"
 #include "script/errors.h"
 
@@ -55,7 +56,8 @@ TEST_F(Ticks, ValuesByAxisType) {
       {"set(AXESTYPE, LOGX); axes_box(10, 10, 1, 0, 1e6, 1); tickmarks(0);",
        {1, 10, 100, 1000, 1e4, 1e5}},
       // 1/x from 1 to 4: every 0.3 from 1.2 to 3.9, stored as data values.
-      {"set(AXESTYPE, INVX); axes_box(10, 10, 1, 0, 0.25, 1); tickmarks(0);", inverse(1.2, 0.3, 10)},
+      {"set(AXESTYPE, INVX); axes_box(10, 10, 1, 0, 0.25, 1); tickmarks(0);",
+       inverse(1.2, 0.3, 10)},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(runMain(c.body), 0) << c.body;
@@ -117,7 +119,9 @@ TEST_F(Ticks, LabelsAndTheOuterBox) {
   ASSERT_EQ(runMain("axes_box(10, 10, 0, 0, 10, 10, 2, 3); tickmarks(); ticklabel();"), 0);
   // Eleven ticks are labelled every fifth, bottom then left, each side last
   // label first.
-  EXPECT_EQ(glyphText(itemsOf(ItemClass::Polygon)), "1050" "1050");
+  EXPECT_EQ(glyphText(itemsOf(ItemClass::Polygon)),
+            "1050"
+            "1050");
   const AxesPart& a = frame()->axes;
   // Bottom labels stand 1.4 cm below the frame; the box reaches half a
   // label height (times the aspect) further.
