@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "editor/core/files.h"
 #include "editor/core/linelist.h"
@@ -162,7 +164,28 @@ bool drawPageBody(PostScriptBackend& ps) {
   return ok;
 }
 
-uint8_t writeDocument(Document& doc, const std::string& path, std::string& message) {
+// Copies the page body after the frame's "%%Page" line.
+bool copyBody(FILE* body, FILE* out) {
+  std::rewind(body);
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, body)) > 0)
+    if (std::fwrite(buffer, 1, n, out) != n) return false;
+  return !std::ferror(body);
+}
+
+// Writes the lines between the document's empty first and last lines, each
+// with a line end, and the page body after "%%Page".
+bool writeFrameAndBody(const Document& doc, FILE* body, FILE* out) {
+  for (LineRecord* l = doc.head ? doc.head->next : nullptr; l && l->next; l = l->next) {
+    if (std::fputs(l->text, out) == EOF || std::fputc('\n', out) == EOF) return false;
+    if (std::strstr(l->text, "%%Page") && !copyBody(body, out)) return false;
+  }
+  return std::fflush(out) == 0;
+}
+
+uint8_t writeDocument(const Document& doc, FILE* body, const std::string& path,
+                      std::string& message) {
   uint8_t flags = 0;
   Message m;
   if (openFile(path.c_str(), flags, false, m) != 0) {
@@ -170,10 +193,10 @@ uint8_t writeDocument(Document& doc, const std::string& path, std::string& messa
     message = "unable to open file " + path;
     return EPS_CANNOT_OPEN;
   }
-  int written = writeLines(m, doc.head, fileStream);
+  bool written = writeFrameAndBody(doc, body, fileStream);
   parkStream();
-  if (written != 0) {
-    message = m;
+  if (!written) {
+    message = "unable to write to file";
     return EPS_WRITE_FAILED;
   }
   return EPS_WRITTEN;
@@ -211,10 +234,24 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }
-  doc.moveTo("%%Page");
-  PostScriptBackend ps([&doc](const std::string& line) { return doc.append(line); });
-  if (!drawPageBody(ps) || doc.failed) {
-    message = doc.message;
+  // The page body streams into an anonymous temporary file: the file gets
+  // the same bytes as from a line per record, without holding the body.
+  FILE* body = std::tmpfile();
+  if (!body) {
+    message = "out of dynamic memory";
+    return EPS_OUT_OF_MEMORY;
+  }
+  struct CloseBody {
+    FILE* f;
+    ~CloseBody() { std::fclose(f); }
+  } closeBody{body};
+  PostScriptBackend ps([body](std::string_view line) {
+    return std::fwrite(line.data(), 1, line.size(), body) == line.size() &&
+           std::fputc('\n', body) != EOF;
+  });
+  bool drawn = drawPageBody(ps);
+  if (!drawn || doc.failed) {
+    message = doc.failed ? doc.message : "out of dynamic memory";
     return EPS_OUT_OF_MEMORY;
   }
   doc.moveTo("%!PS");
@@ -222,7 +259,7 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }
-  return writeDocument(doc, path, message);
+  return writeDocument(doc, body, path, message);
 }
 
 }  // namespace kurvo

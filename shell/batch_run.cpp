@@ -7,6 +7,7 @@
 #include "editor/core/linelist.h"
 #include "graphics/setup.h"
 #include "platform/thread.h"
+#include "plot/setup.h"
 #include "plot/stroke_fonts.h"
 #include "script/interpreter.h"
 #include "script/run_output.h"
@@ -50,7 +51,7 @@ void freeBuffer(FileRecord* f) {
 
 int runScriptFile(const std::string& path, const std::function<int(int)>& afterRun) {
   // A drawing run draws through the back end that draws nothing.
-  installGraphics();
+  installPlotting();
   FileRecord* ring = nullptr;
   Message message;
   // Text and symbols are drawn from the stroke fonts, loaded before the run

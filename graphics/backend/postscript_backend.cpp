@@ -16,11 +16,15 @@ const double greyLevels[8] = {0.0, 0.15, 0.6, 0.75, 0.25, 0.4, 0.85, 1.0};
 // line widths beyond the corner.
 constexpr double kMiterLimit = 10.0;
 
-// C's "%g": six significant digits, the same bytes in every locale.
+// Writes v as C's "%g" does (six significant digits, the same bytes in
+// every locale) at `at`; returns the end.
+char* putNumber(char* at, char* end, double v) {
+  return std::to_chars(at, end, v, std::chars_format::general, 6).ptr;
+}
+
 std::string number(double v) {
   char text[32];
-  auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
-  return std::string(text, result.ptr);
+  return std::string(text, putNumber(text, text + sizeof text, v));
 }
 
 bool isCap(uint8_t code) { return code < CODE_MITER; }
@@ -41,10 +45,10 @@ double greyLevel(int colour) {
   return greyLevels[colour];
 }
 
-PostScriptBackend::PostScriptBackend(std::function<bool(const std::string&)> appendLine)
+PostScriptBackend::PostScriptBackend(std::function<bool(std::string_view)> appendLine)
     : append_(std::move(appendLine)) {}
 
-bool PostScriptBackend::put(const std::string& line) {
+bool PostScriptBackend::put(std::string_view line) {
   if (failed_) return false;
   if (!append_(line)) failed_ = true;
   return !failed_;
@@ -59,7 +63,14 @@ void PostScriptBackend::widen(DevicePoint p) {
 
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
   widen(p);
-  return put(number(p.x) + " " + number(p.y) + " " + op);
+  char line[96];
+  char* end = line + sizeof line - 8;
+  char* at = putNumber(line, end, p.x);
+  *at++ = ' ';
+  at = putNumber(at, end, p.y);
+  *at++ = ' ';
+  for (const char* o = op; *o;) *at++ = *o++;
+  return put(std::string_view(line, size_t(at - line)));
 }
 
 bool PostScriptBackend::setGrey(int colour) {

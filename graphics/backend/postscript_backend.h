@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "graphics/backend/backend.h"
 
@@ -20,7 +21,7 @@ struct PsBoundingBox {
 class PostScriptBackend final : public Backend {
  public:
   // `appendLine` adds one line to the document; false when memory ran out.
-  explicit PostScriptBackend(std::function<bool(const std::string&)> appendLine);
+  explicit PostScriptBackend(std::function<bool(std::string_view)> appendLine);
 
   // The writer state at the start of a page body, and its reset line
   // ("1 w 0 j 0 c 0 0 m") appended; false when the append failed.
@@ -49,12 +50,12 @@ class PostScriptBackend final : public Backend {
   void clearHitGrid() override {}
 
  private:
-  bool put(const std::string& line);
+  bool put(std::string_view line);
   bool putPoint(DevicePoint p, const char* op);
   bool setGrey(int colour);
   void widen(DevicePoint p);
 
-  std::function<bool(const std::string&)> append_;
+  std::function<bool(std::string_view)> append_;
   int lastGrey_ = 0;
   int lastCap_ = 0;
   int lastJoin_ = 0;

@@ -289,8 +289,8 @@ namespace {
 // Numbers are written as C's "%g" writes them, whatever the locale.
 TEST(PostScriptNumbers, MatchTheCFormat) {
   std::vector<std::string> lines;
-  PostScriptBackend ps([&](const std::string& l) {
-    lines.push_back(l);
+  PostScriptBackend ps([&](std::string_view l) {
+    lines.emplace_back(l);
     return true;
   });
   const double values[] = {0, 1, 5, 200, 2600, 0.5, 1234567, 0.0001234, 1e-7, 99999.95, 1.0 / 3};
