@@ -1,10 +1,16 @@
 // Dispatch to the commands installed by the editor's later parts.
 #include "editor/extensions.h"
 
+#include "editor/search.h"
+
 namespace kurvo {
 
 EditorExtensions& editorExtensions() {
-  static EditorExtensions extensions;
+  static EditorExtensions extensions = [] {
+    EditorExtensions installed;
+    installSearchCommands(installed);
+    return installed;
+  }();
   return extensions;
 }
 

@@ -34,7 +34,9 @@ int newLineIndent() {
   return std::max<int>(settingValue(&Settings::left_margin), 0);
 }
 
-bool replaceText(LineRecord* line, const std::string& text) {
+}  // namespace
+
+bool replaceLineText(LineRecord* line, const std::string& text) {
   char* copy = allocText(text.c_str(), text.size());
   if (!copy) return false;
   freeText(line->text);
@@ -46,11 +48,13 @@ void showFailure(int status, const Message& message) {
   if (status < 0) showModal(message);
 }
 
-void redraw() {
+void redrawAtCursor() {
   ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
   redrawWindow();
   showStatus();
 }
+
+namespace {
 
 // Inserts an empty line with `text` after `after`; null when memory runs out.
 LineRecord* insertAfter(LineRecord* after, const char* text, Message& message) {
@@ -251,7 +255,7 @@ void newLine() {
   ++ed.cursorRow;
   if (ed.cursorRow > ed.textTop + ed.textRows) ed.cursorRow = ed.textTop + ed.textRows;
   showFailure(recordUndo(added, added, line, nullptr, file, LINES_INSERTED, 0, message), message);
-  redraw();
+  redrawAtCursor();
 }
 
 void splitLine() {
@@ -272,7 +276,7 @@ void splitLine() {
     text.resize(column);
   }
   std::string added = std::string(static_cast<size_t>(indent), ' ') + rest;
-  if (!replaceText(line, text)) {
+  if (!replaceLineText(line, text)) {
     freeLines(snapshot);
     return showModal("out of memory");
   }
@@ -289,7 +293,7 @@ void splitLine() {
   renumberFrom(line, file);
   shiftPlaceMarks(ed.placeMarks, file, next->number, 1);
   showFailure(recordUndo(next, next, line, nullptr, file, LINES_INSERTED, 1, message), message);
-  redraw();
+  redrawAtCursor();
 }
 
 void joinLines() {
@@ -303,7 +307,7 @@ void joinLines() {
   std::string text(line->text, trimmedLength(line->text));
   text += ' ';
   text += next->text + leadingBlanks(next->text);
-  if (!replaceText(line, text)) {
+  if (!replaceLineText(line, text)) {
     freeLines(snapshot);
     return showModal("out of memory");
   }
@@ -320,7 +324,7 @@ void joinLines() {
   renumberFrom(line, file);
   shiftPlaceMarks(ed.placeMarks, file, line->number + 1, -1);
   showFailure(recordUndo(next, next, following, nullptr, file, LINES_DELETED, 1, message), message);
-  redraw();
+  redrawAtCursor();
 }
 
 void deleteLine() {
@@ -344,7 +348,7 @@ void deleteLine() {
       recordUndo(line, line, following, nullptr, file, LINES_DELETED, ed.deleteGroup, message),
       message);
   ed.deleteGroup = ed.repeatCount == 0 ? 0 : ed.deleteGroup + 1;
-  redraw();
+  redrawAtCursor();
 }
 
 void restoreLine() {
@@ -355,7 +359,7 @@ void restoreLine() {
   if (!saved) return;
   Message message;
   LineRecord* snapshot = copyLine(message, line);
-  if (!snapshot || !replaceText(line, saved->first->text)) {
+  if (!snapshot || !replaceLineText(line, saved->first->text)) {
     freeLines(snapshot);
     return showModal("out of memory");
   }
@@ -363,7 +367,7 @@ void restoreLine() {
   markFileChanged(file);
   showFailure(recordUndo(snapshot, nullptr, line, nullptr, file, LINE_CHANGED, 0, message),
               message);
-  redraw();
+  redrawAtCursor();
 }
 
 bool bracketUnderCursor() {
@@ -400,7 +404,7 @@ void matchBracket() {
     ed.currentLine = w.line;
   }
   placeCursorAt(w.line, ed.currentFile, static_cast<int>(w.i));
-  if (w.line != line || oldScroll != ed.currentFile->hScroll) redraw();
+  if (w.line != line || oldScroll != ed.currentFile->hScroll) redrawAtCursor();
 }
 
 // --- Vertical movement ----------------------------------------------------------
@@ -431,13 +435,13 @@ void pageDown(int amount) {
   int after = 0;
   for (LineRecord* l = ed.currentLine->next; l && after < ed.textRows; l = l->next) ++after;
   if (after < ed.textRows) ed.cursorRow = ed.textTop + ed.textRows - after;
-  redraw();
+  redrawAtCursor();
 }
 
 void pageUp(int amount) {
   rememberPosition(stepped(ed.currentLine, -amount));
   if (!ed.currentLine->prev) ed.cursorRow = ed.textTop;
-  redraw();
+  redrawAtCursor();
 }
 
 void firstBufferLine() {
@@ -445,7 +449,7 @@ void firstBufferLine() {
   rememberPosition(top->next ? top->next : top);
   ed.cursorColumn = ed.textLeft;
   ed.cursorRow = ed.textTop;
-  redraw();
+  redrawAtCursor();
 }
 
 void lastBufferLine() {
@@ -453,35 +457,35 @@ void lastBufferLine() {
   rememberPosition(end->prev && end->prev->prev ? end->prev : end);
   ed.cursorColumn = ed.textLeft;
   ed.cursorRow = ed.textTop + ed.textRows;
-  redraw();
+  redrawAtCursor();
 }
 
 void lineToTop() {
   ed.cursorRow = ed.textTop;
-  redraw();
+  redrawAtCursor();
 }
 
 void lineToBottom() {
   ed.cursorRow = ed.textTop + ed.textRows;
-  redraw();
+  redrawAtCursor();
 }
 
 // --- Horizontal movement ----------------------------------------------------
 
 void scrollLeftAtEdge() {
   if (ed.currentFile->hScroll > 0) --ed.currentFile->hScroll;
-  redraw();
+  redrawAtCursor();
 }
 
 void scrollRightAtEdge() {
   scrollColumns("+1");
-  redraw();
+  redrawAtCursor();
 }
 
 void homeLine() {
   ed.currentFile->hScroll = 0;
   ed.cursorColumn = ed.textLeft;
-  redraw();
+  redrawAtCursor();
 }
 
 void endLine() {
@@ -492,7 +496,7 @@ void endLine() {
   else if (e < h || e - h > ed.textColumns)
     h = e - ed.textColumns;
   ed.cursorColumn = ed.textLeft + e - h;
-  redraw();
+  redrawAtCursor();
 }
 
 void wordLeftScroll() {
@@ -504,7 +508,7 @@ void wordLeftScroll() {
   while (p > 0 && !isSeparator(t[p - 1])) --p;
   h = static_cast<int32_t>(p);
   ed.cursorColumn = ed.textLeft;
-  redraw();
+  redrawAtCursor();
 }
 
 void wordRightScroll() {
@@ -517,7 +521,7 @@ void wordRightScroll() {
   while (p < length && isSeparator(t[p])) ++p;
   if (p >= length) return;
   ed.currentFile->hScroll += static_cast<int32_t>(p - start);
-  redraw();
+  redrawAtCursor();
 }
 
 void relativeMove(EditorKey key) {
@@ -528,12 +532,12 @@ void relativeMove(EditorKey key) {
     LineRecord* target = stepped(ed.currentLine, kind == 'D' ? n : -n);
     rememberPosition(target);
     placeCursorAt(target, ed.currentFile, ed.currentFile->hScroll);
-    redraw();
+    redrawAtCursor();
     showStatus();
   } else if (kind == 'L' || kind == 'R') {
     std::string amount = (kind == 'L' ? "-" : "+") + std::to_string(n);
     scrollColumns(amount.c_str());
-    redraw();
+    redrawAtCursor();
     showStatus();
   } else if (kind == 'd') {
     int rows = std::min(n, ed.textTop + ed.textRows - ed.cursorRow);

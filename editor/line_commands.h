@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "editor/core/keys.h"
 #include "editor/core/linelist.h"
@@ -24,6 +25,13 @@ void placeCursorAt(LineRecord* line, FileRecord* file, int index);
 int clampRow(int row, LineRecord* line);
 // The cursor's 0-based column in the current line's text.
 int cursorTextColumn();
+
+// Replaces the text of `line`; false when memory runs out.
+bool replaceLineText(LineRecord* line, const std::string& text);
+// A failure status (below 0) shows the message modally.
+void showFailure(int status, const Message& message);
+// Redraws the window from the current line and the status line.
+void redrawAtCursor();
 
 bool isMarkerLine(const LineRecord* line);
 // A buffer changed by an edit (kept at 2 once history was trimmed).

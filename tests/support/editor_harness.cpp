@@ -71,6 +71,11 @@ EditorHarness::EditorHarness(int columns, int rows)
     return it->second;
   };
   hooks.replaceQuestion = [this](int) {
+    if (!replaceAnswers_.empty()) {
+      int answer = replaceAnswers_.front();
+      replaceAnswers_.erase(replaceAnswers_.begin());
+      return answer;
+    }
     unexpected_.push_back("Replace?");
     return int{REPLACE_QUIT};
   };

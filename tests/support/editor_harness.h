@@ -63,6 +63,9 @@ class EditorHarness {
   // The modal messages since the last call, which the test has thereby
   // expected.
   std::vector<std::string> takeMessages();
+  // The answers to the "Replace?" dialogs to come, in order; one asked
+  // beyond them fails the test.
+  void replaceAnswers(std::vector<int> answers) { replaceAnswers_ = std::move(answers); }
   std::vector<std::string> prompts() const { return prompts_; }
   // The plot window's coordinate text as the editor's hook receives it.
   void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
@@ -100,6 +103,7 @@ class EditorHarness {
   std::vector<std::string> messages_;
   std::vector<std::string> prompts_;
   std::vector<std::string> unexpected_;
+  std::vector<int> replaceAnswers_;
   EditorHooks hooks_;
 };
 
