@@ -1,6 +1,7 @@
 // Dispatch to the commands installed by the editor's later parts.
 #include "editor/extensions.h"
 
+#include "editor/region_commands.h"
 #include "editor/search.h"
 
 namespace kurvo {
@@ -8,6 +9,7 @@ namespace kurvo {
 EditorExtensions& editorExtensions() {
   static EditorExtensions extensions = [] {
     EditorExtensions installed;
+    installRegionCommands(installed);
     installSearchCommands(installed);
     return installed;
   }();

@@ -1,0 +1,587 @@
+// Region commands.  Every command checks all that could refuse it before it
+// changes anything, so that a refused command leaves the buffer as it was.
+#include "editor/region_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/core/settings.h"
+#include "editor/display.h"
+#include "editor/line_commands.h"
+#include "editor/region.h"
+#include "editor/state.h"
+#include "editor/undo.h"
+
+namespace kurvo {
+
+namespace {
+
+struct Span {
+  LineRecord* first;
+  LineRecord* last;
+};
+
+bool isTop(const LineRecord* line) { return !line->prev; }
+bool isEnd(const LineRecord* line) { return !line->next; }
+
+size_t blanksAtStart(const char* text) {
+  size_t n = 0;
+  while (text[n] == ' ') ++n;
+  return n;
+}
+
+void setMarks(LineRecord* first, LineRecord* last, uint8_t mark) {
+  for (LineRecord* l = first; l; l = l->next) {
+    l->mark = mark;
+    if (l == last) break;
+  }
+}
+
+int32_t spanCount(const Span& span) { return span.last->number - span.first->number + 1; }
+
+// Refuses a target (or source) buffer that cannot be changed.
+bool refusedBuffer(const FileRecord* file, const LineRecord* line) {
+  if (file->unfoldedLines) {
+    showModal("expand before marking");
+    return true;
+  }
+  if ((file->openFlags & (OPEN_READ_ONLY | OPEN_PARTIAL)) || (line->flags & OPEN_READ_ONLY)) {
+    showModal("read only");
+    return true;
+  }
+  return false;
+}
+
+bool refusedTarget() { return refusedBuffer(ed.currentFile, ed.currentLine); }
+bool refusedSource() { return refusedBuffer(region.file, region.first); }
+
+bool isRectangle() { return region.rectMarkState == 2; }
+
+bool overlaps() {
+  if (region.file != ed.currentFile || !region.first) return false;
+  int32_t n = ed.currentLine->number;
+  if (n < region.first->number || n > region.last->number) return false;
+  if (!region.rectMarkState) return true;
+  int c = cursorTextColumn();
+  return c >= region.file->rectLeft && c <= region.file->rectRight;
+}
+
+// --- Marking -------------------------------------------------------------------
+
+// The lines of a marking step: the first and the last line follow the
+// current line as the state says.
+void placeSpan(int& state, uint8_t mark) {
+  LineRecord* line = ed.currentLine;
+  if (state == 0) {
+    region.first = region.last = line;
+    region.file = ed.currentFile;
+  } else {
+    setMarks(region.first, region.last, MARK_NONE);
+    if (state == 1) {
+      if (line->number < region.first->number)
+        region.first = line;
+      else
+        region.last = line;
+    } else if (line->number > region.last->number) {
+      region.last = line;
+    } else {
+      region.first = line;
+    }
+  }
+  setMarks(region.first, region.last, mark);
+  state = std::min(state + 1, 2);
+  region.markChanged = true;
+}
+
+bool markingRefused(int otherState, int ownState) {
+  if (otherState || (ownState && region.file != ed.currentFile)) {
+    showModal("already marked");
+    return true;
+  }
+  if (isMarkerLine(ed.currentLine)) {
+    showModal("file limits cannot be marked");
+    return true;
+  }
+  if (ed.currentFile->unfoldedLines) {
+    showModal("expand before marking");
+    return true;
+  }
+  return false;
+}
+
+void markLines() {
+  if (markingRefused(region.rectMarkState, region.lineMarkState)) return;
+  placeSpan(region.lineMarkState, MARK_LINES);
+  redrawAtCursor();
+}
+
+void placeColumns(FileRecord* file, int state, int c) {
+  int32_t& left = file->rectLeft;
+  int32_t& right = file->rectRight;
+  if (state == 0) {
+    left = right = c;
+  } else if (state == 1) {
+    int32_t first = left;
+    left = std::min(first, c);
+    right = std::max(first, c);
+  } else if (c < left) {
+    left = c;
+  } else if (c > right) {
+    right = c;
+  } else if (c - left < right - c) {
+    left = c;
+  } else {
+    right = c;
+  }
+}
+
+void markRectangle() {
+  if (markingRefused(region.lineMarkState, region.rectMarkState)) return;
+  int state = region.rectMarkState;
+  placeSpan(region.rectMarkState, MARK_RECT);
+  region.file->markKind = 2;
+  placeColumns(region.file, state, std::max(cursorTextColumn(), 0));
+  redrawAtCursor();
+}
+
+void unmark() {
+  if (!region.lineMarkState && !region.rectMarkState) return;
+  clearRegion();
+  region.markChanged = false;
+  redrawAtCursor();
+}
+
+// --- Lines ---------------------------------------------------------------------
+
+// Links the list `copies` (a detached run) after `after`.
+Span linkAfter(LineRecord* after, LineRecord* copies, FileRecord* file) {
+  LineRecord* last = lastLine(copies);
+  last->next = after->next;
+  after->next->prev = last;
+  after->next = copies;
+  copies->prev = after;
+  int32_t n = countLines(copies);
+  int32_t from = after->number + 1;
+  renumberFrom(after, file);
+  shiftPlaceMarks(ed.placeMarks, file, from, n);
+  return {copies, last};
+}
+
+void reindent(LineRecord* line, long delta) {
+  std::string text = line->text;
+  if (delta > 0) {
+    text.insert(0, static_cast<size_t>(delta), ' ');
+  } else {
+    text.erase(0, std::min(static_cast<size_t>(-delta), blanksAtStart(line->text)));
+  }
+  replaceLineText(line, text);
+}
+
+// Copies the region's lines after the current line; the copies, or a null
+// first line when memory ran out.
+Span copyLinesAfter() {
+  Message message;
+  LineRecord* copies = copyLines(message, region.first, region.last);
+  if (!copies) {
+    showModal("not enough memory");
+    return {nullptr, nullptr};
+  }
+  long delta = 0;
+  if (settingValue(&Settings::copy_indent))
+    delta = static_cast<long>(blanksAtStart(ed.currentLine->text)) -
+            static_cast<long>(blanksAtStart(region.first->text));
+  for (LineRecord* l = copies; l; l = l->next) {
+    l->flags = ed.currentLine->flags;
+    l->mark = MARK_NONE;
+    l->changes = 1;
+    if (delta) reindent(l, delta);
+  }
+  return linkAfter(ed.currentLine, copies, ed.currentFile);
+}
+
+// Unlinks the lines of `span` from `file`; the line that followed them.
+LineRecord* unlinkLines(FileRecord* file, const Span& span) {
+  int32_t n = spanCount(span);
+  if (file != ed.currentFile) {
+    if (span.last->number < file->lineNumber)
+      file->lineNumber -= n;
+    else if (span.first->number <= file->lineNumber)
+      file->lineNumber = span.first->number;
+  }
+  int32_t from = span.last->number + 1;
+  LineRecord* before = span.first->prev;
+  LineRecord* after = span.last->next;
+  before->next = after;
+  after->prev = before;
+  span.first->prev = nullptr;
+  span.last->next = nullptr;
+  renumberFrom(before, file);
+  shiftPlaceMarks(ed.placeMarks, file, from, -n);
+  return after;
+}
+
+void record(const Span& span, LineRecord* third, LineRecord* count, FileRecord* file, int kind,
+            int chain) {
+  Message message;
+  showFailure(recordUndo(span.first, span.last, third, count, file, kind, chain, message), message);
+}
+
+void deleteLineRegion() {
+  FileRecord* file = region.file;
+  Span span{region.first, region.last};
+  bool cursorInside = file == ed.currentFile && ed.currentLine->number >= span.first->number &&
+                      ed.currentLine->number <= span.last->number;
+  clearRegion();
+  LineRecord* after = unlinkLines(file, span);
+  if (cursorInside) ed.currentLine = after;
+  markFileChanged(file);
+  record(span, after, nullptr, file, LINES_DELETED, 0);
+}
+
+void moveLineRegion() {
+  FileRecord* source = region.file;
+  Span original{region.first, region.last};
+  Span copies = copyLinesAfter();
+  if (!copies.first) return;
+  markFileChanged(ed.currentFile);
+  markFileChanged(source);
+  bool sameBuffer = source == ed.currentFile;
+  record(copies, copies.first->prev, nullptr, ed.currentFile, LINES_INSERTED, -1);
+  clearRegion();
+  LineRecord* after = unlinkLines(source, original);
+  // A move between buffers is one step in each of them.
+  record(original, after, nullptr, source, LINES_DELETED, sameBuffer ? -2 : -1);
+  region.first = copies.first;
+  region.last = copies.last;
+  region.file = ed.currentFile;
+  region.lineMarkState = 2;
+  setMarks(copies.first, copies.last, MARK_LINES);
+}
+
+// --- Rectangles ----------------------------------------------------------------
+
+int32_t rectWidth() { return region.file->rectRight - region.file->rectLeft + 1; }
+
+std::vector<std::string> rectTexts() {
+  std::vector<std::string> texts;
+  for (LineRecord* l = region.first; l; l = l->next) {
+    std::string text = l->text;
+    size_t left = static_cast<size_t>(region.file->rectLeft);
+    std::string part = left < text.size() ? text.substr(left, rectWidth()) : std::string();
+    part.resize(static_cast<size_t>(rectWidth()), ' ');
+    texts.push_back(part);
+    if (l == region.last) break;
+  }
+  return texts;
+}
+
+bool targetOnMarkers() {
+  if (isEnd(ed.currentLine)) {
+    showModal("cannot position past end");
+    return true;
+  }
+  if (isTop(ed.currentLine)) {
+    showModal("cannot overwrite top of file marker");
+    return true;
+  }
+  return false;
+}
+
+// The target lines from the current line, as many as the region has; empty
+// lines are added before the end marker when the buffer ends too early
+// (recorded as one insertion, chain 0).  Sets `chain` to the next number.
+Span placeTarget(int32_t n, int& chain) {
+  LineRecord* line = ed.currentLine;
+  LineRecord* last = line;
+  for (int32_t i = 1; i < n && !isEnd(last->next); ++i) last = last->next;
+  int32_t missing = n - (last->number - line->number + 1);
+  chain = 0;
+  if (missing > 0) {
+    Message message;
+    LineRecord* head = nullptr;
+    LineRecord* cursor = nullptr;
+    for (int32_t i = 0; i < missing; ++i)
+      if (insertLine(cursor, head, "", message, true) != 0) {
+        freeLines(head);
+        return {nullptr, nullptr};
+      }
+    for (LineRecord* l = head; l; l = l->next) l->flags = last->flags, l->changes = 1;
+    Span added = linkAfter(last, head, ed.currentFile);
+    record(added, added.first->prev, nullptr, ed.currentFile, LINES_INSERTED, chain++);
+    last = added.last;
+  }
+  return {line, last};
+}
+
+// Saves copies of the target lines for the undo record; false when memory
+// runs out.
+LineRecord* savedCopies(const Span& span) {
+  Message message;
+  LineRecord* copies = copyLines(message, span.first, span.last);
+  if (!copies) showModal("out of memory");
+  return copies;
+}
+
+std::string paddedTo(const char* text, size_t column) {
+  std::string s = text;
+  if (s.size() < column) s.resize(column, ' ');
+  return s;
+}
+
+// Writes the rectangle's texts into the target from column `c`: inserted or
+// written over.
+void writeRect(const Span& target, const std::vector<std::string>& texts, size_t c, bool insert) {
+  size_t i = 0;
+  for (LineRecord* l = target.first; l && i < texts.size(); l = l->next, ++i) {
+    std::string s = paddedTo(l->text, c);
+    if (insert)
+      s.insert(c, texts[i]);
+    else
+      s.replace(c, std::min(texts[i].size(), s.size() - c), texts[i]);
+    replaceLineText(l, s);
+    l->changes += 1;
+    if (l == target.last) break;
+  }
+}
+
+void recordBlock(const Span& span, LineRecord* saved, FileRecord* file, int chain) {
+  record(span, saved, lastLine(saved), file, BLOCK_CHANGED, chain);
+}
+
+// The rectangle's lines become `target` with its columns from `c`.
+void moveRectTo(const Span& target, int32_t c) {
+  int32_t width = rectWidth();
+  clearRegion();
+  region.first = target.first;
+  region.last = target.last;
+  region.file = ed.currentFile;
+  region.rectMarkState = 2;
+  region.file->markKind = 2;
+  region.file->rectLeft = c;
+  region.file->rectRight = c + width - 1;
+  setMarks(target.first, target.last, MARK_RECT);
+}
+
+bool sharesLines(const Span& target) {
+  return region.file == ed.currentFile && target.first->number <= region.last->number &&
+         target.last->number >= region.first->number;
+}
+
+// Copy (insert) or overlay (overwrite) the rectangle at the cursor.
+void placeRect(bool insert) {
+  if (targetOnMarkers()) return;
+  std::vector<std::string> texts = rectTexts();
+  int32_t c = std::max(cursorTextColumn(), 0);
+  int chain = 0;
+  Span target = placeTarget(static_cast<int32_t>(texts.size()), chain);
+  if (!target.first) return showModal("out of memory");
+  LineRecord* saved = savedCopies(target);
+  if (!saved) return;
+  writeRect(target, texts, static_cast<size_t>(c), insert);
+  recordBlock(target, saved, ed.currentFile, chain);
+  markFileChanged(ed.currentFile);
+  if (!insert) return moveRectTo(target, c);
+  if (sharesLines(target) && c < region.file->rectLeft) {
+    region.file->rectLeft += rectWidth();
+    region.file->rectRight += rectWidth();
+  }
+}
+
+void deleteRect() {
+  Span span{region.first, region.last};
+  LineRecord* saved = savedCopies(span);
+  if (!saved) return;
+  size_t left = static_cast<size_t>(region.file->rectLeft);
+  for (LineRecord* l = span.first; l; l = l->next) {
+    std::string s = l->text;
+    if (s.size() > left) {
+      s.erase(left, static_cast<size_t>(rectWidth()));
+      replaceLineText(l, s);
+      l->changes += 1;
+    }
+    if (l == span.last) break;
+  }
+  FileRecord* file = region.file;
+  recordBlock(span, saved, file, 0);
+  clearRegion();
+  markFileChanged(file);
+}
+
+// --- The commands --------------------------------------------------------------
+
+void copyRegion() {
+  if (!region.first || refusedTarget()) return;
+  if (overlaps()) return showModal("regions overlap");
+  if (isRectangle()) {
+    placeRect(true);
+  } else if (region.lineMarkState) {
+    if (isEnd(ed.currentLine)) return showModal("cannot position past end");
+    Span copies = copyLinesAfter();
+    if (!copies.first) return;
+    markFileChanged(ed.currentFile);
+    record(copies, copies.first->prev, nullptr, ed.currentFile, LINES_INSERTED, 0);
+  }
+  redrawAtCursor();
+}
+
+void moveRegion() {
+  if (!region.first || refusedTarget() || refusedSource()) return;
+  if (overlaps()) return showModal("regions overlap");
+  if (isEnd(ed.currentLine)) return showModal("cannot position past end");
+  if (region.lineMarkState) moveLineRegion();
+  redrawAtCursor();
+}
+
+void deleteRegion() {
+  if (!region.first || refusedSource()) return;
+  if (isRectangle())
+    deleteRect();
+  else if (region.lineMarkState)
+    deleteLineRegion();
+  else
+    return;
+  redrawAtCursor();
+}
+
+void overlayRect() {
+  if (!isRectangle() || refusedTarget()) return;
+  if (overlaps()) return showModal("regions overlap");
+  placeRect(false);
+  redrawAtCursor();
+}
+
+// --- Reflow --------------------------------------------------------------------
+
+bool isBlankLine(const LineRecord* line) { return line->text[blanksAtStart(line->text)] == '\0'; }
+
+std::vector<std::string> paragraphWords(const Span& span) {
+  std::vector<std::string> words;
+  for (LineRecord* l = span.first;; l = l->next) {
+    std::string text = l->text;
+    for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+      size_t end = std::min(text.find(' ', at), text.size());
+      words.push_back(text.substr(at, end - at));
+      at = text.find_first_not_of(' ', end);
+    }
+    if (l == span.last) break;
+  }
+  return words;
+}
+
+// The blanks of each gap of a justified line with `spare` columns to spread.
+std::vector<int> gapWidths(size_t gaps, int spare) {
+  std::vector<int> widths(gaps, 1);
+  if (gaps == 0) return widths;
+  int g = static_cast<int>(gaps);
+  for (int& w : widths) w += spare / g;
+  int rest = spare % g;
+  int stride = 2 * g >= 6 * rest ? 3 : (2 * rest <= g ? 2 : 1);
+  for (int i = 0; i < g && rest > 0; i += stride, --rest) widths[static_cast<size_t>(i)] += 1;
+  return widths;
+}
+
+std::string joinWords(const std::vector<std::string>& words, size_t from, size_t to, int room,
+                      bool justify) {
+  int used = 0;
+  for (size_t i = from; i < to; ++i) used += static_cast<int>(words[i].size());
+  size_t gaps = to - from - 1;
+  int spare = justify ? std::max(0, room - used - static_cast<int>(gaps)) : 0;
+  std::vector<int> widths = gapWidths(gaps, spare);
+  std::string line;
+  for (size_t i = from; i < to; ++i) {
+    line += words[i];
+    line.append(i + 1 < to ? static_cast<size_t>(widths[i - from]) : 1, ' ');
+  }
+  return line;
+}
+
+// The paragraph's new lines, or false when a word does not fit.
+bool reflowLines(const std::vector<std::string>& words, std::vector<std::string>& lines) {
+  int left = settingValue(&Settings::left_margin);
+  int indent = settingValue(&Settings::indent);
+  int width = settingValue(&Settings::right_margin) - left;
+  bool justify = settingValue(&Settings::right_justify) != 0;
+  for (size_t at = 0; at < words.size();) {
+    bool first = lines.empty();
+    int room = first ? width - indent : width;
+    size_t end = at;
+    int used = 0;
+    while (end < words.size() && used + static_cast<int>(words[end].size()) + 1 <= room)
+      used += static_cast<int>(words[end++].size()) + 1;
+    if (end == at) return false;
+    int lead = first && indent != 0 ? indent : left;
+    bool last = end == words.size();
+    lines.push_back(std::string(static_cast<size_t>(std::max(lead, 0)), ' ') +
+                    joinWords(words, at, end, room, justify && !last));
+    at = end;
+  }
+  return true;
+}
+
+LineRecord* newList(const std::vector<std::string>& lines, uint8_t flags) {
+  Message message;
+  LineRecord* head = nullptr;
+  LineRecord* cursor = nullptr;
+  for (const std::string& text : lines) {
+    if (insertLine(cursor, head, text.c_str(), message, true) != 0) {
+      freeLines(head);
+      return nullptr;
+    }
+    cursor->flags = flags;
+    cursor->changes = 1;
+  }
+  return head;
+}
+
+void reflow() {
+  LineRecord* line = ed.currentLine;
+  if (isMarkerLine(line)) return showModal("cannot reflow file limits");
+  if (refusedTarget() || isBlankLine(line)) return;
+  Span old{line, line};
+  while (!isEnd(old.last->next) && !isBlankLine(old.last->next)) old.last = old.last->next;
+  std::vector<std::string> lines;
+  if (!reflowLines(paragraphWords(old), lines))
+    return showModal("cannot reflow - line too long without spaces");
+  LineRecord* fresh = newList(lines, line->flags);
+  if (!fresh) return showModal("out of memory");
+  FileRecord* file = ed.currentFile;
+  regionBeforeUnlink(file, old.first, old.last);
+  setMarks(old.first, old.last, MARK_NONE);
+  LineRecord* after = unlinkLines(file, old);
+  record(old, after, nullptr, file, LINES_DELETED, 0);
+  Span added = linkAfter(after->prev, fresh, file);
+  record(added, added.first->prev, nullptr, file, LINES_INSERTED, 1);
+  ed.currentLine = added.first;
+  markFileChanged(file);
+  redrawAtCursor();
+}
+
+}  // namespace
+
+void installRegionCommands(EditorExtensions& extensions) {
+  extensions.regionCommand = [](EditorKey key) {
+    switch (key) {
+      case altKey('L'):
+        return markLines();
+      case altKey('B'):
+        return markRectangle();
+      case altKey('U'):
+        return unmark();
+      case altKey('C'):
+        return copyRegion();
+      case altKey('M'):
+        return moveRegion();
+      case altKey('D'):
+        return deleteRegion();
+      case altKey('O'):
+        return overlayRect();
+      case altKey('R'):
+        return reflow();
+      default:
+        return;
+    }
+  };
+}
+
+}  // namespace kurvo

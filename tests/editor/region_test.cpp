@@ -1,0 +1,236 @@
+// Marking, copying, moving and deleting regions, overlay and reflow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/settings.h"
+#include "editor/requests.h"
+#include "editor/state.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::test::EditorHarness;
+using Lines = std::vector<std::string>;
+using Messages = std::vector<std::string>;
+
+std::string right(int n) { return n > 0 ? std::string("r") + static_cast<char>(n) : ""; }
+std::string down(int n) { return n > 0 ? std::string("d") + static_cast<char>(n) : ""; }
+std::string up(int n) { return n > 0 ? std::string("u") + static_cast<char>(n) : ""; }
+// To column `c` of the line `n` lines down.
+std::string at(int n, int c) { return down(n) + "#7" + right(c); }
+
+// The line numbers carrying `mark`.
+std::vector<int> marked(const EditorHarness& h, uint8_t mark) {
+  std::vector<int> numbers;
+  for (kurvo::LineRecord* l = h.current()->lines; l; l = l->next)
+    if (l->mark == mark) numbers.push_back(l->number);
+  return numbers;
+}
+
+void setSettings(EditorHarness& h, std::function<void(kurvo::Settings&)> change) {
+  kurvo::EditorRequest r;
+  r.kind = kurvo::RequestKind::APPLY_SETTINGS;
+  r.change = std::move(change);
+  h.request(r);
+}
+
+TEST(Marking, LineRegionFollowsTheThirdPress) {
+  EditorHarness h;
+  h.startWith("1\n2\n3\n4\n5");
+  h.keys(down(4) + "%L" + up(3) + "%L");
+  EXPECT_EQ(marked(h, kurvo::MARK_LINES), (std::vector<int>{2, 3, 4, 5}));
+  h.keys(down(1) + "%L");
+  EXPECT_EQ(marked(h, kurvo::MARK_LINES), (std::vector<int>{3, 4, 5}));
+  h.keys("%U");
+  EXPECT_TRUE(marked(h, kurvo::MARK_LINES).empty());
+}
+
+TEST(Marking, RectangleCorners) {
+  struct Case {
+    int third;
+    int left;
+    int right;
+  };
+  const Case cases[] = {{8, 4, 8}, {7, 4, 7}, {5, 5, 10}, {2, 2, 10}, {12, 4, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.third);
+    EditorHarness h;
+    h.startWith("0123456789abcdef\n0123456789abcdef");
+    h.keys(at(0, 10) + "%B" + at(1, 4) + "%B");
+    EXPECT_EQ(h.current()->rectLeft, 4);
+    EXPECT_EQ(h.current()->rectRight, 10);
+    h.keys(up(1) + at(0, c.third) + "%B");
+    EXPECT_EQ(h.current()->rectLeft, c.left);
+    EXPECT_EQ(h.current()->rectRight, c.right);
+    EXPECT_EQ(marked(h, kurvo::MARK_RECT), (std::vector<int>{1, 2}));
+  }
+}
+
+TEST(Marking, Refusals) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"rectangle while lines are marked", "%L%B", "already marked"},
+      {"lines while a rectangle is marked", "%B%L", "already marked"},
+      {"the top marker", "#8%L", "file limits cannot be marked"},
+      {"the end marker", down(3) + "%B", "file limits cannot be marked"},
+      {"a folded view", "#2#2^V%L", "expand before marking"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith("a\n  b\nc");
+    h.keys(c.keys);
+    EXPECT_EQ(h.takeMessages(), (Messages{c.message}));
+  }
+}
+
+// Keys on "a".."e" (lines 1..5), the text after, and after one Undo.
+TEST(Regions, CopyMoveDeleteAndUndo) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    Lines after;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"copy lines",
+       "%L" + down(1) + "%L" + down(2) + "%C",
+       {"a", "b", "c", "d", "a", "b", "e"},
+       ""},
+      {"copy onto its own line",
+       "%L" + down(2) + "%L" + up(1) + "%C",
+       {"a", "b", "c", "d", "e"},
+       "regions overlap"},
+      {"copy on the end marker",
+       "%L" + down(5) + "%C",
+       {"a", "b", "c", "d", "e"},
+       "cannot position past end"},
+      {"move lines down", "%L" + down(1) + "%L" + down(2) + "%M", {"c", "d", "a", "b", "e"}, ""},
+      {"move lines up",
+       down(3) + "%L" + down(1) + "%L" + up(4) + "%M",
+       {"a", "d", "e", "b", "c"},
+       ""},
+      {"move onto itself", "%L" + down(1) + "%L%M", {"a", "b", "c", "d", "e"}, "regions overlap"},
+      {"delete lines", down(1) + "%L" + down(1) + "%L%D", {"a", "d", "e"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith("a\nb\nc\nd\ne");
+    h.keys(c.keys);
+    EXPECT_EQ(h.lines(), c.after);
+    EXPECT_EQ(h.takeMessages(), *c.message ? Messages{c.message} : Messages{});
+    if (!*c.message) h.keys("%U^U");
+    EXPECT_EQ(h.lines(), (Lines{"a", "b", "c", "d", "e"}));
+  }
+}
+
+TEST(Regions, Rectangles) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::string keys;
+    Lines after;
+  };
+  const Case cases[] = {
+      {"copy a three-line rectangle to the second-last line",
+       "ab\ncd\nef\n\nx\ny",
+       "%B" + at(2, 1) + "%B" + at(2, 0) + "%C",
+       {"ab", "cd", "ef", "", "abx", "cdy", "ef"}},
+      {"copy into short lines pads them",
+       "abc\nabc\nz",
+       "#7" + right(1) + "%B" + at(1, 2) + "%B" + at(1, 3) + "%C",
+       {"abc", "abc", "z  bc", "   bc"}},
+      {"delete",
+       "abcdef\nabcdef\nxy",
+       "#7" + right(1) + "%B" + at(1, 2) + "%B%D",
+       {"adef", "adef", "xy"}},
+      {"overlay",
+       "ab\ncd\nxxxxxx\nyy",
+       "%B" + at(1, 1) + "%B" + at(1, 3) + "%O",
+       {"ab", "cd", "xxxabx", "yy cd"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(c.text);
+    h.keys(c.keys);
+    EXPECT_EQ(h.lines(), c.after);
+    h.keys("%U^U");
+    EXPECT_EQ(h.text(), std::string(c.text));
+  }
+}
+
+TEST(Regions, OverlayMovesTheRectangle) {
+  EditorHarness h;
+  h.startWith("ab\ncd\nxxxxxx\nyy");
+  h.keys("%B" + at(1, 1) + "%B" + at(1, 3) + "%O");
+  EXPECT_EQ(marked(h, kurvo::MARK_RECT), (std::vector<int>{3, 4}));
+  EXPECT_EQ(h.current()->rectLeft, 3);
+  EXPECT_EQ(h.current()->rectRight, 4);
+}
+
+TEST(Regions, ReadOnlyBufferRefuses) {
+  EditorHarness h;
+  h.write("t.txt", "a\nb\n");
+  h.start({{"t.txt", "-r"}});
+  h.keys("%L%D" + down(1) + "%C");
+  EXPECT_EQ(h.takeMessages(), (Messages{"read only", "read only"}));
+  EXPECT_EQ(h.lines(), (Lines{"a", "b"}));
+}
+
+TEST(Regions, CopyIndentRemovesOnlyBlanks) {
+  EditorHarness h;
+  h.startWith("    a\nb\nx");
+  setSettings(h, [](kurvo::Settings& s) { s.copy_indent = 1; });
+  h.keys("%L" + down(1) + "%L" + down(1) + "%C");
+  EXPECT_EQ(h.lines(), (Lines{"    a", "b", "x", "a", "b"}));
+}
+
+TEST(Reflow, MarginsAndJustification) {
+  struct Case {
+    const char* name;
+    int justify;
+    int indent;
+    Lines after;
+  };
+  const Case cases[] = {
+      {"plain", 0, 0, {"aaaa bbbb cccc dddd ", "eeee ffff ", "", "next"}},
+      {"justified", 1, 0, {"aaaa  bbbb cccc dddd ", "eeee ffff ", "", "next"}},
+      {"indented", 0, 2, {"  aaaa bbbb cccc ", "dddd eeee ffff ", "", "next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith("aaaa bbbb cccc\ndddd eeee ffff\n\nnext");
+    setSettings(h, [&c](kurvo::Settings& s) {
+      s.right_margin = 20;
+      s.left_margin = 0;
+      s.indent = static_cast<int16_t>(c.indent);
+      s.right_justify = static_cast<int16_t>(c.justify);
+    });
+    h.keys("%R");
+    EXPECT_EQ(h.lines(), c.after);
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), (Lines{"aaaa bbbb cccc", "dddd eeee ffff", "", "next"}));
+  }
+}
+
+TEST(Reflow, Failures) {
+  EditorHarness h;
+  h.startWith("abcdefgh ij\nx");
+  setSettings(h, [](kurvo::Settings& s) { s.right_margin = 5; });
+  h.keys("%R");
+  EXPECT_EQ(h.takeMessages(), (Messages{"cannot reflow - line too long without spaces"}));
+  h.keys("#8%R");
+  EXPECT_EQ(h.takeMessages(), (Messages{"cannot reflow file limits"}));
+  EXPECT_EQ(h.lines(), (Lines{"abcdefgh ij", "x"}));
+}
+
+}  // namespace
