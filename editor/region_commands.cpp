@@ -3,11 +3,14 @@
 #include "editor/region_commands.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/core/settings.h"
 #include "editor/display.h"
+#include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/region.h"
 #include "editor/state.h"
@@ -408,6 +411,227 @@ void deleteRect() {
   markFileChanged(file);
 }
 
+// Writes `part` over the rectangle's columns of `line`, padding it.
+void writeColumns(LineRecord* line, size_t left, const std::string& part) {
+  std::string s = paddedTo(line->text, left + part.size());
+  s.replace(left, part.size(), part);
+  replaceLineText(line, s);
+}
+
+std::string lineText(const LineRecord* line) { return line->text; }
+
+bool withinSpan(const Span& span, const LineRecord* line) {
+  return line->number >= span.first->number && line->number <= span.last->number;
+}
+
+// The lines from the earlier first to the later last of two spans.
+Span unionSpan(const Span& a, const Span& b) {
+  return {a.first->number <= b.first->number ? a.first : b.first,
+          a.last->number >= b.last->number ? a.last : b.last};
+}
+
+void moveRect() {
+  if (isTop(ed.currentLine)) return showModal("cannot overwrite top of file marker");
+  std::vector<std::string> texts = rectTexts();
+  FileRecord* source = region.file;
+  Span from{region.first, region.last};
+  int32_t c = std::max(cursorTextColumn(), 0);
+  int32_t left = source->rectLeft;
+  int32_t width = rectWidth();
+  int chain = 0;
+  Span target = placeTarget(static_cast<int32_t>(texts.size()), chain);
+  if (!target.first) return showModal("out of memory");
+  bool shared = source == ed.currentFile &&
+                (withinSpan(target, from.first) || withinSpan(from, target.first));
+  Span changedHere = shared ? unionSpan(target, from) : target;
+  LineRecord* savedHere = savedCopies(changedHere);
+  LineRecord* savedThere = shared || !savedHere ? nullptr : savedCopies(from);
+  if (!savedHere || (!shared && !savedThere)) return freeLines(savedHere);
+  writeRect(target, texts, static_cast<size_t>(c), true);
+  for (LineRecord* l = from.first; l; l = l->next) {
+    bool shifted = shared && withinSpan(target, l) && c < left;
+    std::string s = l->text;
+    size_t at = static_cast<size_t>(left + (shifted ? width : 0));
+    if (s.size() > at) replaceLineText(l, s.erase(at, static_cast<size_t>(width)));
+    if (l == from.last) break;
+  }
+  recordBlock(changedHere, savedHere, ed.currentFile, chain);
+  // The source in another buffer is a step of its own there.
+  if (savedThere) recordBlock(from, savedThere, source, source == ed.currentFile ? chain + 1 : 0);
+  markFileChanged(ed.currentFile);
+  markFileChanged(source);
+  moveRectTo(target, shared && c > left ? c - width : c);
+}
+
+// --- Fill ------------------------------------------------------------------------
+
+std::string flippedCase(std::string text) {
+  for (char& ch : text) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+  }
+  return text;
+}
+
+// The part of each rectangle line a fill key gives; false for a key that
+// fills nothing.
+bool fillParts(EditorKey key, std::vector<std::string>& parts) {
+  size_t width = static_cast<size_t>(rectWidth());
+  if (key == KEY_UP || key == KEY_DOWN) {
+    std::string firstText = lineText(region.first);
+    size_t left = static_cast<size_t>(region.file->rectLeft);
+    long number = left < firstText.size() ? std::strtol(firstText.c_str() + left, nullptr, 10) : 0;
+    long step = key == KEY_UP ? 1 : -1;
+    for (std::string& part : parts) {
+      part = std::to_string(number);
+      part.resize(width, ' ');
+      number += step;
+    }
+    return true;
+  }
+  if (key == ctrlKey('C')) {
+    for (std::string& part : parts) part = flippedCase(part);
+    return true;
+  }
+  if (keyClass(key) != '_') return false;
+  for (std::string& part : parts) part.assign(width, static_cast<char>(keyLow(key)));
+  return true;
+}
+
+void fillRect() {
+  if (!isRectangle() || refusedSource()) return;
+  showPrompt("enter fill char, up/down arrow or CTRLC");
+  bool mapped = ed.keyMapActive;
+  ed.keyMapActive = false;
+  EditorKey key = nextKey();
+  ed.keyMapActive = mapped;
+  closePrompt();
+  std::vector<std::string> parts = rectTexts();
+  if (!fillParts(key, parts)) return;
+  Span span{region.first, region.last};
+  LineRecord* saved = savedCopies(span);
+  if (!saved) return;
+  size_t left = static_cast<size_t>(region.file->rectLeft);
+  size_t i = 0;
+  for (LineRecord* l = span.first; l && i < parts.size(); l = l->next, ++i) {
+    writeColumns(l, left, parts[i]);
+    l->changes += 1;
+    if (l == span.last) break;
+  }
+  recordBlock(span, saved, region.file, 0);
+  markFileChanged(region.file);
+  redrawAtCursor();
+}
+
+// --- Moving and shifting a rectangle -----------------------------------------------
+
+// The chain number of the next record of a series of rectangle moves; a
+// marking command starts a new series.
+int rectChain = 0;
+// The copy saved before a move, recorded once the change is made.
+LineRecord* pendingBlock = nullptr;
+
+bool newestIsThisBlock() {
+  const UndoRecord* r = region.file->undoNewest;
+  return r && r->kind == BLOCK_CHANGED && r->first == region.first && r->last == region.last;
+}
+
+// Saves the region's lines for undo unless this series already holds them.
+bool saveBlockForMove() {
+  bool fresh = region.markChanged;
+  if (fresh) rectChain = 0;
+  region.markChanged = false;
+  if (!fresh && newestIsThisBlock()) return true;
+  Span span{region.first, region.last};
+  LineRecord* saved = savedCopies(span);
+  if (!saved) return false;
+  pendingBlock = saved;
+  return true;
+}
+
+void recordPendingBlock(const Span& span) {
+  if (!pendingBlock) return;
+  recordBlock(span, pendingBlock, region.file, rectChain++);
+  pendingBlock = nullptr;
+}
+
+// Removes (`remove`) or inserts a blank at column `at` of every region line.
+void editColumn(size_t at, bool remove) {
+  for (LineRecord* l = region.first; l; l = l->next) {
+    std::string s = l->text;
+    if (remove && s.size() > at)
+      s.erase(at, 1);
+    else if (!remove)
+      s = paddedTo(l->text, at).insert(at, 1, ' ');
+    replaceLineText(l, s);
+    if (l == region.last) break;
+  }
+}
+
+void shiftColumns(EditorKey key) {
+  FileRecord* file = region.file;
+  size_t left = static_cast<size_t>(file->rectLeft);
+  if (key == KEY_ALT_LEFT && left > 0) {
+    editColumn(left - 1, true);
+    --file->rectLeft;
+    --file->rectRight;
+  } else if (key == KEY_ALT_LEFT || key == ctrlKey('^')) {
+    editColumn(left, true);
+    if (file->rectRight > file->rectLeft) --file->rectRight;
+  } else if (key == KEY_ALT_RIGHT || key == ctrlKey('_')) {
+    editColumn(left, false);
+    if (key == KEY_ALT_RIGHT) ++file->rectLeft, ++file->rectRight;
+  }
+}
+
+// Moves the rectangle's characters one line down or up into `outside`.
+void shiftLines(bool down, LineRecord* outside) {
+  std::vector<std::string> parts = rectTexts();
+  size_t left = static_cast<size_t>(region.file->rectLeft);
+  std::string blanks(static_cast<size_t>(rectWidth()), ' ');
+  std::vector<LineRecord*> lines;
+  for (LineRecord* l = region.first; l; l = l->next) {
+    lines.push_back(l);
+    if (l == region.last) break;
+  }
+  if (down) {
+    lines.push_back(outside);
+    parts.insert(parts.begin(), blanks);
+  } else {
+    lines.insert(lines.begin(), outside);
+    parts.push_back(blanks);
+  }
+  for (size_t i = 0; i < lines.size(); ++i) writeColumns(lines[i], left, parts[i]);
+  setMarks(region.first, region.last, MARK_NONE);
+  region.first = down ? region.first->next : outside;
+  region.last = down ? outside : region.last->prev;
+  setMarks(region.first, region.last, MARK_RECT);
+}
+
+void moveOrShiftRect(EditorKey key) {
+  if (!isRectangle() || refusedSource()) return;
+  bool vertical = key == KEY_ALT_DOWN || key == KEY_ALT_UP;
+  LineRecord* outside = key == KEY_ALT_DOWN ? region.last->next : region.first->prev;
+  if (vertical && (!outside || isMarkerLine(outside))) return;
+  Span before{region.first, region.last};
+  Message message;
+  LineRecord* saved = vertical ? copyLine(message, outside) : nullptr;
+  if (vertical && !saved) return showModal("out of memory");
+  if (!saveBlockForMove()) return freeLines(saved);
+  if (vertical)
+    shiftLines(key == KEY_ALT_DOWN, outside);
+  else
+    shiftColumns(key);
+  recordPendingBlock(before);
+  if (saved) record({saved, saved}, outside, nullptr, region.file, RECT_MOVED, rectChain++);
+  for (LineRecord* l = region.first; l; l = l->next) {
+    l->changes += 1;
+    if (l == region.last) break;
+  }
+  markFileChanged(region.file);
+  redrawAtCursor();
+}
+
 // --- The commands --------------------------------------------------------------
 
 void copyRegion() {
@@ -429,7 +653,10 @@ void moveRegion() {
   if (!region.first || refusedTarget() || refusedSource()) return;
   if (overlaps()) return showModal("regions overlap");
   if (isEnd(ed.currentLine)) return showModal("cannot position past end");
-  if (region.lineMarkState) moveLineRegion();
+  if (isRectangle())
+    moveRect();
+  else if (region.lineMarkState)
+    moveLineRegion();
   redrawAtCursor();
 }
 
@@ -578,8 +805,10 @@ void installRegionCommands(EditorExtensions& extensions) {
         return overlayRect();
       case altKey('R'):
         return reflow();
-      default:
-        return;
+      case altKey('F'):
+        return fillRect();
+      default:  // the moves #t #v #x #r and the shifts ^^ ^_
+        return moveOrShiftRect(key);
     }
   };
 }

@@ -1,6 +1,7 @@
 // Marking, copying, moving and deleting regions, overlay and reflow.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,98 @@ TEST(Reflow, Failures) {
   h.keys("#8%R");
   EXPECT_EQ(h.takeMessages(), (Messages{"cannot reflow file limits"}));
   EXPECT_EQ(h.lines(), (Lines{"abcdefgh ij", "x"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A rectangle over columns 1..2 of lines 2..3 of `text`, then `keys`.
+struct RectCase {
+  const char* name;
+  const char* text;
+  std::string keys;
+  Lines after;
+};
+
+void runRectCases(const RectCase* begin, const RectCase* end) {
+  for (const RectCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    EditorHarness h;
+    h.startWith(c->text);
+    h.keys(at(1, 1) + "%B" + at(1, 2) + "%B" + c->keys);
+    EXPECT_EQ(h.lines(), c->after);
+    h.keys("%U^U");  // one step undoes the whole series
+    EXPECT_EQ(h.text(), std::string(c->text));
+  }
+}
+
+TEST(Rectangles, Fill) {
+  const RectCase cases[] = {
+      {"a character", "abcd\nabcd\nab\nabcd", "%F_x", {"abcd", "axxd", "axx", "abcd"}},
+      {"numbers up from the first line's",
+       "x\na7cd\nabcd\nab",
+       "%F#8",
+       {"x", "a7 d", "a8 d", "ab"}},
+      {"numbers down", "x\na12d\nabcd\nab", "%F#2", {"x", "a12d", "a11d", "ab"}},
+      {"case", "x\naBcd\naBcd\nab", "%F^C", {"x", "abCd", "abCd", "ab"}},
+  };
+  runRectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(Rectangles, MovesAndShifts) {
+  const RectCase cases[] = {
+      {"right", "x\nabcd\nabcd\ny", "#v#v", {"x", "a  bcd", "a  bcd", "y"}},
+      {"left", "x\nabcd\nabcd\ny", "#t", {"x", "bcd", "bcd", "y"}},
+      {"left at column 0 shifts", "x\nabcd\nabcd\ny", "#t#t", {"x", "cd", "cd", "y"}},
+      {"shift left", "x\nabcd\nabcd\ny", "^^", {"x", "acd", "acd", "y"}},
+      {"shift right", "x\nabcd\nabcd\ny", "^_", {"x", "a bcd", "a bcd", "y"}},
+      {"down", "x\nabcd\nefgh\nijkl", "#r", {"x", "a  d", "ebch", "ifgl"}},
+      {"down and up", "x\nabcd\nefgh\nijkl", "#r#x", {"x", "abcd", "efgh", "i  l"}},
+      {"up", "wxyz\nabcd\nefgh\nijkl", "#x", {"wbcz", "afgd", "e  h", "ijkl"}},
+      {"move to another place",
+       "x\nabcd\nabcd\nyyyy\nzz",
+       at(1, 3) + "%M",
+       {"x", "ad", "ad", "yyybcy", "zz bc"}},
+  };
+  runRectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(Rectangles, MoveUpStopsAtTheTopMarker) {
+  EditorHarness h;
+  h.startWith("abcd\nabcd");
+  h.keys("#7" + right(1) + "%B" + at(1, 2) + "%B#x");
+  EXPECT_EQ(h.lines(), (Lines{"abcd", "abcd"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rectangles, MoveWithinItsOwnLines) {
+  EditorHarness h;
+  h.startWith("abcdef\nabcdef");
+  h.keys("#7" + right(1) + "%B" + at(1, 2) + "%B" + up(1) + "#7" + right(5) + "%M");
+  EXPECT_EQ(h.lines(), (Lines{"adebcf", "adebcf"}));
+  EXPECT_EQ(h.current()->rectLeft, 3);
+  EXPECT_EQ(h.current()->rectRight, 4);
+  h.keys("%U^U");
+  EXPECT_EQ(h.lines(), (Lines{"abcdef", "abcdef"}));
+}
+
+TEST(Regions, MoveBetweenBuffersIsAStepInEach) {
+  EditorHarness h;
+  h.write("one.txt", "a\nb\n");
+  h.write("two.txt", "x\n");
+  h.start({{"one.txt", ""}, {"two.txt", ""}});
+  h.keys("%L");
+  h.request({kurvo::RequestKind::GO_TO_BUFFER, {}, "two.txt"});
+  h.keys("%M");
+  EXPECT_EQ(h.lines(), (Lines{"x", "a"}));
+  EXPECT_EQ(EditorHarness::linesOf(h.buffer("one.txt")), (Lines{"b"}));
+  h.keys("%U^U");
+  EXPECT_EQ(h.lines(), (Lines{"x"}));
+  EXPECT_EQ(EditorHarness::linesOf(h.buffer("one.txt")), (Lines{"b"}));
 }
 
 }  // namespace
