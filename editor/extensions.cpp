@@ -1,6 +1,7 @@
 // Dispatch to the commands installed by the editor's later parts.
 #include "editor/extensions.h"
 
+#include "editor/command_line.h"
 #include "editor/region_commands.h"
 #include "editor/search.h"
 
@@ -9,6 +10,7 @@ namespace kurvo {
 EditorExtensions& editorExtensions() {
   static EditorExtensions extensions = [] {
     EditorExtensions installed;
+    installCommandLine(installed);
     installRegionCommands(installed);
     installSearchCommands(installed);
     return installed;

@@ -1,0 +1,313 @@
+// The command line: go to a line, scroll, search and substitute, help and
+// the configuration, edit and rename files, quit.
+#include "editor/command_line.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "editor/buffers.h"
+#include "editor/core/files.h"
+#include "editor/core/key_input.h"
+#include "editor/display.h"
+#include "editor/help_buffer.h"
+#include "editor/line_commands.h"
+#include "editor/line_editor.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+
+namespace kurvo {
+
+namespace {
+
+inline constexpr int kHistoryLimit = 10;
+
+bool isCommandSeparator(char c) { return c == ' ' || c == '\t' || isSeparator(c); }
+
+// The first up to 9 characters that are not separators.
+std::string firstWord(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() && n < 9 && !isCommandSeparator(text[n])) ++n;
+  return std::string(text.substr(0, n));
+}
+
+std::string_view trimmedLeft(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
+// The text after the first word and its separators.
+std::string_view arguments(std::string_view text, const std::string& word) {
+  return trimmedLeft(text.substr(word.size()));
+}
+
+// --- Lines and buffers -------------------------------------------------------------
+
+void showLine(LineRecord* line) {
+  rememberPosition(line);
+  ed.currentFile->hScroll = 0;
+  placeCursorAt(line, ed.currentFile, 0);
+  redrawAtCursor();
+}
+
+int goToLine(long number, Message& message) {
+  LineRecord* line = findLine(ed.currentFile->lines, static_cast<int32_t>(number));
+  if (!line) {
+    setMessage(message, "not found");
+    return 1;
+  }
+  showLine(line);
+  return 0;
+}
+
+// Makes `file` current, shown from its first line.
+void showFromTop(FileRecord* file) {
+  storePosition();
+  LineRecord* first = file->lines->next ? file->lines->next : file->lines;
+  rememberPosition(first);
+  ed.currentFile = file;
+  file->lineNumber = 2;
+  ed.cursorColumn = ed.textLeft;
+  ed.cursorRow = ed.textTop;
+  redrawAtCursor();
+}
+
+using OpenBuffer = int (*)(FileRecord*& ring, Message& message);
+
+int showSpecialBuffer(const char* name, OpenBuffer open, Message& message) {
+  FileRecord* found = ringFindName(ed.currentFile, name);
+  if (!found) {
+    FileRecord* at = ed.currentFile;
+    if (open(at, message) != 0) return 1;
+    found = at;
+  }
+  showFromTop(found);
+  return 0;
+}
+
+int openConfig(FileRecord*& ring, Message& message) { return openConfigBuffer(ring, message); }
+
+// "e name -opt name ...": every name opened with the option words after it.
+int editFiles(std::string_view args, Message& message) {
+  FileRecord* before = ed.currentFile;
+  FileRecord* at = ed.currentFile;
+  bool failed = false;
+  while (!(args = trimmedLeft(args)).empty()) {
+    size_t end = std::min(args.find(' '), args.size());
+    std::string name(args.substr(0, end));
+    args.remove_prefix(end);
+    std::string options(trimmedLeft(args));
+    while (!(args = trimmedLeft(args)).empty() && args.front() == '-')
+      args.remove_prefix(std::min(args.find(' '), args.size()));
+    Message failure;
+    if (checkDuplicate(name.c_str(), at, failure) != 0 ||
+        openIntoRing(at, name.c_str(), options.c_str(), failure) != 0) {
+      if (!failed) message = failure.empty() ? name : failure;
+      failed = true;
+    }
+  }
+  if (before->next != before) showFromTop(before->next);
+  return failed ? 1 : 0;
+}
+
+int renameBuffer(std::string_view name, Message& message) {
+  FileRecord* file = ed.currentFile;
+  std::string text(name);
+  char* copy = allocText(text.c_str(), text.size());
+  if (!copy) {
+    setMessage(message, "out of dynamic memory");
+    return 1;
+  }
+  freeText(file->name);
+  file->name = copy;
+  file->bufferFlags &= static_cast<uint8_t>(~(BUFFER_ERRLIST | BUFFER_OUTPUT));
+  file->openFlags &= static_cast<uint8_t>(~OPEN_READ_ONLY);
+  setLinesFlags(file->unfoldedLines ? file->unfoldedLines : file->lines, file->openFlags);
+  markFileChanged(file);
+  showStatus();
+  return 0;
+}
+
+// --- Search and substitute ---------------------------------------------------------
+
+int optionBits(std::string_view letters) {
+  int options = 0;
+  for (char c : letters) {
+    switch (c) {
+      case '-':
+        options |= SEARCH_UP;
+        break;
+      case 'b':
+        options |= SEARCH_BLOCK;
+        break;
+      case 'c':
+        options |= SEARCH_IGNORE_CASE;
+        break;
+      case 'l':
+        options |= SEARCH_LOOP;
+        break;
+      case 'r':
+        options |= SEARCH_REGEX;
+        break;
+      default:
+        break;
+    }
+  }
+  return options;
+}
+
+// The text up to the next `d` (or the end), taken off the front of `text`.
+std::string takeField(std::string_view& text, char d) {
+  size_t end = std::min(text.find(d), text.size());
+  std::string field(text.substr(0, end));
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return field;
+}
+
+void searchCommandText(std::string_view text) {
+  char d = text.front();
+  text.remove_prefix(1);
+  search.searchString = takeField(text, d);
+  search.searchOptions = optionBits(text);
+  searchCommand(ctrlKey('F'));
+}
+
+void substituteCommandText(std::string_view text) {
+  char d = text[1];
+  text.remove_prefix(2);
+  search.searchString = takeField(text, d);
+  search.replaceString = takeField(text, d);
+  search.searchOptions = optionBits(text);
+  searchCommand(eventKey('R'));
+}
+
+bool isPunct(char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; }
+
+int runCommandText(const std::string& whole, Message& message) {
+  std::string_view text = trimmedLeft(whole);
+  std::string word = firstWord(text);
+  if (text.empty() || (word.empty() && !isPunct(text.front()))) return 0;
+  char c = text.front();
+  if (std::isdigit(static_cast<unsigned char>(c)))
+    return goToLine(std::atol(word.c_str()), message);
+  if ((c == '+' || c == '-') && text.size() > 1 &&
+      std::isdigit(static_cast<unsigned char>(text[1]))) {
+    long n = std::atol(std::string(text.substr(1)).c_str());
+    return goToLine(ed.currentLine->number + (c == '+' ? n : -n), message);
+  }
+  if (c == '@') {
+    scrollColumns(std::string(text.substr(1)).c_str());
+    redrawAtCursor();
+    return 0;
+  }
+  if (word == "?" || word == "help")
+    return showSpecialBuffer(kEditorHelpName, openHelpBuffer, message);
+  if (word == "cfg" || word == "configure")
+    return showSpecialBuffer("kurvo.cfg", openConfig, message);
+  if (word == "e" || word == "edit") return editFiles(arguments(text, word), message);
+  if ((word == "r" || word == "rename") && !arguments(text, word).empty())
+    return renameBuffer(arguments(text, word), message);
+  if (word == "quit") {
+    pushKey(ctrlKey('Q'));
+    return 0;
+  }
+  if (c == 'c' && text.size() > 1 && isPunct(text[1]) && text[1] != ':') {
+    substituteCommandText(text);
+    return 0;
+  }
+  if (isPunct(c) && c != '\\') {
+    searchCommandText(text);
+    return 0;
+  }
+  setMessage(message, "unknown command");
+  return 1;
+}
+
+// --- The history and the editing ---------------------------------------------------
+
+bool blankText(const char* text) { return text[std::strspn(text, " ")] == '\0'; }
+
+// A new empty entry at the front unless the newest one is blank already.
+bool openEntry(Message& message) {
+  LineRecord*& head = ed.commandHistory;
+  if (head && blankText(head->text)) return true;
+  LineRecord* cursor = head;
+  if (insertLine(cursor, head, "", message, false) != 0) {
+    setMessage(message, "out of mem");
+    return false;
+  }
+  renumberFrom(head, nullptr);
+  return true;
+}
+
+// Removes older entries equal to the newest and the ones beyond the limit.
+void tidyHistory() {
+  LineRecord*& head = ed.commandHistory;
+  if (!head) return;
+  int count = 1;
+  for (LineRecord* l = head->next; l;) {
+    LineRecord* next = l->next;
+    if (std::strcmp(l->text, head->text) == 0 || count >= kHistoryLimit) {
+      Message ignored;
+      LineRecord* cursor = l;
+      removeLine(cursor, head, ignored);
+    } else {
+      ++count;
+    }
+    l = next;
+  }
+}
+
+bool commandInsertMode = true;
+
+int editingWidth() { return ed.screenRight - ed.screenLeft + 1 - (wideScreen() ? 32 : 18); }
+
+int runCommandLine(Message& message) {
+  if (!openEntry(message)) return 1;
+  LineRecord* entry = ed.commandHistory;
+  int column = ed.screenLeft;
+  for (;;) {
+    int key = editLine(entry, nullptr, message, ed.screenLeft, column, editingWidth(), statusRow(),
+                       commandInsertMode, true, commandAttribute());
+    if (key < 0) return tidyHistory(), 1;
+    EditorKey code = static_cast<EditorKey>(key);
+    if (code == KEY_INSERT) {
+      commandInsertMode = !commandInsertMode;
+    } else if (code == KEY_UP || code == KEY_DOWN) {
+      LineRecord* to = code == KEY_UP ? entry->next : entry->prev;
+      if (to) entry = to;
+      column = ed.screenLeft;
+    } else if (code == KEY_RETURN) {
+      std::string text = entry->text;
+      if (!text.empty() && text.front() == '|') {
+        text.erase(0, 1);
+        replaceLineText(entry, "");
+      } else if (entry != ed.commandHistory) {
+        replaceLineText(ed.commandHistory, text);
+      }
+      tidyHistory();
+      showStatus();
+      return runCommandText(text, message);
+    } else if (code == KEY_ESC) {
+      tidyHistory();
+      showStatus();
+      return 0;
+    } else if (code != KEY_CENTRE && code != eventKey('A')) {
+      tidyHistory();
+      showStatus();
+      pushKey(code);
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+void installCommandLine(EditorExtensions& extensions) {
+  extensions.commandLine = runCommandLine;
+  extensions.runCommand = runCommandText;
+}
+
+}  // namespace kurvo

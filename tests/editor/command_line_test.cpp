@@ -1,0 +1,119 @@
+// The command line: its commands, its history and its editing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/linelist.h"
+#include "editor/hooks.h"
+#include "editor/requests.h"
+#include "editor/state.h"
+#include "support/editor_harness.h"
+
+namespace {
+
+using kurvo::test::EditorHarness;
+using kurvo::test::typed;
+using Lines = std::vector<std::string>;
+using Messages = std::vector<std::string>;
+
+std::string numbered(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += (i > 1 ? "\n" : "") + std::to_string(i);
+  return text;
+}
+
+void command(EditorHarness& h, const std::string& text) {
+  h.request({kurvo::RequestKind::COMMAND_LINE, {}, text});
+}
+
+std::vector<std::string> history() {
+  std::vector<std::string> entries;
+  for (kurvo::LineRecord* l = kurvo::ed.commandHistory; l; l = l->next) entries.push_back(l->text);
+  return entries;
+}
+
+TEST(CommandLine, GoToLines) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+    int line;
+  };
+  const Case cases[] = {
+      {"a number", {"120"}, 120},         {"forwards", {"120", "+5"}, 125},
+      {"backwards", {"120", "-20"}, 100}, {"past the end", {"9999"}, 201},
+      {"leading blanks", {"  7"}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(numbered(200));
+    for (const std::string& text : c.commands) command(h, text);
+    EXPECT_EQ(h.lineNumber(), c.line);
+    EXPECT_EQ(h.column(), 0);
+  }
+}
+
+TEST(CommandLine, HorizontalScroll) {
+  EditorHarness h;
+  h.startWith("abc");
+  command(h, "@12");
+  EXPECT_EQ(h.current()->hScroll, 12);
+  command(h, "@-5");
+  EXPECT_EQ(h.current()->hScroll, 7);
+  command(h, "@+3");
+  EXPECT_EQ(h.current()->hScroll, 10);
+}
+
+TEST(CommandLine, SearchAndSubstitute) {
+  EditorHarness h;
+  h.startWith("x\nsay Word\nx y x");
+  command(h, "/word/c");
+  EXPECT_EQ(h.lineNumber(), 2);
+  EXPECT_EQ(h.column(), 4);
+  command(h, "/nothing/");
+  EXPECT_EQ(h.takeMessages(), (Messages{"nothing not found"}));
+  h.replaceAnswers({kurvo::REPLACE_YES, kurvo::REPLACE_NO});
+  command(h, "c/x/z/");
+  EXPECT_EQ(h.lines(), (Lines{"x", "say Word", "z y x"}));
+  EXPECT_EQ(kurvo::search.replaceString, "z");
+}
+
+TEST(CommandLine, EditFilesWithOptionsAndRename) {
+  EditorHarness h;
+  h.write("a.kvs", "alpha\n");
+  h.write("b.kvs", "beta\n");
+  h.startWith("t");
+  command(h, "e a.kvs b.kvs -r");
+  EXPECT_EQ(std::string(h.current()->name).substr(std::string(h.current()->name).size() - 5),
+            "a.kvs");
+  EXPECT_EQ(h.lines(), (Lines{"alpha"}));
+  EXPECT_FALSE(h.buffer("a.kvs")->openFlags & kurvo::OPEN_READ_ONLY);
+  EXPECT_TRUE(h.buffer("b.kvs")->openFlags & kurvo::OPEN_READ_ONLY);
+  command(h, "e a.kvs");
+  EXPECT_EQ(h.takeMessages().size(), 1u);  // a duplicate
+  h.request({kurvo::RequestKind::GO_TO_BUFFER, {}, "b.kvs"});
+  command(h, "rename c.kvs");
+  EXPECT_EQ(std::string(h.current()->name), "c.kvs");
+  EXPECT_FALSE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
+  EXPECT_EQ(h.current()->changed, 1);
+  h.answer("c.kvs has been changed. Save it?", false);
+}
+
+TEST(CommandLine, TypedWithHistory) {
+  EditorHarness h;
+  h.startWith(numbered(50));
+  h.keys("^[" + typed("20") + "^M");
+  EXPECT_EQ(h.lineNumber(), 20);
+  h.keys("^[" + typed("30") + "^M");
+  h.keys("^[#8#8^M");  // the older entry again
+  EXPECT_EQ(h.lineNumber(), 20);
+  EXPECT_EQ(history(), (std::vector<std::string>{"20", "30"}));
+  for (int i = 1; i <= 12; ++i) h.keys("^[" + typed(std::to_string(i)) + "^M");
+  EXPECT_EQ(history().size(), 10u);
+  EXPECT_EQ(history().front(), "12");
+  h.keys("^[^[");  // closed without a command
+  EXPECT_EQ(h.lineNumber(), 12);
+}
+
+}  // namespace
