@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "editor/core/config.h"
@@ -15,6 +16,7 @@
 #include "editor/region.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "editor/system_command.h"
 #include "editor/undo.h"
 #include "script/runner.h"
 
@@ -140,6 +142,8 @@ void saveCurrent() {
 }
 
 void removeBuffer(FileRecord* file) {
+  // A command's output file lives as long as its buffer.
+  if (file->name && isOutputFile(file->name)) removeOutputFile(file->name);
   regionBeforeFree(file);
   forgetMarksOf(file);
   freeLines(file->unfoldedLines);
@@ -263,11 +267,14 @@ void foldView(int mode) {
 }
 
 void showCommandOutput() {
+  std::string path = takeFinishedOutput();
+  if (path.empty()) return;
   storePosition();
   FileRecord* before = ed.currentFile;
   FileRecord* at = ed.currentFile;
   Message message;
-  if (openIntoRing(at, TempPath().c_str(), "-r", message, ScreenOrigin{0, 0}) != 0) {
+  if (openIntoRing(at, path.c_str(), "-r", message, ScreenOrigin{0, 0}) != 0) {
+    removeOutputFile(path);
     showModal(message);
     return;
   }

@@ -17,6 +17,7 @@
 #include "editor/line_editor.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "editor/system_command.h"
 
 namespace kurvo {
 
@@ -110,6 +111,13 @@ int editFiles(std::string_view args, Message& message) {
   }
   if (before->next != before) showFromTop(before->next);
   return failed ? 1 : 0;
+}
+
+// "e" alone or with a "*" lists the directory.
+int editOrList(std::string_view args, Message& message) {
+  if (!args.empty() && args.find('*') == std::string_view::npos) return editFiles(args, message);
+  runSystemCommand(args.empty() ? std::string("ls -C") : "ls -C " + std::string(args));
+  return 0;
 }
 
 int renameBuffer(std::string_view name, Message& message) {
@@ -206,7 +214,7 @@ int runCommandText(const std::string& whole, Message& message) {
     return showSpecialBuffer(kEditorHelpName, openHelpBuffer, message);
   if (word == "cfg" || word == "configure")
     return showSpecialBuffer("kurvo.cfg", openConfig, message);
-  if (word == "e" || word == "edit") return editFiles(arguments(text, word), message);
+  if (word == "e" || word == "edit") return editOrList(arguments(text, word), message);
   if ((word == "r" || word == "rename") && !arguments(text, word).empty())
     return renameBuffer(arguments(text, word), message);
   if (word == "quit") {
@@ -221,8 +229,9 @@ int runCommandText(const std::string& whole, Message& message) {
     searchCommandText(text);
     return 0;
   }
-  setMessage(message, "unknown command");
-  return 1;
+  std::string_view shell = word == "os" ? arguments(text, word) : text;
+  runSystemCommand(std::string(shell));
+  return 0;
 }
 
 // --- The history and the editing ---------------------------------------------------

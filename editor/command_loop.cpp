@@ -21,6 +21,7 @@
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "editor/system_command.h"
 #include "editor/undo.h"
 #include "script/runner.h"
 
@@ -340,6 +341,7 @@ int runEditor(FileRecord* ring, const char* lineNumberText, Message& message) {
   }
   ++ed.nesting;
   int status = ring ? firstEntry(ring) : nestedEntry(lineNumberText);
+  if (ring) endSystemCommands();
   --ed.nesting;
   return status;
 }

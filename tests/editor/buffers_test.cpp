@@ -1,6 +1,7 @@
 // Buffers, folded views, protections, place marks, requests and the
 // configuration written at the end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -177,16 +178,28 @@ TEST(Requests, CoordinatesReplaceThePairAtTheCursor) {
 TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   EditorHarness h;
   h.startWith("a");
-  std::string temp = kurvo::TempPath();
-  std::ofstream(temp) << "out 1\nout 2\n";
-  h.keys("&Q");
-  EXPECT_EQ(h.current()->name, temp);
+  h.keys("&Q");  // no command has ended: nothing to show
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
+  h.request({kurvo::RequestKind::COMMAND_LINE, {}, "printf 'out 1\\nout 2\\n'"});
+  for (int i = 0; i < 500 && h.bufferNames().size() < 2; ++i) {
+    usleep(10000);
+    h.keys("%U");
+  }
   EXPECT_EQ(h.lines(), (Lines{"out 1", "out 2"}));
   EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
   h.keys("^Q");
-  std::ofstream(temp) << "   \n";  // only blanks: nothing to show
-  h.keys("&Q");
-  EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
+  // Only blanks: nothing to show.  The outputs are shown in the order the
+  // commands end, so once the second is shown the first was handled.
+  h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo '   '; touch done"});
+  for (int i = 0; i < 500 && !std::filesystem::exists("done"); ++i) usleep(10000);
+  usleep(100000);
+  h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo next"});
+  for (int i = 0; i < 500 && h.bufferNames().size() < 2; ++i) {
+    usleep(10000);
+    h.keys("%U");
+  }
+  EXPECT_EQ(h.bufferNames().size(), 2u);
+  EXPECT_EQ(h.lines(), (Lines{"next"}));
 }
 
 TEST(Buffers, AltAShowsABinaryBufferInItsOtherForm) {

@@ -1,6 +1,8 @@
 // The command line: its commands, its history and its editing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,55 @@ TEST(CommandLine, TypedWithHistory) {
   EXPECT_EQ(history().front(), "12");
   h.keys("^[^[");  // closed without a command
   EXPECT_EQ(h.lineNumber(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits (with harmless keys) until the current buffer is a command's
+// output; false after five seconds.
+bool awaitOutputBuffer(EditorHarness& h, const std::string& before) {
+  for (int i = 0; i < 500; ++i) {
+    h.keys("%U");
+    if (std::string(h.current()->name) != before) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST(SystemCommand, OutputBecomesAReadOnlyBufferAndItsFileGoesWithIt) {
+  EditorHarness h;
+  h.startWith("x");
+  command(h, "echo hello; echo err >&2");
+  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  std::string path = h.current()->name;
+  EXPECT_EQ(h.lines(), (Lines{"hello", "err"}));
+  EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
+  EXPECT_NE(path.find("command-"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  h.keys("^Q");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::string(h.current()->name), "t.txt");
+}
+
+TEST(SystemCommand, EditAloneListsTheDirectory) {
+  EditorHarness h;
+  h.write("listed-file.kvs", "1\n");
+  h.startWith("x");
+  command(h, "e");
+  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  std::string all;
+  for (const std::string& line : h.lines()) all += line + "\n";
+  EXPECT_NE(all.find("listed-file.kvs"), std::string::npos);
+}
+
+TEST(SystemCommand, InputIsEmpty) {
+  EditorHarness h;
+  h.startWith("x");
+  command(h, "os cat; echo done");
+  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  EXPECT_EQ(h.lines(), (Lines{"done"}));
 }
 
 }  // namespace
