@@ -2,6 +2,9 @@
 // the configuration, edit and rename files, quit.
 #include "editor/command_line.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -312,11 +315,74 @@ int runCommandLine(Message& message) {
   }
 }
 
+// --- Return on a read-only line: the file named under the cursor ---------------------
+
+bool isNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_$./-+~@%", c) != nullptr;
+}
+
+// The number at `at` of `text` after anything else (`anything`) or only
+// after separators and punctuation; 0 when none follows.  `at` moves past it.
+long numberAfter(const std::string& text, size_t& at, bool anything) {
+  while (at < text.size() && !std::isdigit(static_cast<unsigned char>(text[at])) &&
+         (anything || isCommandSeparator(text[at]) || isPunct(text[at])))
+    ++at;
+  size_t start = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  return at > start ? std::atol(text.substr(start, at - start).c_str()) : 0;
+}
+
+// The buffer of `name`, opened after the current one when it is not in the
+// ring yet; null when there is no such file.  The name is taken literally.
+FileRecord* bufferNamed(const std::string& name) {
+  FileRecord* f = ed.currentFile;
+  do {
+    if (name == f->name) return f;
+    f = f->next;
+  } while (f != ed.currentFile);
+  if (access(name.c_str(), R_OK) != 0) return nullptr;
+  FileRecord* at = ed.currentFile;
+  Message message;
+  if (openIntoRing(at, name.c_str(), "", message) != 0) {
+    showModal(message);
+    return nullptr;
+  }
+  return at;
+}
+
+void openNameUnderCursorCommand() {
+  std::string text = ed.currentLine->text;
+  size_t at = static_cast<size_t>(std::clamp(cursorTextColumn(), 0, static_cast<int>(text.size())));
+  while (at > 0 && at <= text.size() && (at == text.size() || text[at] == ' ') &&
+         text[at - 1] == ' ')
+    --at;
+  while (at > 0 && isNameCharacter(text[at - 1])) --at;
+  while (at < text.size() && text[at] == ' ') ++at;
+  size_t end = at;
+  while (end < text.size() && isNameCharacter(text[end])) ++end;
+  std::string name = text.substr(at, end - at);
+  while (!name.empty() && (name.back() == '.' || name.back() == '-' || name.back() == '+'))
+    name.pop_back();
+  end = at + name.size();
+  if (name.empty()) return;
+  FileRecord* file = bufferNamed(name);
+  if (!file) return;
+  long line = numberAfter(text, end, true);
+  long column = line > 0 ? numberAfter(text, end, false) : 0;
+  showFromTop(file);
+  Message message;
+  if (line > 0 && goToLine(line, message) == 0 && column > 0) {
+    placeCursorAt(ed.currentLine, ed.currentFile, static_cast<int>(column - 1));
+    redrawAtCursor();
+  }
+}
+
 }  // namespace
 
 void installCommandLine(EditorExtensions& extensions) {
   extensions.commandLine = runCommandLine;
   extensions.runCommand = runCommandText;
+  extensions.openNameUnderCursor = openNameUnderCursorCommand;
 }
 
 }  // namespace kurvo

@@ -133,6 +133,13 @@ bool awaitOutputBuffer(EditorHarness& h, const std::string& before) {
   return false;
 }
 
+// Starts the harness on "x", runs `shell` and waits for its output buffer.
+bool showOutputOf(EditorHarness& h, const std::string& shell) {
+  h.startWith("x");
+  command(h, shell);
+  return awaitOutputBuffer(h, "t.txt");
+}
+
 TEST(SystemCommand, OutputBecomesAReadOnlyBufferAndItsFileGoesWithIt) {
   EditorHarness h;
   h.startWith("x");
@@ -151,9 +158,7 @@ TEST(SystemCommand, OutputBecomesAReadOnlyBufferAndItsFileGoesWithIt) {
 TEST(SystemCommand, EditAloneListsTheDirectory) {
   EditorHarness h;
   h.write("listed-file.kvs", "1\n");
-  h.startWith("x");
-  command(h, "e");
-  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  ASSERT_TRUE(showOutputOf(h, "e"));
   std::string all;
   for (const std::string& line : h.lines()) all += line + "\n";
   EXPECT_NE(all.find("listed-file.kvs"), std::string::npos);
@@ -165,6 +170,45 @@ TEST(SystemCommand, InputIsEmpty) {
   command(h, "os cat; echo done");
   ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
   EXPECT_EQ(h.lines(), (Lines{"done"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemCommand, ReturnOnANameLineColumnOpensThatPlace) {
+  struct Case {
+    const char* output;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"examples/plot.kvs:12:5: error", 12, 4},
+      {"examples/plot.kvs line 3", 3, 0},
+      {"examples/plot.kvs", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    EditorHarness h;
+    std::filesystem::create_directories(h.dir().path() + "/examples");
+    h.write("examples/plot.kvs", numbered(20) + "\n");
+    ASSERT_TRUE(showOutputOf(h, std::string("echo '") + c.output + "'"));
+    h.keys("#2^M");
+    EXPECT_EQ(std::string(h.current()->name), "examples/plot.kvs");
+    EXPECT_EQ(h.lineNumber(), c.line);
+    EXPECT_EQ(h.column(), c.column);
+  }
+}
+
+TEST(SystemCommand, ANameIsNeverRunOrExpanded) {
+  EditorHarness h;
+  h.write("a.kvs", "1\n");
+  h.startWith("x");
+  command(h, "echo 'a*;touch$IFS/tmp/x'");
+  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  std::string output = h.current()->name;
+  h.keys("#2^M");  // no file of that literal name: nothing opens
+  EXPECT_EQ(std::string(h.current()->name), output);
 }
 
 }  // namespace
