@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,8 @@
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/system_command.h"
+#include "editor/undo.h"
+#include "script/variable_display.h"
 
 namespace kurvo {
 
@@ -114,6 +117,76 @@ int editFiles(std::string_view args, Message& message) {
   }
   if (before->next != before) showFromTop(before->next);
   return failed ? 1 : 0;
+}
+
+// The lines of the file `name` between its markers, or null with the message.
+LineRecord* fileLines(const std::string& name, uint8_t flags, Message& message) {
+  FILE* stream = std::fopen(name.c_str(), "r");
+  if (!stream) {
+    setMessage(message, name, " cannot be opened");
+    return nullptr;
+  }
+  Message ignored;
+  LineRecord* list = readLines(ignored, stream, flags);
+  std::fclose(stream);
+  if (!list) {
+    setMessage(message, "file error");
+    return nullptr;
+  }
+  LineRecord* end = lastLine(list);
+  LineRecord* first = list->next == end ? nullptr : list->next;
+  if (first) {
+    first->prev = nullptr;
+    end->prev->next = nullptr;
+  }
+  list->next = nullptr;
+  end->prev = nullptr;
+  freeLines(list);
+  freeLines(end);
+  if (!first) setMessage(message, "");
+  return first;
+}
+
+// Inserts the lines of `lines` after `after` as one undo step.
+void insertMerged(LineRecord* after, LineRecord* lines) {
+  FileRecord* file = ed.currentFile;
+  LineRecord* last = lastLine(lines);
+  for (LineRecord* l = lines; l; l = l->next) l->changes = 1;
+  int32_t count = countLines(lines);
+  last->next = after->next;
+  after->next->prev = last;
+  after->next = lines;
+  lines->prev = after;
+  int32_t from = after->number + 1;
+  renumberFrom(after, file);
+  shiftPlaceMarks(ed.placeMarks, file, from, count);
+  markFileChanged(file);
+  Message message;
+  showFailure(recordUndo(lines, last, after, nullptr, file, LINES_INSERTED, 0, message), message);
+}
+
+// "m name ...": the files' lines after the current line (before the end
+// marker when it is current).
+int mergeFiles(std::string_view args, Message& message) {
+  LineRecord* after = ed.currentLine->next ? ed.currentLine : ed.currentLine->prev;
+  if (ed.currentFile->unfoldedLines) return setMessage(message, "expand before marking"), 1;
+  if (!lineEditable(after->next) && !lineEditable(after))
+    return setMessage(message, "read only"), 1;
+  int status = 0;
+  while (!(args = trimmedLeft(args)).empty() && status == 0) {
+    size_t end = std::min(args.find(' '), args.size());
+    std::string name(args.substr(0, end));
+    args.remove_prefix(end);
+    LineRecord* lines = fileLines(name, after->flags, message);
+    if (lines) {
+      insertMerged(after, lines);
+      after = lastLine(lines);
+    } else if (!message.empty()) {
+      status = 1;
+    }
+  }
+  redrawAtCursor();
+  return status;
 }
 
 // "e" alone or with a "*" lists the directory.
@@ -220,8 +293,14 @@ int runCommandText(const std::string& whole, Message& message) {
   if (word == "e" || word == "edit") return editOrList(arguments(text, word), message);
   if ((word == "r" || word == "rename") && !arguments(text, word).empty())
     return renameBuffer(arguments(text, word), message);
+  if ((word == "m" || word == "merge") && !arguments(text, word).empty())
+    return mergeFiles(arguments(text, word), message);
   if (word == "quit") {
     pushKey(ctrlKey('Q'));
+    return 0;
+  }
+  if (!word.empty() && (word.back() == 'v' || word.rfind("view", 0) == 0)) {
+    if (showValue(trimmedLeft(text.substr(word.size())))) pushKey(ctrlKey('N'));
     return 0;
   }
   if (c == 'c' && text.size() > 1 && isPunct(text[1]) && text[1] != ':') {

@@ -212,3 +212,48 @@ TEST(SystemCommand, ANameIsNeverRunOrExpanded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, MergeInsertsAfterTheLineAsOneStep) {
+  struct Case {
+    const char* name;
+    std::string moves;
+    Lines after;
+  };
+  const Case cases[] = {
+      {"after the current line", "", {"a", "m1", "m2", "b"}},
+      {"on the end marker: before it", "#2#2", {"a", "b", "m1", "m2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("m.txt", "m1\nm2\n");
+    h.startWith("a\nb");
+    h.keys(c.moves);
+    command(h, "m m.txt");
+    EXPECT_EQ(h.lines(), c.after);
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), (Lines{"a", "b"}));
+  }
+}
+
+TEST(CommandLine, MergeRefusals) {
+  EditorHarness h;
+  h.write("r.txt", "a\n");
+  h.start({{"r.txt", "-r"}});
+  command(h, "m r.txt");
+  command(h, "m nowhere.txt");
+  EXPECT_EQ(h.takeMessages(), (Messages{"read only", "read only"}));
+  EXPECT_EQ(h.lines(), (Lines{"a"}));
+}
+
+TEST(CommandLine, MergeOfAMissingFile) {
+  EditorHarness h;
+  h.startWith("a");
+  command(h, "m nowhere.txt");
+  EXPECT_EQ(h.takeMessages(), (Messages{"nowhere.txt cannot be opened"}));
+  EXPECT_EQ(h.lines(), (Lines{"a"}));
+}
+
+}  // namespace
