@@ -609,7 +609,8 @@ int saveBuffer(FileRecord* file, Message& message) {
     setMessage(message, "null list pointer");
     return 1;
   }
-  if (file->openFlags & OPEN_READ_ONLY) {
+  // A partly loaded buffer would replace the file with its first lines.
+  if (file->openFlags & (OPEN_READ_ONLY | OPEN_PARTIAL)) {
     setMessage(message, "read only");
     return 1;
   }

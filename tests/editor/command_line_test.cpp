@@ -116,6 +116,10 @@ TEST(CommandLine, TypedWithHistory) {
   EXPECT_EQ(history().front(), "12");
   h.keys("^[^[");  // closed without a command
   EXPECT_EQ(h.lineNumber(), 12);
+  h.keys("^[" + typed("|4") + "^M");  // a generated command is not kept
+  EXPECT_EQ(h.lineNumber(), 4);
+  EXPECT_EQ(history()[0], "");
+  EXPECT_EQ(history()[1], "12");
 }
 
 }  // namespace
@@ -254,6 +258,23 @@ TEST(CommandLine, MergeOfAMissingFile) {
   command(h, "m nowhere.txt");
   EXPECT_EQ(h.takeMessages(), (Messages{"nowhere.txt cannot be opened"}));
   EXPECT_EQ(h.lines(), (Lines{"a"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ARenamedPartialBufferStaysPartialAndIsNotSaved) {
+  EditorHarness h;
+  h.write("big.txt", numbered(50) + "\n");
+  h.start({{"big.txt", "-l10"}});
+  ASSERT_TRUE(h.current()->openFlags & kurvo::OPEN_PARTIAL);
+  command(h, "rename copy.txt");
+  EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_PARTIAL);
+  h.keys("^W");
+  EXPECT_EQ(h.takeMessages(), (Messages{"read only"}));
+  EXPECT_FALSE(std::filesystem::exists(h.dir().path() + "/copy.txt"));
+  h.answer("copy.txt has been changed. Save it?", false);
 }
 
 }  // namespace
