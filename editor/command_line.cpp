@@ -13,13 +13,16 @@
 #include <string_view>
 
 #include "editor/buffers.h"
+#include "editor/core/config.h"
 #include "editor/core/files.h"
 #include "editor/core/key_input.h"
+#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/help_buffer.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
 #include "editor/screen.h"
+#include "editor/session.h"
 #include "editor/state.h"
 #include "editor/system_command.h"
 #include "editor/undo.h"
@@ -95,6 +98,15 @@ int showSpecialBuffer(const char* name, OpenBuffer open, Message& message) {
 }
 
 int openConfig(FileRecord*& ring, Message& message) { return openConfigBuffer(ring, message); }
+
+// The configuration buffer, whose text then becomes the settings: editing it
+// and giving "cfg" again applies the changes.
+int showConfiguration(Message& message) {
+  if (showSpecialBuffer("kurvo.cfg", openConfig, message) != 0) return 1;
+  readSettings(ed.currentFile->lines->next, builtinNames());
+  redrawAtCursor();
+  return 0;
+}
 
 // "e name -opt name ...": every name opened with the option words after it.
 int editFiles(std::string_view args, Message& message) {
@@ -288,8 +300,7 @@ int runCommandText(const std::string& whole, Message& message) {
   }
   if (word == "?" || word == "help")
     return showSpecialBuffer(kEditorHelpName, openHelpBuffer, message);
-  if (word == "cfg" || word == "configure")
-    return showSpecialBuffer("kurvo.cfg", openConfig, message);
+  if (word == "cfg" || word == "configure") return showConfiguration(message);
   if (word == "e" || word == "edit") return editOrList(arguments(text, word), message);
   if ((word == "r" || word == "rename") && !arguments(text, word).empty())
     return renameBuffer(arguments(text, word), message);

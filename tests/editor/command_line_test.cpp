@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/core/linelist.h"
+#include "editor/core/settings.h"
 #include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/state.h"
@@ -275,6 +276,23 @@ TEST(CommandLine, ARenamedPartialBufferStaysPartialAndIsNotSaved) {
   EXPECT_EQ(h.takeMessages(), (Messages{"read only"}));
   EXPECT_FALSE(std::filesystem::exists(h.dir().path() + "/copy.txt"));
   h.answer("copy.txt has been changed. Save it?", false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ConfigurationBufferIsAppliedByCfg) {
+  EditorHarness h;
+  h.writeProgramFile("kurvo.cfg", "right_margin 40\n");
+  h.startWith("a");
+  command(h, "cfg");
+  EXPECT_EQ(kurvo::settingValue(&kurvo::Settings::right_margin), 40);
+  EXPECT_EQ(h.lines(), (Lines{"right_margin 40"}));
+  h.keys("#1^H^H" + typed("50") + "#2");
+  command(h, "cfg");
+  EXPECT_EQ(kurvo::settingValue(&kurvo::Settings::right_margin), 50);
+  h.answer(h.programFile("kurvo.cfg") + " has been changed. Save it?", false);
 }
 
 }  // namespace
