@@ -56,6 +56,7 @@ int32_t callerSourceLine() { return interp.callerLine ? interp.callerLine->numbe
 
 #include "platform/thread.h"
 #include "script/declarations.h"
+#include "script/decoded_program.h"
 #include "script/statements.h"
 
 namespace kurvo {
