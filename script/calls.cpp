@@ -133,6 +133,7 @@ struct Activation {
     }
     f->frameBase = base;
     vars.currentFunction = f;
+    vars.locals.touch();
     interp.callerLine = lex.line;
     interp.loopDepth = interp.switchDepth = 0;
   }
@@ -145,6 +146,7 @@ struct Activation {
     vars.locals.popTo(frameBase);
     vars.currentFunction = previous;
     function->frameBase = previousBase;
+    vars.locals.touch();
     interp.loopDepth = loopDepth;
     interp.switchDepth = switchDepth;
     --interp.callDepth;
@@ -202,6 +204,7 @@ void invokeFunction(FunctionRecord* f, size_t frameBase, size_t argumentCount) {
   lex.pos = f->definitionPos;
   Binder binder(frameBase, argumentCount);
   readFunctionHeader(binder);
+  vars.locals.touch();
   runStatements(CONTEXT_BODY);
   if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
 }

@@ -44,10 +44,14 @@ void decodeLine(LineRecord* l) {
   program.lines.push_back(std::move(d));
 }
 
+// Whether reading on from a token moves the reader into a later line.
 void markLineEnds() {
-  for (size_t i = 0; i < program.tokens.size(); ++i)
-    program.tokens[i].lineEndsAfter =
-        i + 1 == program.tokens.size() || program.tokens[i + 1].line != program.tokens[i].line;
+  const size_t count = program.tokens.size();
+  const uint32_t lastLine = static_cast<uint32_t>(program.lines.size() - 1);
+  for (size_t i = 0; i < count; ++i) {
+    DecodedToken& t = program.tokens[i];
+    t.lineEndsAfter = i + 1 < count ? program.tokens[i + 1].line != t.line : t.line != lastLine;
+  }
 }
 
 inline void setTokenText(const std::string& text) {

@@ -16,7 +16,7 @@ struct DecodedToken {
   uint32_t start;  // where the entry begins on its line
   uint32_t end;    // where reading goes on
   TokenKind kind;
-  bool lineEndsAfter;  // the next token stands on a later line, or the source ends
+  bool lineEndsAfter;  // reading on from it moves into a later line
   uint32_t line;       // index of its line
   int32_t value;
   double real;

@@ -1,5 +1,7 @@
 #include "script/expressions.h"
 
+#include "script/compile_cache.h"
+#include "script/compiled_expressions.h"
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
@@ -173,6 +175,8 @@ TypeCode evalExpression(ValueCell& cell) {
     cell = intCell(0);
     return TYPE_INT;
   }
+  if (CompiledExpression* compiled = compiledExpressionHere())
+    return compiled->evaluateForReader(cell);
   TypeCode t = evalAssignment(cell);
   putBack();
   return t;

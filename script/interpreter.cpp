@@ -56,6 +56,7 @@ int32_t callerSourceLine() { return interp.callerLine ? interp.callerLine->numbe
 
 #include "platform/thread.h"
 #include "script/declarations.h"
+#include "script/compile_cache.h"
 #include "script/decoded_program.h"
 #include "script/statements.h"
 
@@ -69,7 +70,10 @@ void callMain(LineRecord* program) {
   if (!f) raiseError(ERR_NO_MAIN);
   decodeProgram(program);
   struct Discard {
-    ~Discard() { discardDecodedProgram(); }
+    ~Discard() {
+      discardCompiledProgram();
+      discardDecodedProgram();
+    }
   } discard;
   startReader(f->definitionLine);
   lex.pos = f->definitionPos;

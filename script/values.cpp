@@ -104,6 +104,7 @@ Entry& EntryList::push(int32_t name, const ValueDescriptor& d) {
     }
   }
   Entry& e = entries_[top_++];
+  ++version_;
   e.name = name;
   e.value = d;
   return e;
@@ -113,6 +114,7 @@ void EntryList::popTo(size_t top) {
   // Locals keep their values in their own cells or in run allocations, so
   // popping releases nothing but the entries.
   if (top < top_) top_ = top;
+  ++version_;
 }
 
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
@@ -404,6 +406,7 @@ void resetRunLists() {
   vars.allocations.releaseAll();
   vars.temporaries.clear();
   vars.currentFunction = nullptr;
+  vars.locals.touch();
   vars.lastVariable = nullptr;
   vars.lastIndex = 0;
 }

@@ -159,10 +159,17 @@ class EntryList {
   // Pops back to `top`, releasing the storage of the popped entries.
   void popTo(size_t top);
   void clear() { popTo(0); }
+  // Changes with every push and pop and every touch, so that a name found in
+  // the list may be kept while the version stays the same.
+  uint64_t version() const { return version_; }
+  // Tells that what a search of the list finds has changed otherwise (names
+  // given to entries, another function's frame).
+  void touch() { ++version_; }
 
  private:
   std::deque<Entry> entries_;
   size_t top_ = 0;
+  uint64_t version_ = 1;
 };
 
 // Every block and anonymous descriptor made during a run; released together.
