@@ -5,6 +5,7 @@
 #include "script/compiled_expressions.h"
 #include "script/decoded_program.h"
 #include "script/expression_compiler.h"
+#include "script/statement_compiler.h"
 
 namespace kurvo {
 
@@ -14,7 +15,9 @@ enum class Tried : uint8_t { NOT_YET, COMPILED, REFUSED };
 
 struct Slot {
   Tried expressionTried = Tried::NOT_YET;
+  Tried statementTried = Tried::NOT_YET;
   CompiledExpression* expression = nullptr;
+  StatementNode* statement = nullptr;
 };
 
 struct Cache {
@@ -72,6 +75,13 @@ CompiledExpression* expressionAt(uint32_t index) {
   return formAt(s.expressionTried, s.expression, compileExpression, index);
 }
 
+StatementNode* statementAt(uint32_t index) {
+  std::vector<Slot>& slots = currentSlots();
+  if (index >= slots.size()) return nullptr;
+  Slot& s = slots[index];
+  return formAt(s.statementTried, s.statement, compileStatement, index);
+}
+
 CompiledExpression* compiledExpressionHere() {
   if (!cache.enabled || !programDecoded()) return nullptr;
   uint32_t index = lastDecodedToken();
@@ -80,6 +90,13 @@ CompiledExpression* compiledExpressionHere() {
   // Reading a terminator on a later line may meet a breakpoint.
   if (e && e->entersLineAtEnd() && !cache.breakpointsAbsent) return nullptr;
   return e;
+}
+
+StatementNode* compiledStatementHere() {
+  if (!cache.enabled || !programDecoded()) return nullptr;
+  uint32_t index = lastDecodedToken();
+  if (index == kNoToken || !breakpointsAbsent()) return nullptr;
+  return statementAt(index);
 }
 
 void discardCompiledProgram() {

@@ -32,12 +32,15 @@ inline void at(const Site& site) { errorSite = &site; }
 void moveReaderToErrorSite();
 
 // Runs compiled code entered from the token reader: an error leaving it
-// takes the reader to its site on the way out.
+// takes the reader to its site on the way out, and no site is left behind
+// for the token reader's own errors.
 template <class Body>
 auto runCompiled(Body body) -> decltype(body()) {
   errorSite = nullptr;
   try {
-    return body();
+    auto result = body();
+    errorSite = nullptr;
+    return result;
   } catch (...) {
     moveReaderToErrorSite();
     throw;

@@ -129,4 +129,14 @@ void placeReaderAfter(uint32_t index) { placeReader(index, program.tokens[index]
 
 void placeReaderAt(uint32_t index) { placeReader(index, program.tokens[index].start); }
 
+ReaderSnapshot::ReaderSnapshot() : lex_(lex), line_(currentLine), lastRead_(lastRead) {
+  lex.breakpointHook = nullptr;
+}
+
+ReaderSnapshot::~ReaderSnapshot() {
+  lex = lex_;
+  currentLine = line_;
+  lastRead = lastRead_;
+}
+
 }  // namespace kurvo

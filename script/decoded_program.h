@@ -64,4 +64,19 @@ uint32_t lastDecodedToken();
 void placeReaderAfter(uint32_t index);
 void placeReaderAt(uint32_t index);
 
+// Keeps the whole reader state, and the item count, while the reader looks
+// ahead (with breakpoints passed by), and restores it.
+class ReaderSnapshot {
+ public:
+  ReaderSnapshot();
+  ~ReaderSnapshot();
+  ReaderSnapshot(const ReaderSnapshot&) = delete;
+  ReaderSnapshot& operator=(const ReaderSnapshot&) = delete;
+
+ private:
+  Lexer lex_;
+  const DecodedLine* line_;
+  uint32_t lastRead_;
+};
+
 }  // namespace kurvo

@@ -1,5 +1,7 @@
 #include "script/statements.h"
 
+#include "script/compile_cache.h"
+#include "script/compiled_statements.h"
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/expressions.h"
@@ -24,13 +26,6 @@ int32_t evalCondition() {
   vars.temporaries.clear();
   return cellToInt(t, cell);
 }
-
-// Tracks the loops and switches that enclose the statements being run.
-struct Enclosing {
-  int& depth;
-  explicit Enclosing(int& d) : depth(d) { ++depth; }
-  ~Enclosing() { --depth; }
-};
 
 // Runs a loop body from `bodyStart`; after a break the reader is put after
 // the body.
@@ -116,16 +111,6 @@ bool forClause(ValueCell& cell, TypeCode& t, char end) {
   t = evalExpression(cell);
   vars.temporaries.clear();
   return true;
-}
-
-void skipForHeader() {
-  int depth = 0;
-  while (true) {
-    nextToken();
-    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isDelimiterToken('(')) ++depth;
-    if (isDelimiterToken(')') && depth-- == 0) return;
-  }
 }
 
 int runFor() {
@@ -275,9 +260,22 @@ void runExpressionStatement() {
 
 }  // namespace
 
+void skipForHeader() {
+  int depth = 0;
+  while (true) {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isDelimiterToken('(')) ++depth;
+    if (isDelimiterToken(')') && depth-- == 0) return;
+  }
+}
+
 int runStatements(int context) {
   checkNesting();
-  int depth = context == CONTEXT_SWITCH ? 1 : 0;
+  return runStatementsFrom(context, context == CONTEXT_SWITCH ? 1 : 0);
+}
+
+int runStatementsFrom(int context, int depth) {
   do {
     nextToken();
     if (isBraceToken('{')) {
@@ -288,7 +286,10 @@ int runStatements(int context) {
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }
-    if (lex.tokenKind == TK_KEYWORD) {
+    if (StatementNode* compiled = compiledStatementHere()) {
+      int c = compiled->runForReader(context);
+      if (c != COMPLETE_NORMAL) return c;
+    } else if (lex.tokenKind == TK_KEYWORD) {
       int c = runKeyword(context);
       if (c != COMPLETE_NORMAL) return c;
     } else if (lex.tokenKind == TK_TYPE) {

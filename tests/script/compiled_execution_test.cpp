@@ -188,7 +188,8 @@ const char* const kGlobals =
     "int twice(int x) { return 2 * x; }\n"
     "double half(double x) { return x / 2; }\n"
     "int *first(int *t) { return t; }\n"
-    "int none() { }";
+    "int none() { }\n"
+    "int stepped() { whereis(2); return\n 5; }";
 
 TEST_F(CompiledExecution, ExpressionsGiveTheSameValues) {
   expectSameRuns(
@@ -288,6 +289,147 @@ TEST_F(CompiledExecution, TerminatorsOnLaterLinesAndProbesAgree) {
                            "r = whereis(1) + twice(2)\n\n\n;whereis(5);",
                        }),
                  Ending::EITHER);
+}
+
+TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
+  expectSameRuns(
+      mains(kGlobals,
+            {
+                "if (i) r = 1; else r = 2; if (!i) { r = r + 10; } else { r = 0; }",
+                "for (i = 0; i < 6; i++) if (i % 2) r = r + i; else r = r - 1;",
+                "for (i = 0; i < 6; i++) { if (i == 4) break; if (i == 1) continue; r += i; }",
+                "i = 0; while (i < 10) { i++; if (i > 6) break; else if (i > 3) continue; r++; }",
+                "for (i = 0; i < 3; i++) for (j = 0; j < 4; j++) { if (j == 2) break; r++; }",
+                "for (i = 0; i < 3; i++) while (j < 5) j++; r = i * 10 + j;",
+                "for (;;) { if (++i == 4) break; } r = i;",
+                "for (i = 0; i < 3;) i++; for (; i < 6; i++); r = i;",
+                "i = 5; while (i) i--; while (i < 3) { { i++; } } r = i;",
+                "if (0) do { i++; } while (i < 3); r = i;",
+                "r = 1; if (r) do r++; while (r < 4); else r = 100;",
+                "for (i = 0; i < 4; i++) { switch (i) { case 1: r += 10; break; default: r++; } }",
+                "for (i = 0; i < 4; i++) { switch (i) { case 1: if (i) continue; } r++; }",
+                "for (i = 0; i < 3; i++) { int t; t = i * i; r = r + t; } r = r * 2;",
+                "for (i = 0; i < 3; i++) { r = r + i; int t; t = r; } r = r + 1;",
+                "k = 3; while (k) { k--; whereis(k); }",
+                "r = twice(3); if (r > 5) { r = half(r); } ;;; r++;",
+                "i = 2; if (i == 1) r = 1; else if (i == 2) r = 2; else r = 3;",
+                "for (i = 0; i < 3; i++) if (i) r++; else if (i == 5) r = 50; r = r * 7;",
+                "for (i = 0; i < 3; i++) if (i == 1) { r += 2; } else r += 3; r++;",
+                "p = a; for (i = 0; i < 5; i++) *p = i; for (q = a + 1; i < 9; i++) r += *q;",
+            }),
+      Ending::NORMALLY);
+}
+
+TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
+  expectSameRuns(mains(kGlobals,
+                       {
+                           "break;",
+                           "if (1) continue;",
+                           "for (i = 0; i < 2; i++) { switch (i) { case 0: continue; } }",
+                           "for (i = 0; i < 3; i++) r = r / (2 - i);",
+                           "p = a; for (q = p + 1 + 2; i < 2; i++) r++;",
+                           "p = a; for (i = 0; p + 1 + 2; i++) r++;",
+                           "p = a; q = p + 1 + 2; r = 1;",
+                           "for (i = 0; i < 3; i++) r = 1 r = 2;",
+                           "while (i < 3) i++ r++;",
+                           "for (i = 0; i < 3; i++) { r++; ",
+                           "if (i == 0) { r = 1; ",
+                           "for (i = 0; i < 3; i++) { if (i == 2) r = a[9]; }",
+                           "for (i = 0; 1e20; i++) r++;",
+                           "if (1e20) r = 1;",
+                           "while (1e20) r++;",
+                           "while (p) p = 0; r = *p;",
+                       }),
+                 Ending::IN_ERROR);
+  // How the token reader reads these is surprising, but they must agree.
+  expectSameRuns(mains(kGlobals,
+                       {
+                           "do { i++; if (i == 2) continue; r = r + i; } while (i < 5);",
+                           "do { i++; if (i == 2) { continue; } r++; } while (i < 5);",
+                           "p = a; for (i = 0; i < 2; q = p + 1 + 2) i++;",
+                           "p = a; for (i = 0; i < 5; i++) *p++ = i;",
+                           "while (i < 3) if (i++) r = 1; else r = 2;",
+                           "do if (i++) r++; else r--; while (i < 3);",
+                           "for (i = 0; i < 3; i++) if (i) r++; else }",
+                           "r = 2; return; r = 3;",
+                           "p = a; return p + 1 + 2;",
+                           "do i++; while (i < 3) r = 1;",
+                           "for (q = a; q < a + 5; q++) r += *q;",
+                       }),
+                 Ending::EITHER);
+}
+
+TEST_F(CompiledExecution, FunctionsReturnTheSame) {
+  const char* functions =
+      "int r, i; double d; int a[5]; int *p;\n"
+      "int fact(int n) { if (n < 2) return 1; return fact(n - 1) * n; }\n"
+      "int fib(int n)\n{\n  if (n < 2)\n    return n;\n  return fib(n - 1) + fib(n - 2);\n}\n"
+      "int find(int v) { int k; for (k = 0; k < 5; k++) if (a[k] == v) return k; return -1; }\n"
+      "double mean(x, y) double x; double y; { return (x + y) / 2; }\n"
+      "int *at(int *t, int k) { return t + k; }\n"
+      "int count(int n) { int c; while (n) { n = n / 2; c++; } return c; }\n"
+      "empty() { }\n"
+      "int deep(int n) { if (n == 0) return whereis(n); return deep(n - 1) + 1; }";
+  expectSameRuns(mains(functions,
+                       {
+                           "r = fact(10) + fib(15);",
+                           "a[3] = 7; r = find(7) * 10 + find(8);",
+                           "d = mean(1, 4); r = mean(2.5, 3);",
+                           "p = at(a, 2); *p = 9; r = a[2] + *at(a, 2);",
+                           "r = count(1000) + empty();",
+                           "r = deep(5); whereis(r);",
+                           "for (i = 0; i < 5; i++) r = r + fib(i) + fact(i);",
+                       }),
+                 Ending::NORMALLY);
+  expectSameRuns(mains(functions,
+                       {
+                           "r = fact();",
+                           "r = mean(p, 1);",
+                           "r = fib(3) / empty();",
+                           "p = at(a, 9); r = *p;",
+                       }),
+                 Ending::IN_ERROR);
+}
+
+TEST_F(CompiledExecution, LinesAndItemsSeenByBuiltinsAgree) {
+  expectSameRuns(
+      mains(kGlobals,
+            {
+                "whereis(1); for (i = 0; i < 3; i++) whereis(i);",
+                "whereis(1); for (i = 0; i < 3; i++)\n  whereis(i);\nwhereis(9);",
+                "for (i = 0;\n i < 3;\n i++)\n  r++;\nwhereis(9);",
+                "whereis(1); for (i = 0; i < 3; i++)\n  r++; whereis(8);",
+                "whereis(1); for (i = 0; i < 3; i++) {\n  r++;\n} whereis(8);",
+                "whereis(1); i = 0; while (i < 3)\n  i++; whereis(8);",
+                "whereis(1); if (i)\n  r = 1; whereis(8);",
+                "whereis(1); if (i) r = 1; else\n  r = 2; whereis(8);",
+                "whereis(1); if (1) r = 1; else\n  r = 2; whereis(8);",
+                "whereis(1); if (1)\n r = 1;\n else r = 2; whereis(8);",
+                "whereis(1); r = twice(1); whereis(2); r = half(2)\n; whereis(3);",
+                "whereis(1); for (i = 0; i < 2; i++)\n{\n whereis(i); if (i) break;\n} whereis(8);",
+                "whereis(1); for (i = 0; i < 2; i++) { whereis(i); int t; t = i; } whereis(9);",
+                "whereis(1);\n return\n 5; whereis(2);",
+                // Each statement reads into the later line at another point;
+                // the probe after it sees whether the item count restarted.
+                "whereis(1); for (i = 0; i < 2;\n i++) whereis(i);",
+                "whereis(1); for (i = 0; i < 0;\n i++) r++; whereis(8);",
+                "whereis(1); for\n(i = 0; i < 0; i++) r++; whereis(8);",
+                "whereis(1); for (\ni = 0; i < 0; i++) r++; whereis(8);",
+                "whereis(1); for (i = 0;\n i < 0; i++) r++; whereis(8);",
+                "whereis(1); for (i = 0; i < 0; i++)\n r++; whereis(8);",
+                "whereis(1); for (i = 0; i < 1; i++) {\n r++; } whereis(8);",
+                "whereis(1); while (i < 1) {\n i++; } whereis(8);",
+                "whereis(1); while\n(i < 1) i++; whereis(8);",
+                "whereis(1); if (0) {\n r = 1; } whereis(8);",
+                "whereis(1); if (0) r = 1;\n whereis(8);",
+                "whereis(1); if\n(0) r = 1; whereis(8);",
+                "whereis(1); if (1) { r = 1;\n r = 2; } whereis(8);",
+                "whereis(1); if (1) r = 1; else {\n r = 2; } whereis(8);",
+                "whereis(1); if (0) r = 1; else\n r = 2; whereis(8);",
+                "whereis(1); r = stepped(); whereis(8);",
+                "whereis(1); r = twice(3)\n + 1; whereis(8);",
+            }),
+      Ending::NORMALLY);
 }
 
 TEST_F(CompiledExecution, BreakpointsMeetTheSameValues) {
