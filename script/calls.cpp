@@ -3,6 +3,8 @@
 #include <cstring>
 #include <exception>
 
+#include "script/compile_cache.h"
+#include "script/compiled_function.h"
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/expressions.h"
@@ -200,12 +202,16 @@ void readFunctionHeader(HeaderVisitor& visitor) {
 
 void invokeFunction(FunctionRecord* f, size_t frameBase, size_t argumentCount) {
   Activation activation(f, frameBase);
-  lex.line = f->definitionLine;
-  lex.pos = f->definitionPos;
-  Binder binder(frameBase, argumentCount);
-  readFunctionHeader(binder);
-  vars.locals.touch();
-  runStatements(CONTEXT_BODY);
+  if (const CompiledFunction* compiled = compiledFunction(f)) {
+    compiled->run(frameBase, argumentCount);
+  } else {
+    lex.line = f->definitionLine;
+    lex.pos = f->definitionPos;
+    Binder binder(frameBase, argumentCount);
+    readFunctionHeader(binder);
+    vars.locals.touch();
+    runStatements(CONTEXT_BODY);
+  }
   if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
 }
 

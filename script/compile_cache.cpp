@@ -1,8 +1,10 @@
 #include "script/compile_cache.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "script/compiled_expressions.h"
+#include "script/compiled_function.h"
 #include "script/decoded_program.h"
 #include "script/expression_compiler.h"
 #include "script/statement_compiler.h"
@@ -25,10 +27,14 @@ struct Cache {
   uint64_t generation = 0;  // of the decoded program the slots belong to
   bool breakpointsAbsent = true;
   std::vector<Slot> slots;
+  std::vector<StatementNode*> statements;  // compiled, per token and one more
+  // Null for a function that is not compiled.
+  std::unordered_map<const FunctionRecord*, CompiledFunction*> functions;
   std::vector<std::unique_ptr<CompiledNode>> nodes;
 };
 
 Cache cache;
+StatementNode* const noStatements[1] = {nullptr};
 
 bool anyBreakpoint(const DecodedProgram& program) {
   for (const DecodedLine& line : program.lines)
@@ -43,6 +49,8 @@ std::vector<Slot>& currentSlots() {
     discardCompiledProgram();
     cache.generation = program.generation;
     cache.slots.resize(program.tokens.size());
+    cache.statements.assign(program.tokens.size() + 1, nullptr);
+    knownStatements = cache.statements.data();
     cache.breakpointsAbsent = !anyBreakpoint(program);
   }
   return cache.slots;
@@ -59,6 +67,8 @@ Form* formAt(Tried& tried, Form*& form, Compile compile, uint32_t index) {
 }
 
 }  // namespace
+
+StatementNode* const* knownStatements = noStatements;
 
 void setCompiledExecution(bool enabled) { cache.enabled = enabled; }
 bool compiledExecution() { return cache.enabled; }
@@ -79,7 +89,9 @@ StatementNode* statementAt(uint32_t index) {
   std::vector<Slot>& slots = currentSlots();
   if (index >= slots.size()) return nullptr;
   Slot& s = slots[index];
-  return formAt(s.statementTried, s.statement, compileStatement, index);
+  StatementNode* compiled = formAt(s.statementTried, s.statement, compileStatement, index);
+  cache.statements[index] = compiled;
+  return compiled;
 }
 
 CompiledExpression* compiledExpressionHere() {
@@ -99,8 +111,22 @@ StatementNode* compiledStatementHere() {
   return statementAt(index);
 }
 
+CompiledFunction* compiledFunction(FunctionRecord* f) {
+  if (!cache.enabled || !programDecoded()) return nullptr;
+  currentSlots();
+  if (!cache.breakpointsAbsent) return nullptr;
+  auto found = cache.functions.find(f);
+  if (found != cache.functions.end()) return found->second;
+  CompiledFunction* compiled = compileFunction(f);
+  cache.functions.emplace(f, compiled);
+  return compiled;
+}
+
 void discardCompiledProgram() {
+  cache.functions.clear();
   cache.slots.clear();
+  cache.statements.clear();
+  knownStatements = noStatements;
   cache.nodes.clear();
   cache.generation = 0;
 }

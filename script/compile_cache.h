@@ -31,6 +31,14 @@ CompiledExpression* expressionAt(uint32_t index);
 StatementNode* statementAt(uint32_t index);
 CompiledFunction* compiledFunction(FunctionRecord* f);
 
+// For compiled code of the running program: the statement at `index`,
+// found without a call once it has been compiled.
+extern StatementNode* const* knownStatements;
+inline StatementNode* runningStatementAt(uint32_t index) {
+  StatementNode* s = knownStatements[index];
+  return s ? s : statementAt(index);
+}
+
 // The same for the token the reader has just read, for the token reader's
 // use; null also when compiled forms are not to be used there.
 CompiledExpression* compiledExpressionHere();

@@ -66,7 +66,7 @@ Outcome Body::run(int context) const {
   checkNesting();
   if (entersLine_) enterLaterLine();
   if (isBrace(first_, '{')) return runBlock(context);
-  StatementNode* s = statementAt(first_);
+  StatementNode* s = runningStatementAt(first_);
   if (!s) return handOver(entry_, context, 0);
   return s->run(context);
 }
@@ -84,7 +84,7 @@ Outcome Body::runBlock(int context) const {
       if (--depth <= 0) return normalEnd({t, false});
       here = {t, false};
     } else {
-      StatementNode* s = t < count ? statementAt(t) : nullptr;
+      StatementNode* s = t < count ? runningStatementAt(t) : nullptr;
       if (!s) return handOver(here, context, depth);
       Outcome o = s->run(context);
       if (o.completion != COMPLETE_NORMAL) return o;
@@ -102,11 +102,12 @@ ExpressionStatement::ExpressionStatement(CompiledExpression* expression)
     : expression_(expression), semicolon_(expression->terminator().token) {}
 
 Outcome ExpressionStatement::run(int) {
-  size_t mark = vars.temporaries.size();
+  // The temporaries made by the statement go with it.
+  size_t mark = vars.temporaries.empty() ? 0 : vars.temporaries.size();
   ValueCell cell;
   const Terminator* end;
   expression_->evaluate(cell, end);
-  if (vars.temporaries.size() != mark) vars.temporaries.resize(mark);
+  if (!vars.temporaries.empty() && vars.temporaries.size() != mark) vars.temporaries.resize(mark);
   if (end->token != semicolon_) {
     at(end->after);
     raiseError(ERR_SEMICOLON);

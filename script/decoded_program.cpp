@@ -5,9 +5,11 @@
 
 namespace kurvo {
 
+DecodedProgram detail::decodedProgramData;
+
 namespace {
 
-DecodedProgram program;
+DecodedProgram& program = detail::decodedProgramData;
 std::unordered_map<const LineRecord*, uint32_t> lineIndex;
 const DecodedLine* currentLine = nullptr;
 uint32_t lastRead = kNoToken;
@@ -97,8 +99,6 @@ void discardDecodedProgram() {
   currentLine = nullptr;
   lastRead = kNoToken;
 }
-
-const DecodedProgram& decodedProgram() { return program; }
 
 uint32_t lastDecodedToken() { return lastRead; }
 

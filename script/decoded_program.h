@@ -48,7 +48,10 @@ inline constexpr uint32_t kNoToken = UINT32_MAX;
 void decodeProgram(LineRecord* program);
 void discardDecodedProgram();
 
-const DecodedProgram& decodedProgram();
+namespace detail {
+extern DecodedProgram decodedProgramData;
+}
+inline const DecodedProgram& decodedProgram() { return detail::decodedProgramData; }
 inline bool programDecoded() { return !decodedProgram().lines.empty(); }
 
 // Reads the next token from the table; false when the reader is on a line

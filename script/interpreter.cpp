@@ -55,8 +55,8 @@ int32_t callerSourceLine() { return interp.callerLine ? interp.callerLine->numbe
 }  // namespace kurvo
 
 #include "platform/thread.h"
-#include "script/declarations.h"
 #include "script/compile_cache.h"
+#include "script/declarations.h"
 #include "script/decoded_program.h"
 #include "script/statements.h"
 

@@ -82,94 +82,6 @@ TypeCode stepVariable(ValueCell& cell, int32_t delta, bool isVariable) {
 
 // --- Arithmetic ----------------------------------------------------------
 
-int32_t integerOperation(int32_t a, int32_t b, int op) {
-  uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
-  switch (op) {
-    case '+':
-      return static_cast<int32_t>(ua + ub);
-    case '-':
-      return static_cast<int32_t>(ua - ub);
-    case '*':
-      return static_cast<int32_t>(ua * ub);
-    case '/':
-      if (b == 0) raiseError(ERR_ZERO_DATA);
-      if (a == INT32_MIN && b == -1) return INT32_MIN;
-      return a / b;
-    case '%':
-      if (b == 0) raiseError(ERR_ZERO_DATA);
-      if (b == -1) return 0;
-      return a % b;
-    case '&':
-      return a & b;
-    case '|':
-      return a | b;
-    case '^':
-      return a ^ b;
-    case OP_SHL:
-      return static_cast<int32_t>(ua << ((ub & 0xFF) & 31));
-    case OP_SHR:
-      return a >> ((ub & 0xFF) & 31);
-    case OP_LOGICAL_AND:
-      return (a != 0) & (b != 0);
-    case OP_LOGICAL_OR:
-      return (a != 0) | (b != 0);
-    default:
-      raiseError(ERR_SYNTAX);
-  }
-}
-
-template <class Real>
-Real realOperation(Real a, Real b, int op) {
-  switch (op) {
-    case '+':
-      return a + b;
-    case '-':
-      return a - b;
-    case '*':
-      return a * b;
-    case '/':
-      if (b == 0) raiseError(ERR_ZERO_DATA);
-      return a / b;
-    default:
-      raiseError(ERR_FLOAT_OPERATOR);
-  }
-}
-
-template <class T>
-int32_t compare(T a, T b, int op) {
-  switch (op) {
-    case OP_LT:
-      return a < b;
-    case OP_LE:
-      return a <= b;
-    case OP_GT:
-      return a > b;
-    case OP_GE:
-      return a >= b;
-    case OP_EQ:
-      return a == b;
-    case OP_NE:
-      return a != b;
-    default:
-      return 0;
-  }
-}
-
-int32_t relationalResult(TypeCode t, const ValueCell& l, const ValueCell& r, int op) {
-  switch (t) {
-    case TYPE_CHAR:
-      return compare<int32_t>(l.c, r.c, op);
-    case TYPE_INT:
-      return compare(l.i, r.i, op);
-    case TYPE_FLOAT:
-      return compare(l.f, r.f, op);
-    case TYPE_DOUBLE:
-      return compare(l.d, r.d, op);
-    default:
-      return 0;
-  }
-}
-
 uint32_t pointerOrInteger(TypeCode t, const ValueCell& c) {
   return t == TYPE_POINTER ? pointerIdentity(c.target) : static_cast<uint32_t>(cellToInt(t, c));
 }
@@ -190,13 +102,6 @@ TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, in
   cell.target = offsetCopy(cell.target, op == '-' ? -n : n);
   cell.carriedSize = carried;
   return TYPE_POINTER;
-}
-
-int compoundOperator(int code) {
-  static const char operators[] = {0, '+', '-', '/', '%', '*', '&', '|', '^'};
-  if (code >= OP_ADD_ASSIGN && code <= OP_XOR_ASSIGN) return operators[code];
-  if (code == OP_SHL_ASSIGN) return OP_SHL;
-  return OP_SHR;
 }
 
 // `p += n` and `p -= n` move the data address of what p points to.
@@ -222,7 +127,7 @@ TypeCode combineCompound(ValueCell& cell, TypeCode t, int code, TypeCode rt, Val
 
 }  // namespace
 
-int32_t cellToInt(TypeCode type, ValueCell cell) {
+int32_t otherCellToInt(TypeCode type, ValueCell cell) {
   if (type == TYPE_POINTER) return static_cast<int32_t>(pointerIdentity(cell.target));
   convertValue(type, TYPE_INT, cell);
   return cell.i;
@@ -263,22 +168,21 @@ void applyOperator(ValueCell& cell, TypeCode type, const ValueCell& rhs, int op)
   }
 }
 
-TypeCode binaryOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
+TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
   t = balanceTypes(t, cell, rt, rhs);
   applyOperator(cell, t, rhs, op);
   return t;
 }
 
-TypeCode additiveOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
-                           bool& endsChain) {
-  if (t != TYPE_POINTER && rt != TYPE_POINTER) return binaryOperation(cell, t, rhs, rt, op);
+TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
+                         bool& endsChain) {
   if (!isIntegral(t) && t != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
   if (!isIntegral(rt) && rt != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
   endsChain = true;
   return pointerSum(cell, t, rhs, rt, op);
 }
 
-int32_t relationalOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
+int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
   if (t == TYPE_POINTER || rt == TYPE_POINTER) {
     if (!isIntegral(t) && t != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
     if (!isIntegral(rt) && rt != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
@@ -288,12 +192,8 @@ int32_t relationalOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCod
   return relationalResult(t, cell, rhs, op);
 }
 
-TypeCode assignValue(ValueDescriptor* target, int32_t index, int code, ValueCell& cell, TypeCode t,
-                     ValueCell rhs, TypeCode rt) {
-  if (code == '=') {
-    storeElement(target, rhs, rt, index);
-    return loadElement(cell, target, index);
-  }
+TypeCode compoundAssignment(ValueDescriptor* target, int32_t index, int code, ValueCell& cell,
+                            TypeCode t, ValueCell rhs, TypeCode rt) {
   TypeCode combined = combineCompound(cell, t, code, rt, rhs);
   if (combined != TYPE_POINTER) storeElement(target, cell, combined, index);
   return loadElement(cell, target, index);

@@ -369,7 +369,9 @@ TEST_F(CompiledExecution, FunctionsReturnTheSame) {
       "int *at(int *t, int k) { return t + k; }\n"
       "int count(int n) { int c; while (n) { n = n / 2; c++; } return c; }\n"
       "empty() { }\n"
-      "int deep(int n) { if (n == 0) return whereis(n); return deep(n - 1) + 1; }";
+      "int deep(int n) { if (n == 0) return whereis(n); return deep(n - 1) + 1; }\n"
+      "int split(int n)\n{ whereis(n); return n; }\n"
+      "int old(a, b) int a;\n double b; { return a + b; }";
   expectSameRuns(mains(functions,
                        {
                            "r = fact(10) + fib(15);",
@@ -379,6 +381,8 @@ TEST_F(CompiledExecution, FunctionsReturnTheSame) {
                            "r = count(1000) + empty();",
                            "r = deep(5); whereis(r);",
                            "for (i = 0; i < 5; i++) r = r + fib(i) + fact(i);",
+                           "whereis(1); r = split(2) + old(1, 2.5); whereis(3);",
+                           "r = old(1.5, 2);",
                        }),
                  Ending::NORMALLY);
   expectSameRuns(mains(functions,
@@ -387,6 +391,9 @@ TEST_F(CompiledExecution, FunctionsReturnTheSame) {
                            "r = mean(p, 1);",
                            "r = fib(3) / empty();",
                            "p = at(a, 9); r = *p;",
+                           "r = old(1);",
+                           "r = old(1, p);",
+                           "r = old(p, 1);",
                        }),
                  Ending::IN_ERROR);
 }
