@@ -28,8 +28,6 @@ bool acceptDelimiter(char c) {
   return false;
 }
 
-namespace {
-
 void convertArgument(ValueCell& cell, TypeCode given, TypeCode wanted) {
   switch (wanted) {
     case TYPE_INT:
@@ -48,8 +46,6 @@ void convertArgument(ValueCell& cell, TypeCode given, TypeCode wanted) {
   }
   convertValue(given, wanted, cell);
 }
-
-}  // namespace
 
 TypeCode fetchArg(ValueCell& cell, TypeCode type, ArgPosition position) {
   bool opens = position == ARG_FIRST || position == ARG_ONLY;

@@ -26,6 +26,8 @@ enum ArgPosition : int {
 // otherwise), a pointer needs a pointer (error 25) and leaves the target
 // descriptor in `cell.target`.  Returns `type`.
 TypeCode fetchArg(ValueCell& cell, TypeCode type, ArgPosition position);
+// The check and conversion fetchArg applies to an argument's value.
+void convertArgument(ValueCell& cell, TypeCode given, TypeCode wanted);
 // Shorthands for the common argument types.
 int32_t fetchInt(ArgPosition position);
 double fetchDouble(ArgPosition position);

@@ -53,54 +53,56 @@ ValueDescriptor* builtinAbs() {
   return makeIntResult(static_cast<int32_t>(magnitude));
 }
 
-ValueDescriptor* builtinAcos() {
-  return unaryMath([](double x) { return std::acos(checkedRange(x, -1.0, 1.0)); });
-}
-ValueDescriptor* builtinAsin() {
-  return unaryMath([](double x) { return std::asin(checkedRange(x, -1.0, 1.0)); });
-}
-ValueDescriptor* builtinAtan() {
-  return unaryMath([](double x) { return std::atan(x); });
-}
-ValueDescriptor* builtinAtan2() {
-  return binaryMath([](double y, double x) { return std::atan2(y, x); });
-}
-ValueDescriptor* builtinCeil() {
-  return unaryMath([](double x) { return std::ceil(x); });
-}
-ValueDescriptor* builtinCos() {
-  return unaryMath([](double x) { return std::cos(x); });
-}
-ValueDescriptor* builtinExp() {
-  return unaryMath([](double x) { return std::exp(x); });
-}
-ValueDescriptor* builtinFabs() {
-  return unaryMath([](double x) { return std::fabs(x); });
-}
-ValueDescriptor* builtinFloor() {
-  return unaryMath([](double x) { return std::floor(x); });
-}
-ValueDescriptor* builtinFmod() {
-  return binaryMath([](double x, double y) { return std::fmod(x, y); });
-}
-ValueDescriptor* builtinLog() {
-  return unaryMath([](double x) { return std::log(x); });
-}
-ValueDescriptor* builtinLog10() {
-  return unaryMath([](double x) { return std::log10(x); });
-}
-ValueDescriptor* builtinPow() {
-  return binaryMath([](double x, double y) { return std::pow(x, y); });
-}
-ValueDescriptor* builtinSin() {
-  return unaryMath([](double x) { return std::sin(x); });
-}
-ValueDescriptor* builtinSqrt() {
-  return unaryMath([](double x) { return std::sqrt(checkedRange(x, 0.0, INFINITY)); });
-}
-ValueDescriptor* builtinTan() {
-  return unaryMath([](double x) { return std::tan(x); });
-}
+// The mathematical kernels, shared with compiled calls (mathBuiltinOf).
+double acosKernel(double x) { return std::acos(checkedRange(x, -1.0, 1.0)); }
+double asinKernel(double x) { return std::asin(checkedRange(x, -1.0, 1.0)); }
+double atanKernel(double x) { return std::atan(x); }
+double atan2Kernel(double y, double x) { return std::atan2(y, x); }
+double ceilKernel(double x) { return std::ceil(x); }
+double cosKernel(double x) { return std::cos(x); }
+double expKernel(double x) { return std::exp(x); }
+double fabsKernel(double x) { return std::fabs(x); }
+double floorKernel(double x) { return std::floor(x); }
+double fmodKernel(double x, double y) { return std::fmod(x, y); }
+double logKernel(double x) { return std::log(x); }
+double log10Kernel(double x) { return std::log10(x); }
+double powKernel(double x, double y) { return std::pow(x, y); }
+double sinKernel(double x) { return std::sin(x); }
+double sqrtKernel(double x) { return std::sqrt(checkedRange(x, 0.0, INFINITY)); }
+double tanKernel(double x) { return std::tan(x); }
+
+ValueDescriptor* builtinAcos() { return unaryMath(acosKernel); }
+ValueDescriptor* builtinAsin() { return unaryMath(asinKernel); }
+ValueDescriptor* builtinAtan() { return unaryMath(atanKernel); }
+ValueDescriptor* builtinAtan2() { return binaryMath(atan2Kernel); }
+ValueDescriptor* builtinCeil() { return unaryMath(ceilKernel); }
+ValueDescriptor* builtinCos() { return unaryMath(cosKernel); }
+ValueDescriptor* builtinExp() { return unaryMath(expKernel); }
+ValueDescriptor* builtinFabs() { return unaryMath(fabsKernel); }
+ValueDescriptor* builtinFloor() { return unaryMath(floorKernel); }
+ValueDescriptor* builtinFmod() { return binaryMath(fmodKernel); }
+ValueDescriptor* builtinLog() { return unaryMath(logKernel); }
+ValueDescriptor* builtinLog10() { return unaryMath(log10Kernel); }
+ValueDescriptor* builtinPow() { return binaryMath(powKernel); }
+ValueDescriptor* builtinSin() { return unaryMath(sinKernel); }
+ValueDescriptor* builtinSqrt() { return unaryMath(sqrtKernel); }
+ValueDescriptor* builtinTan() { return unaryMath(tanKernel); }
+
+struct MathRow {
+  BuiltinFunction builtin;
+  MathBuiltin kernel;
+};
+
+const MathRow kMathRows[] = {
+    {builtinAcos, {acosKernel, nullptr}},   {builtinAsin, {asinKernel, nullptr}},
+    {builtinAtan, {atanKernel, nullptr}},   {builtinAtan2, {nullptr, atan2Kernel}},
+    {builtinCeil, {ceilKernel, nullptr}},   {builtinCos, {cosKernel, nullptr}},
+    {builtinExp, {expKernel, nullptr}},     {builtinFabs, {fabsKernel, nullptr}},
+    {builtinFloor, {floorKernel, nullptr}}, {builtinFmod, {nullptr, fmodKernel}},
+    {builtinLog, {logKernel, nullptr}},     {builtinLog10, {log10Kernel, nullptr}},
+    {builtinPow, {nullptr, powKernel}},     {builtinSin, {sinKernel, nullptr}},
+    {builtinSqrt, {sqrtKernel, nullptr}},   {builtinTan, {tanKernel, nullptr}},
+};
 
 // --- Strings -------------------------------------------------------------------------
 
@@ -408,6 +410,18 @@ void formatArgs(std::string& out, std::string_view format) {
 
 void registerCLibraryBuiltins() {
   for (const CLibraryRow& row : kCLibrary) setBuiltinFunction(row.name, row.function);
+}
+
+bool isCLibraryBuiltin(BuiltinFunction function) {
+  for (const CLibraryRow& row : kCLibrary)
+    if (row.function == function) return true;
+  return false;
+}
+
+const MathBuiltin* mathBuiltinOf(BuiltinFunction function) {
+  for (const MathRow& row : kMathRows)
+    if (row.builtin == function) return &row.kernel;
+  return nullptr;
 }
 
 }  // namespace kurvo

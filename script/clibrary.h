@@ -5,10 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "script/builtin_table.h"
+
 namespace kurvo {
 
 // Fills the C library's rows of the built-in table.
 void registerCLibraryBuiltins();
+
+// Whether `function` is one of the C library's built-ins.  Each of them reads
+// its argument list up to the `)` that closes it, or raises an error.
+bool isCLibraryBuiltin(BuiltinFunction function);
+
+// The computation of a mathematical built-in that takes one or two `double`
+// arguments and returns a `double` (exactly one of the two is set).
+struct MathBuiltin {
+  double (*unary)(double);
+  double (*binary)(double, double);
+};
+// The kernel of `function`, or null when it is not such a built-in.
+const MathBuiltin* mathBuiltinOf(BuiltinFunction function);
 
 // The text of printf and sprintf: formats `format` with the argument
 // expressions that follow in the token stream, up to and including the

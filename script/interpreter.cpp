@@ -56,7 +56,9 @@ int32_t callerSourceLine() { return interp.callerLine ? interp.callerLine->numbe
 }  // namespace kurvo
 
 #include "platform/thread.h"
+#include "script/compile_cache.h"
 #include "script/declarations.h"
+#include "script/decoded_program.h"
 #include "script/statements.h"
 
 namespace kurvo {
@@ -72,6 +74,7 @@ void callMain(LineRecord* program) {
   // next run asks for it (the run markers do).
   struct Discard {
     ~Discard() {
+      discardCompiledProgram();
       discardDecodedProgram();
       interp.callerLine = nullptr;
     }

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_map>
-#include <vector>
 
 #include "script/builtin_table.h"
+#include "script/decoded_program.h"
 #include "script/errors.h"
 
 namespace kurvo {
@@ -94,7 +93,7 @@ void markPushBack() {
   lex.backPos = lex.pos;
 }
 
-TokenKind endOfSource() {
+TokenKind endOfSourceToken() {
   clearToken();
   lex.tokenKind = TK_DELIMITER;
   lex.tokenValue = END_OF_SOURCE;
@@ -291,12 +290,12 @@ void skipBlanksAndHashLine() {
 
 TokenKind scanSourceToken() {
   clearToken();
-  if (!lex.line) return endOfSource();
+  if (!lex.line) return endOfSourceToken();
   skipBlanksAndHashLine();
   while (cur() == '\0' || (cur() == '/' && at(lex.pos + 1) == '/')) {
     if (!lex.line->next) {
       skipToLineEnd();
-      return endOfSource();
+      return endOfSourceToken();
     }
     lex.line = lex.line->next;
     lex.pos = 0;
@@ -492,8 +491,6 @@ LineRecord* buildEncodedProgram(LineRecord* source,
 // ---------------------------------------------------------------------------
 // Reader of the encoded program
 
-namespace {
-
 void enterLine(LineRecord* next) {
   lex.line = next;
   lex.pos = 0;
@@ -506,6 +503,8 @@ void enterLine(LineRecord* next) {
     restorePosition(here);
   }
 }
+
+namespace {
 
 // Reads up to the next space (the end of an I, C or D entry).
 size_t entryTextLength(const char* p) {
@@ -607,127 +606,24 @@ TokenKind decodeEntry() {
 
 }  // namespace
 
-namespace {
+TokenKind endOfSource() { return endOfSourceToken(); }
 
-// The encoded program decoded once for execution: every entry of every line
-// with its position, so that reading a token is a table lookup.
-struct DecodedToken {
-  uint32_t start;  // where the entry begins
-  uint32_t end;    // where reading goes on
-  TokenKind kind;
-  int32_t value;
-  double real;
-  std::string text;
-};
-
-struct DecodedLine {
-  LineRecord* line;
-  std::vector<DecodedToken> tokens;
-  std::vector<uint32_t> firstAt;  // index of the first token starting at or after each offset
-};
-
-std::vector<DecodedLine> decodedLines;
-std::unordered_map<const LineRecord*, uint32_t> decodedIndex;
-const DecodedLine* currentDecoded = nullptr;
-
-const DecodedLine* decodedFor(const LineRecord* line) {
-  if (currentDecoded) {
-    if (currentDecoded->line == line) return currentDecoded;
-    const DecodedLine* next = currentDecoded + 1;
-    if (next < decodedLines.data() + decodedLines.size() && next->line == line) return next;
-    // Loops go back to the line before.
-    if (currentDecoded > decodedLines.data() && (currentDecoded - 1)->line == line)
-      return currentDecoded - 1;
-  }
-  auto it = decodedIndex.find(line);
-  return it == decodedIndex.end() ? nullptr : &decodedLines[it->second];
-}
-
-DecodedLine decodeLine(LineRecord* l) {
-  DecodedLine d{l, {}, {}};
-  lex.line = l;
-  lex.pos = 0;
-  while (true) {
-    while (cur() == ' ') ++lex.pos;
-    if (cur() == '\0') break;
-    clearToken();
-    markPushBack();
-    decodeEntry();
-    d.tokens.push_back(
-        {lex.backPos, lex.pos, lex.tokenKind, lex.tokenValue, lex.tokenReal, lex.tokenText});
-  }
-  uint32_t length = static_cast<uint32_t>(std::strlen(l->text));
-  d.firstAt.assign(length + 1, static_cast<uint32_t>(d.tokens.size()));
-  uint32_t p = 0;
-  for (uint32_t i = 0; i < d.tokens.size(); ++i)
-    for (; p <= d.tokens[i].start; ++p) d.firstAt[p] = i;
-  return d;
-}
-
-inline void setTokenText(const std::string& text) {
-  if (text.size() == 1 && lex.tokenText.size() == 1)
-    lex.tokenText[0] = text[0];
-  else
-    lex.tokenText = text;
-}
-
-// Reads the next token from the decoded lines; false when the reader is on
-// a line that was not decoded.
-bool nextDecodedToken() {
-  const DecodedLine* d =
-      currentDecoded && currentDecoded->line == lex.line ? currentDecoded : decodedFor(lex.line);
-  if (!d) return false;
-  while (true) {
-    currentDecoded = d;
-    uint32_t i = lex.pos < d->firstAt.size() ? d->firstAt[lex.pos] : uint32_t(d->tokens.size());
-    if (i < d->tokens.size()) {
-      const DecodedToken& t = d->tokens[i];
-      lex.backLine = lex.line;
-      lex.backPos = t.start;
-      lex.entryPos = t.start;
-      lex.pos = t.end;
-      lex.tokenKind = t.kind;
-      lex.tokenValue = t.value;
-      lex.tokenReal = t.real;
-      setTokenText(t.text);
-      return true;
-    }
-    if (!lex.line->next) {
-      lex.pos = static_cast<uint32_t>(d->firstAt.size() - 1);
-      endOfSource();
-      return true;
-    }
-    enterLine(lex.line->next);
-    d = decodedFor(lex.line);
-    if (!d) return false;
-  }
-}
-
-}  // namespace
-
-void decodeProgram(LineRecord* program) {
-  discardDecodedProgram();
-  SavedPosition saved = savePosition();
-  for (LineRecord* l = program; l; l = l->next) {
-    decodedIndex.emplace(l, static_cast<uint32_t>(decodedLines.size()));
-    decodedLines.push_back(decodeLine(l));
-  }
-  restorePosition(saved);
-}
-
-void discardDecodedProgram() {
-  decodedLines.clear();
-  decodedIndex.clear();
-  currentDecoded = nullptr;
+bool decodeEntryHere() {
+  while (cur() == ' ') ++lex.pos;
+  if (cur() == '\0') return false;
+  clearToken();
+  markPushBack();
+  decodeEntry();
+  return true;
 }
 
 TokenKind nextToken() {
-  if (!decodedLines.empty() && nextDecodedToken()) return lex.tokenKind;
+  if (programDecoded() && nextDecodedToken()) return lex.tokenKind;
   clearToken();
-  if (!lex.line) return endOfSource();
+  if (!lex.line) return endOfSourceToken();
   while (cur() == ' ') ++lex.pos;
   while (cur() == '\0') {
-    if (!lex.line->next) return endOfSource();
+    if (!lex.line->next) return endOfSourceToken();
     enterLine(lex.line->next);
     while (cur() == ' ') ++lex.pos;
   }

@@ -176,14 +176,18 @@ bool encodeLine(std::string& buffer, bool inComment);
 // when memory runs out).
 // `onLine`, when given, is told of every encoded line and the source line
 // it came from.
-LineRecord* buildEncodedProgram(
-    LineRecord* source, const std::function<void(LineRecord*, LineRecord*)>& onLine = {});
+LineRecord* buildEncodedProgram(LineRecord* source,
+                                const std::function<void(LineRecord*, LineRecord*)>& onLine = {});
 
-// Decodes the encoded program once so that execution reads tokens from
-// tables; valid until it is discarded, which must happen before any of its
-// lines changes.
-void decodeProgram(LineRecord* program);
-void discardDecodedProgram();
+// Reader primitives the decoded program (decoded_program.h) builds on.
+// Moves the reader to the start of `next` as reading forward does: the item
+// count restarts, and a breakpoint line enters the editor.
+void enterLine(LineRecord* next);
+// Skips blanks; unless the line ends there, decodes the entry at the reader
+// position into the token state and returns true.
+bool decodeEntryHere();
+// Sets the token state to the end of the source.
+TokenKind endOfSource();
 
 // Blanks every block comment in the encoded program that starts at `first`.
 void removeComments(LineRecord* first);

@@ -1,8 +1,7 @@
 #include "script/statements.h"
 
-#include <cstring>
-#include <exception>
-
+#include "script/compile_cache.h"
+#include "script/compiled_statements.h"
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/expressions.h"
@@ -27,13 +26,6 @@ int32_t evalCondition() {
   vars.temporaries.clear();
   return cellToInt(t, cell);
 }
-
-// Tracks the loops and switches that enclose the statements being run.
-struct Enclosing {
-  int& depth;
-  explicit Enclosing(int& d) : depth(d) { ++depth; }
-  ~Enclosing() { --depth; }
-};
 
 // Runs a loop body from `bodyStart`; after a break the reader is put after
 // the body.
@@ -121,16 +113,6 @@ bool forClause(ValueCell& cell, TypeCode& t, char end) {
   t = evalExpression(cell);
   vars.temporaries.clear();
   return true;
-}
-
-void skipForHeader() {
-  int depth = 0;
-  while (true) {
-    nextToken();
-    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (isDelimiterToken('(')) ++depth;
-    if (isDelimiterToken(')') && depth-- == 0) return;
-  }
 }
 
 int runFor() {
@@ -280,9 +262,22 @@ void runExpressionStatement() {
 
 }  // namespace
 
+void skipForHeader() {
+  int depth = 0;
+  while (true) {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+    if (isDelimiterToken('(')) ++depth;
+    if (isDelimiterToken(')') && depth-- == 0) return;
+  }
+}
+
 int runStatements(int context) {
   checkNesting();
-  int depth = context == CONTEXT_SWITCH ? 1 : 0;
+  return runStatementsFrom(context, context == CONTEXT_SWITCH ? 1 : 0);
+}
+
+int runStatementsFrom(int context, int depth) {
   do {
     nextToken();
     if (isBraceToken('{')) {
@@ -293,7 +288,10 @@ int runStatements(int context) {
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }
-    if (lex.tokenKind == TK_KEYWORD) {
+    if (StatementNode* compiled = compiledStatementHere()) {
+      int c = compiled->runForReader(context);
+      if (c != COMPLETE_NORMAL) return c;
+    } else if (lex.tokenKind == TK_KEYWORD) {
       int c = runKeyword(context);
       if (c != COMPLETE_NORMAL) return c;
     } else if (lex.tokenKind == TK_TYPE) {
@@ -358,201 +356,6 @@ void skipStatement(bool isBlock) {
   }
   putBack();
   skipSimpleStatement();
-}
-
-// ---------------------------------------------------------------------------
-// Calls
-
-namespace {
-
-// Pushes one argument as an unnamed local.
-void pushArgument(TypeCode t, ValueCell cell) {
-  ValueDescriptor d = scalarDescriptor(t, 0);
-  if (t == TYPE_POINTER) {
-    d.cell.target = keepPointer(cell.target);
-  } else {
-    std::memcpy(&d.cell, &cell, sizeof d.cell);
-  }
-  vars.locals.push(0, d);
-}
-
-size_t evaluateArguments() {
-  nextToken();
-  if (!isDelimiterToken('(')) raiseError(ERR_PARENS_EXPECTED);
-  nextToken();
-  if (isDelimiterToken(')')) return 0;
-  putBack();
-  size_t count = 0;
-  while (true) {
-    ValueCell cell;
-    TypeCode t = evalExpression(cell);
-    pushArgument(t, cell);
-    ++count;
-    nextToken();
-    if (isDelimiterToken(')')) return count;
-    if (!isDelimiterToken(',')) raiseError(ERR_PARENS_EXPECTED);
-  }
-}
-
-// Gives an argument the declared type of its parameter.
-void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {
-  if (pointer) {
-    if (arg.type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
-    return;
-  }
-  if (!typed || arg.type == type) return;
-  if (arg.type == TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
-  ValueCell cell{};
-  std::memcpy(&cell, &arg.cell, sizeof arg.cell);
-  convertValue(arg.type, type, cell);
-  arg.type = type;
-  arg.size = elementSize(type);
-  std::memcpy(&arg.cell, &cell, sizeof arg.cell);
-}
-
-struct Parameter {
-  bool typed = false;
-  TypeCode type = TYPE_INT;
-  int stars = 0;
-  int32_t name = 0;
-};
-
-// Reads `[type] {*} name {[...]}`; the first token is read.
-Parameter readParameter() {
-  Parameter p;
-  if (lex.tokenKind == TK_TYPE) {
-    p.typed = true;
-    p.type = typeOfName(lex.tokenValue);
-    nextToken();
-  }
-  while (isDelimiterToken('*')) {
-    ++p.stars;
-    nextToken();
-  }
-  if (lex.tokenKind != TK_LOCAL && lex.tokenKind != TK_VARIABLE && lex.tokenKind != TK_GLOBAL)
-    raiseError(ERR_PARAMETER);
-  p.name = lex.tokenValue;
-  nextToken();
-  while (isDelimiterToken('[')) {
-    ++p.stars;
-    do {
-      nextToken();
-      if (atEndOfSource()) raiseError(ERR_PARAMETER);
-    } while (!isDelimiterToken(']'));
-    nextToken();
-  }
-  return p;
-}
-
-ValueDescriptor* boundParameter(size_t frameBase, size_t bound, int32_t name) {
-  for (size_t i = frameBase; i < frameBase + bound; ++i)
-    if (vars.locals.at(i).name == name) return &vars.locals.at(i).value;
-  raiseError(ERR_PARAMETER);
-}
-
-// Old-style declarations between the parameter list and the body.
-void readOldStyleDeclarations(size_t frameBase, size_t bound) {
-  while (true) {
-    nextToken();
-    if (isBraceToken('{') || atEndOfSource()) {
-      putBack();
-      return;
-    }
-    bool typed = lex.tokenKind == TK_TYPE;
-    TypeCode type = typed ? typeOfName(lex.tokenValue) : TYPE_INT;
-    if (typed) nextToken();
-    while (true) {
-      Parameter p = readParameter();
-      ValueDescriptor* arg = boundParameter(frameBase, bound, p.name);
-      declareParameter(*arg, true, type, p.stars > 0);
-      if (isDelimiterToken(';')) break;
-      if (!isDelimiterToken(',')) raiseError(ERR_PARAMETER);
-      nextToken();
-    }
-  }
-}
-
-void bindParameters(size_t frameBase, size_t argumentCount) {
-  // The reader is at the definition line: read up to its `(`.
-  do {
-    nextToken();
-    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-  } while (!isDelimiterToken('('));
-  size_t bound = 0;
-  nextToken();
-  while (!isDelimiterToken(')')) {
-    Parameter p = readParameter();
-    if (bound >= argumentCount) raiseError(ERR_PARAMETER);
-    Entry& arg = vars.locals.at(frameBase + bound++);
-    arg.name = p.name;
-    declareParameter(arg.value, p.typed, p.type, p.stars > 0);
-    if (isDelimiterToken(',')) {
-      nextToken();
-    } else if (!isDelimiterToken(')')) {
-      raiseError(ERR_PARENS_EXPECTED);
-    }
-  }
-  readOldStyleDeclarations(frameBase, bound);
-}
-
-// Restores the caller's state whichever way the call ends.
-struct Activation {
-  FunctionRecord* function;
-  FunctionRecord* previous;
-  size_t previousBase;
-  SavedPosition position;
-  LineRecord* callerLine;
-  int loopDepth, switchDepth;
-  size_t frameBase;
-  int exceptions = std::uncaught_exceptions();
-
-  Activation(FunctionRecord* f, size_t base)
-      : function(f),
-        previous(vars.currentFunction),
-        previousBase(f->frameBase),
-        position(savePosition()),
-        callerLine(interp.callerLine),
-        loopDepth(interp.loopDepth),
-        switchDepth(interp.switchDepth),
-        frameBase(base) {
-    if (++interp.callDepth > kMaxCallDepth) {
-      --interp.callDepth;
-      raiseError(ERR_NESTED_CALLS);
-    }
-    f->frameBase = base;
-    vars.currentFunction = f;
-    interp.callerLine = lex.line;
-    interp.loopDepth = interp.switchDepth = 0;
-  }
-  ~Activation() {
-    // An error keeps the reader where it was found, for its report.
-    if (std::uncaught_exceptions() == exceptions) {
-      restorePosition(position);
-      interp.callerLine = callerLine;
-    }
-    vars.locals.popTo(frameBase);
-    vars.currentFunction = previous;
-    function->frameBase = previousBase;
-    interp.loopDepth = loopDepth;
-    interp.switchDepth = switchDepth;
-    --interp.callDepth;
-  }
-};
-
-}  // namespace
-
-void callFunction() {
-  FunctionRecord* f = vars.functions.find(lex.tokenValue);
-  if (!f) raiseError(ERR_FUNCTION_UNDEFINED);
-  interp.returnValue.set = false;
-  size_t frameBase = vars.locals.top();
-  size_t argumentCount = evaluateArguments();
-  Activation activation(f, frameBase);
-  lex.line = f->definitionLine;
-  lex.pos = f->definitionPos;
-  bindParameters(frameBase, argumentCount);
-  runStatements(CONTEXT_BODY);
-  if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
 }
 
 }  // namespace kurvo

@@ -28,34 +28,7 @@ uint32_t takeIdentity(uint32_t bytes) {
   return id;
 }
 
-// Bytes an element takes in a block: a pointer element is a descriptor slot.
-size_t storageStride(TypeCode type) {
-  if (type == TYPE_POINTER) return sizeof(ValueDescriptor*);
-  int16_t size = elementSize(type);
-  return size > 0 ? static_cast<size_t>(size) : 1;
-}
-
 }  // namespace
-
-int16_t elementSize(TypeCode type) {
-  switch (type) {
-    case TYPE_CHAR:
-      return 1;
-    case TYPE_INT:
-      return 4;
-    case TYPE_FLOAT:
-      return 4;
-    case TYPE_DOUBLE:
-      return 8;
-    case TYPE_POINTER:
-      return 20;
-    default:
-      return 0;
-  }
-}
-
-bool isArithmetic(TypeCode t) { return t >= TYPE_CHAR && t <= TYPE_DOUBLE; }
-bool isIntegral(TypeCode t) { return t == TYPE_CHAR || t == TYPE_INT; }
 
 // ---------------------------------------------------------------------------
 // Tables
@@ -104,6 +77,7 @@ Entry& EntryList::push(int32_t name, const ValueDescriptor& d) {
     }
   }
   Entry& e = entries_[top_++];
+  ++version_;
   e.name = name;
   e.value = d;
   return e;
@@ -113,6 +87,7 @@ void EntryList::popTo(size_t top) {
   // Locals keep their values in their own cells or in run allocations, so
   // popping releases nothing but the entries.
   if (top < top_) top_ = top;
+  ++version_;
 }
 
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
@@ -188,52 +163,6 @@ ValueDescriptor* findVariable(int kind, int32_t hash) {
   return vars.globals.find(hash);
 }
 
-void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
-  if (d->ownCell) {
-    if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
-    return const_cast<void*>(static_cast<const void*>(&d->cell));
-  }
-  Block* b = d->block;
-  if (!b || !b->data) {
-    if (forWrite) raiseError(ERR_NULL_POINTER);
-    return nullptr;
-  }
-  int64_t element = int64_t(d->offset) + index;
-  if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
-  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
-}
-
-TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
-  cell = ValueCell{};
-  void* p = elementAddress(d, index, false);
-  if (!p) {
-    // No storage: a pointer reads as pointing nowhere, anything else as 0.
-    if (d->type == TYPE_POINTER) cell.carriedSize = d->size;
-    return d->type;
-  }
-  switch (d->type) {
-    case TYPE_CHAR:
-      std::memcpy(&cell.c, p, 1);
-      break;
-    case TYPE_INT:
-      std::memcpy(&cell.i, p, 4);
-      break;
-    case TYPE_FLOAT:
-      std::memcpy(&cell.f, p, 4);
-      break;
-    case TYPE_DOUBLE:
-      std::memcpy(&cell.d, p, 8);
-      break;
-    case TYPE_POINTER:
-      std::memcpy(&cell.target, p, sizeof cell.target);
-      cell.carriedSize = d->size;
-      break;
-    default:
-      break;
-  }
-  return d->type;
-}
-
 TypeCode readVariable(int32_t hash, int kind, ValueCell& cell) {
   ValueDescriptor* d = findVariable(kind, hash);
   if (!d) raiseError(ERR_NOT_VARIABLE);
@@ -251,8 +180,7 @@ int32_t realToInt(double v) {
 
 }  // namespace
 
-TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell) {
-  if (from == to) return to;
+TypeCode convertOtherType(TypeCode from, TypeCode to, ValueCell& cell) {
   switch (from) {
     case TYPE_CHAR:
       switch (to) {
@@ -337,44 +265,14 @@ ValueDescriptor* keepPointer(ValueDescriptor* target) {
   return vars.allocations.newDescriptor(*target);
 }
 
-namespace {
-
-void writeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
-  if (d->type == TYPE_POINTER) {
-    if (cellType != TYPE_POINTER) {
-      // An integer never becomes a pointer; only a null pointer is accepted.
-      if (cell.i != 0) raiseError(ERR_TYPE_MISMATCH);
-      cell.target = nullptr;
-    }
-    ValueDescriptor* target = keepPointer(cell.target);
-    std::memcpy(elementAddress(d, index, true), &target, sizeof target);
-    return;
+void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
+  if (cellType != TYPE_POINTER) {
+    // An integer never becomes a pointer; only a null pointer is accepted.
+    if (cell.i != 0) raiseError(ERR_TYPE_MISMATCH);
+    cell.target = nullptr;
   }
-  convertValue(cellType, d->type, cell);
-  void* p = elementAddress(d, index, true);
-  switch (d->type) {
-    case TYPE_CHAR:
-      std::memcpy(p, &cell.c, 1);
-      break;
-    case TYPE_INT:
-      std::memcpy(p, &cell.i, 4);
-      break;
-    case TYPE_FLOAT:
-      std::memcpy(p, &cell.f, 4);
-      break;
-    case TYPE_DOUBLE:
-      std::memcpy(p, &cell.d, 8);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
-
-void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
-  if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);
-  writeElement(d, cell, cellType, index);
+  ValueDescriptor* target = keepPointer(cell.target);
+  std::memcpy(elementAddress(d, index, true), &target, sizeof target);
 }
 
 void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,
@@ -404,6 +302,7 @@ void resetRunLists() {
   vars.allocations.releaseAll();
   vars.temporaries.clear();
   vars.currentFunction = nullptr;
+  vars.locals.touch();
   vars.lastVariable = nullptr;
   vars.lastIndex = 0;
 }

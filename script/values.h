@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "editor/core/linelist.h"
+#include "script/errors.h"
 
 namespace kurvo {
 
@@ -26,9 +28,24 @@ enum TypeCode : int32_t {
 };
 
 // Size of an element of each type as scripts see it (a pointer counts 20).
-int16_t elementSize(TypeCode type);
-bool isArithmetic(TypeCode t);
-bool isIntegral(TypeCode t);
+inline int16_t elementSize(TypeCode type) {
+  switch (type) {
+    case TYPE_CHAR:
+      return 1;
+    case TYPE_INT:
+      return 4;
+    case TYPE_FLOAT:
+      return 4;
+    case TYPE_DOUBLE:
+      return 8;
+    case TYPE_POINTER:
+      return 20;
+    default:
+      return 0;
+  }
+}
+inline bool isArithmetic(TypeCode t) { return t >= TYPE_CHAR && t <= TYPE_DOUBLE; }
+inline bool isIntegral(TypeCode t) { return t == TYPE_CHAR || t == TYPE_INT; }
 
 struct ValueDescriptor;
 
@@ -159,10 +176,17 @@ class EntryList {
   // Pops back to `top`, releasing the storage of the popped entries.
   void popTo(size_t top);
   void clear() { popTo(0); }
+  // Changes with every push and pop and every touch, so that a name found in
+  // the list may be kept while the version stays the same.
+  uint64_t version() const { return version_; }
+  // Tells that what a search of the list finds has changed otherwise (names
+  // given to entries, another function's frame).
+  void touch() { ++version_; }
 
  private:
   std::deque<Entry> entries_;
   size_t top_ = 0;
+  uint64_t version_ = 1;
 };
 
 // Every block and anonymous descriptor made during a run; released together.
@@ -204,10 +228,14 @@ ValueDescriptor scalarDescriptor(TypeCode type, int32_t name);
 ValueDescriptor* findLocal(int32_t hash);
 ValueDescriptor* findVariable(int kind, int32_t hash);
 
-TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell);
-TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index);
+// The conversion between two different types.
+TypeCode convertOtherType(TypeCode from, TypeCode to, ValueCell& cell);
+inline TypeCode convertValue(TypeCode from, TypeCode to, ValueCell& cell) {
+  if (from == to) return to;
+  return convertOtherType(from, to, cell);
+}
+
 TypeCode readVariable(int32_t hash, int kind, ValueCell& cell);
-void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index);
 void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,
                    int32_t index);
 
@@ -217,9 +245,93 @@ ValueDescriptor* keepPointer(ValueDescriptor* target);
 // The stable integer that identifies where a pointer points.
 uint32_t pointerIdentity(const ValueDescriptor* target);
 
+// The store of an element into a pointer descriptor: it points elsewhere.
+void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index);
+
+// --- Element access, inline for the evaluator's sake ----------------------------
+
+// Bytes an element takes in a block: a pointer element is a descriptor slot.
+inline size_t storageStride(TypeCode type) {
+  if (type == TYPE_POINTER) return sizeof(ValueDescriptor*);
+  int16_t size = elementSize(type);
+  return size > 0 ? static_cast<size_t>(size) : 1;
+}
+
 // Element access with the bounds and storage checks; null when the
 // descriptor has no storage.
-void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite);
+inline void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
+  if (d->ownCell) {
+    if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
+    return const_cast<void*>(static_cast<const void*>(&d->cell));
+  }
+  Block* b = d->block;
+  if (!b || !b->data) {
+    if (forWrite) raiseError(ERR_NULL_POINTER);
+    return nullptr;
+  }
+  int64_t element = int64_t(d->offset) + index;
+  if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
+  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
+}
+
+// Reads element `index` into a cell.
+inline TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
+  cell = ValueCell{};
+  void* p = elementAddress(d, index, false);
+  if (!p) {
+    // No storage: a pointer reads as pointing nowhere, anything else as 0.
+    if (d->type == TYPE_POINTER) cell.carriedSize = d->size;
+    return d->type;
+  }
+  switch (d->type) {
+    case TYPE_CHAR:
+      std::memcpy(&cell.c, p, 1);
+      break;
+    case TYPE_INT:
+      std::memcpy(&cell.i, p, 4);
+      break;
+    case TYPE_FLOAT:
+      std::memcpy(&cell.f, p, 4);
+      break;
+    case TYPE_DOUBLE:
+      std::memcpy(&cell.d, p, 8);
+      break;
+    case TYPE_POINTER:
+      std::memcpy(&cell.target, p, sizeof cell.target);
+      cell.carriedSize = d->size;
+      break;
+    default:
+      break;
+  }
+  return d->type;
+}
+
+// The store used by assignment: converts the cell to the element's type.
+inline void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
+  if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);
+  if (d->type == TYPE_POINTER) {
+    storePointerElement(d, cell, cellType, index);
+    return;
+  }
+  convertValue(cellType, d->type, cell);
+  void* p = elementAddress(d, index, true);
+  switch (d->type) {
+    case TYPE_CHAR:
+      std::memcpy(p, &cell.c, 1);
+      break;
+    case TYPE_INT:
+      std::memcpy(p, &cell.i, 4);
+      break;
+    case TYPE_FLOAT:
+      std::memcpy(p, &cell.f, 4);
+      break;
+    case TYPE_DOUBLE:
+      std::memcpy(p, &cell.d, 8);
+      break;
+    default:
+      break;
+  }
+}
 
 // Drops every table, list and allocation (full reset and shutdown).
 void releaseVariables();

@@ -1,0 +1,227 @@
+#include "script/calls.h"
+
+#include <cstring>
+#include <exception>
+
+#include "script/compile_cache.h"
+#include "script/compiled_function.h"
+#include "script/declarations.h"
+#include "script/errors.h"
+#include "script/expressions.h"
+#include "script/lexer.h"
+#include "script/statements.h"
+
+namespace kurvo {
+
+namespace {
+
+size_t evaluateArguments() {
+  nextToken();
+  if (!isDelimiterToken('(')) raiseError(ERR_PARENS_EXPECTED);
+  nextToken();
+  if (isDelimiterToken(')')) return 0;
+  putBack();
+  size_t count = 0;
+  while (true) {
+    ValueCell cell;
+    TypeCode t = evalExpression(cell);
+    pushArgument(t, cell);
+    ++count;
+    nextToken();
+    if (isDelimiterToken(')')) return count;
+    if (!isDelimiterToken(',')) raiseError(ERR_PARENS_EXPECTED);
+  }
+}
+
+// Reads `[type] {*} name {[...]}`; the first token is read.
+Parameter readParameter() {
+  Parameter p;
+  if (lex.tokenKind == TK_TYPE) {
+    p.typed = true;
+    p.type = typeOfName(lex.tokenValue);
+    nextToken();
+  }
+  while (isDelimiterToken('*')) {
+    ++p.stars;
+    nextToken();
+  }
+  if (lex.tokenKind != TK_LOCAL && lex.tokenKind != TK_VARIABLE && lex.tokenKind != TK_GLOBAL)
+    raiseError(ERR_PARAMETER);
+  p.name = lex.tokenValue;
+  nextToken();
+  while (isDelimiterToken('[')) {
+    ++p.stars;
+    do {
+      nextToken();
+      if (atEndOfSource()) raiseError(ERR_PARAMETER);
+    } while (!isDelimiterToken(']'));
+    nextToken();
+  }
+  return p;
+}
+
+// Old-style declarations between the parameter list and the body.
+void readOldStyleDeclarations(HeaderVisitor& visitor) {
+  while (true) {
+    nextToken();
+    if (isBraceToken('{') || atEndOfSource()) {
+      putBack();
+      return;
+    }
+    bool typed = lex.tokenKind == TK_TYPE;
+    TypeCode type = typed ? typeOfName(lex.tokenValue) : TYPE_INT;
+    if (typed) nextToken();
+    while (true) {
+      visitor.oldStyle(readParameter(), type);
+      if (isDelimiterToken(';')) break;
+      if (!isDelimiterToken(',')) raiseError(ERR_PARAMETER);
+      nextToken();
+    }
+  }
+}
+
+// Binds the arguments as the header is read.
+class Binder final : public HeaderVisitor {
+ public:
+  Binder(size_t frameBase, size_t argumentCount)
+      : frameBase_(frameBase), argumentCount_(argumentCount) {}
+
+  void parameter(const Parameter& p) override {
+    if (bound_ >= argumentCount_) raiseError(ERR_PARAMETER);
+    Entry& arg = vars.locals.at(frameBase_ + bound_++);
+    arg.name = p.name;
+    declareParameter(arg.value, p.typed, p.type, p.stars > 0);
+  }
+
+  void oldStyle(const Parameter& p, TypeCode type) override {
+    declareParameter(boundParameter(p.name), true, type, p.stars > 0);
+  }
+
+ private:
+  ValueDescriptor& boundParameter(int32_t name) {
+    for (size_t i = frameBase_; i < frameBase_ + bound_; ++i)
+      if (vars.locals.at(i).name == name) return vars.locals.at(i).value;
+    raiseError(ERR_PARAMETER);
+  }
+
+  size_t frameBase_;
+  size_t argumentCount_;
+  size_t bound_ = 0;
+};
+
+// Restores the caller's state whichever way the call ends.
+struct Activation {
+  FunctionRecord* function;
+  FunctionRecord* previous;
+  size_t previousBase;
+  SavedPosition position;
+  LineRecord* callerLine;
+  int loopDepth, switchDepth;
+  size_t frameBase;
+  int exceptions = std::uncaught_exceptions();
+
+  Activation(FunctionRecord* f, size_t base)
+      : function(f),
+        previous(vars.currentFunction),
+        previousBase(f->frameBase),
+        position(savePosition()),
+        callerLine(interp.callerLine),
+        loopDepth(interp.loopDepth),
+        switchDepth(interp.switchDepth),
+        frameBase(base) {
+    if (++interp.callDepth > kMaxCallDepth) {
+      --interp.callDepth;
+      raiseError(ERR_NESTED_CALLS);
+    }
+    f->frameBase = base;
+    vars.currentFunction = f;
+    vars.locals.touch();
+    interp.callerLine = lex.line;
+    interp.loopDepth = interp.switchDepth = 0;
+  }
+  ~Activation() {
+    // An error keeps the reader where it was found, for its report.
+    if (std::uncaught_exceptions() == exceptions) {
+      restorePosition(position);
+      interp.callerLine = callerLine;
+    }
+    vars.locals.popTo(frameBase);
+    vars.currentFunction = previous;
+    function->frameBase = previousBase;
+    vars.locals.touch();
+    interp.loopDepth = loopDepth;
+    interp.switchDepth = switchDepth;
+    --interp.callDepth;
+  }
+};
+
+}  // namespace
+
+void pushArgument(TypeCode t, ValueCell cell) {
+  ValueDescriptor d = scalarDescriptor(t, 0);
+  if (t == TYPE_POINTER) {
+    d.cell.target = keepPointer(cell.target);
+  } else {
+    std::memcpy(&d.cell, &cell, sizeof d.cell);
+  }
+  vars.locals.push(0, d);
+}
+
+void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {
+  if (pointer) {
+    if (arg.type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
+    return;
+  }
+  if (!typed || arg.type == type) return;
+  if (arg.type == TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
+  ValueCell cell{};
+  std::memcpy(&cell, &arg.cell, sizeof arg.cell);
+  convertValue(arg.type, type, cell);
+  arg.type = type;
+  arg.size = elementSize(type);
+  std::memcpy(&arg.cell, &cell, sizeof arg.cell);
+}
+
+void readFunctionHeader(HeaderVisitor& visitor) {
+  // The reader is at the definition line: read up to its `(`.
+  do {
+    nextToken();
+    if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
+  } while (!isDelimiterToken('('));
+  nextToken();
+  while (!isDelimiterToken(')')) {
+    visitor.parameter(readParameter());
+    if (isDelimiterToken(',')) {
+      nextToken();
+    } else if (!isDelimiterToken(')')) {
+      raiseError(ERR_PARENS_EXPECTED);
+    }
+  }
+  readOldStyleDeclarations(visitor);
+}
+
+void invokeFunction(FunctionRecord* f, size_t frameBase, size_t argumentCount) {
+  Activation activation(f, frameBase);
+  if (const CompiledFunction* compiled = compiledFunction(f)) {
+    compiled->run(frameBase, argumentCount);
+  } else {
+    lex.line = f->definitionLine;
+    lex.pos = f->definitionPos;
+    Binder binder(frameBase, argumentCount);
+    readFunctionHeader(binder);
+    vars.locals.touch();
+    runStatements(CONTEXT_BODY);
+  }
+  if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
+}
+
+void callFunction() {
+  FunctionRecord* f = vars.functions.find(lex.tokenValue);
+  if (!f) raiseError(ERR_FUNCTION_UNDEFINED);
+  interp.returnValue.set = false;
+  size_t frameBase = vars.locals.top();
+  size_t argumentCount = evaluateArguments();
+  invokeFunction(f, frameBase, argumentCount);
+}
+
+}  // namespace kurvo

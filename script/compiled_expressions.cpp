@@ -1,0 +1,350 @@
+#include "script/compiled_expressions.h"
+
+#include <utility>
+
+#include "script/builtins.h"
+#include "script/calls.h"
+#include "script/decoded_program.h"
+#include "script/errors.h"
+#include "script/lexer.h"
+#include "script/operations.h"
+
+namespace kurvo {
+
+const Terminator* earlyEnd = nullptr;
+
+TypeCode CompiledExpression::evaluate(ValueCell& cell, const Terminator*& end) {
+  earlyEnd = nullptr;
+  TypeCode t = root_->eval(cell);
+  end = earlyEnd ? earlyEnd : &end_;
+  earlyEnd = nullptr;
+  if (end == &end_ && entersLineAtEnd_) enterLaterLine();
+  return t;
+}
+
+TypeCode CompiledExpression::evaluateForReader(ValueCell& cell) {
+  return runCompiled([&] {
+    const Terminator* end;
+    TypeCode t = evaluate(cell, end);
+    placeReaderAt(end->token);
+    return t;
+  });
+}
+
+namespace {
+
+// An expression that ended early where a closing token was required: the
+// reader reads the operator where it expected the closer.
+[[noreturn]] void closerMissing(int error) {
+  const Terminator* end = earlyEnd;
+  earlyEnd = nullptr;
+  at(end->after);
+  raiseError(error);
+}
+
+}  // namespace
+
+// --- Operands ------------------------------------------------------------------
+
+ConstantNode::ConstantNode(TypeCode type, ValueCell value) : type_(type), value_(value) {
+  nonPointer = true;
+}
+
+TypeCode ConstantNode::eval(ValueCell& cell) {
+  cell = value_;
+  return type_;
+}
+
+EmptyNode::EmptyNode() { nonPointer = true; }
+
+TypeCode EmptyNode::eval(ValueCell& cell) {
+  cell = intCell(0);
+  return TYPE_INT;
+}
+
+GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site) {
+  isVariable = true;
+  // A global keeps its type for the whole run.
+  nonPointer = d->type != TYPE_POINTER;
+}
+
+TypeCode GlobalNode::eval(ValueCell& cell) {
+  at(site_);
+  vars.lastVariable = d_;
+  vars.lastIndex = 0;
+  return loadElement(cell, d_, 0);
+}
+
+LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVariable = true; }
+
+ValueDescriptor* LocalNode::find() {
+  if (version_ != vars.locals.version()) {
+    found_ = findLocal(name_);
+    version_ = found_ ? vars.locals.version() : 0;
+  }
+  return found_;
+}
+
+TypeCode LocalNode::eval(ValueCell& cell) {
+  at(site_);
+  ValueDescriptor* d = find();
+  if (!d) raiseError(ERR_NOT_VARIABLE);
+  vars.lastVariable = d;
+  vars.lastIndex = 0;
+  return loadElement(cell, d, 0);
+}
+
+PostfixStepNode::PostfixStepNode(ExprNode* variable, int32_t delta, Site site)
+    : variable_(variable), delta_(delta), site_(site) {
+  nonPointer = variable->nonPointer;
+}
+
+TypeCode PostfixStepNode::eval(ValueCell& cell) {
+  TypeCode t = variable_->eval(cell);
+  at(site_);
+  return postfixStep(cell, t, delta_);
+}
+
+IndexNode::IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
+                     Site lookahead)
+    : variable_(variable),
+      bracket_(bracket),
+      first_(first),
+      second_(second ? *second : first),
+      twoIndices_(second != nullptr),
+      lookahead_(lookahead) {
+  isVariable = true;
+}
+
+namespace {
+
+int32_t indexValue(const IndexPart& part) {
+  ValueCell index;
+  TypeCode t = part.expr->eval(index);
+  at(earlyEnd ? earlyEnd->at : part.closeAt);
+  int32_t i = indexNumber(t, index);
+  if (earlyEnd) closerMissing(ERR_SYNTAX);
+  at(part.closeAfter);
+  return i;
+}
+
+}  // namespace
+
+TypeCode IndexNode::eval(ValueCell& cell) {
+  TypeCode t = variable_->eval(cell);
+  at(bracket_);
+  ValueDescriptor* target = indexTarget(t, cell);
+  int32_t i = indexValue(first_);
+  int64_t element = i;
+  if (i < 0) raiseError(ERR_INDEX_RANGE);
+  if (twoIndices_) {
+    int32_t j = indexValue(second_);
+    if (j < 0) raiseError(ERR_INDEX_RANGE);
+    element = int64_t(i) * target->columns + j;
+  }
+  at(lookahead_);
+  return loadIndexed(cell, target, element);
+}
+
+CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen)
+    : f_(f),
+      arguments_(std::move(arguments)),
+      closeParen_(closeParen),
+      afterCall_(siteAfter(closeParen)) {
+  nonPointer = f->returnType != TYPE_POINTER;
+}
+
+size_t CallNode::pushArguments() {
+  for (const ArgumentPart& part : arguments_) {
+    ValueCell cell;
+    TypeCode t = part.expr->eval(cell);
+    at(earlyEnd ? earlyEnd->at : part.closeAt);
+    pushArgument(t, cell);
+    if (earlyEnd) closerMissing(ERR_PARENS_EXPECTED);
+  }
+  return arguments_.size();
+}
+
+TypeCode CallNode::eval(ValueCell& cell) {
+  interp.returnValue.set = false;
+  size_t frameBase = vars.locals.top();
+  size_t count = pushArguments();
+  placeReaderAfter(closeParen_);
+  errorSite = nullptr;
+  invokeFunction(f_, frameBase, count);
+  at(afterCall_);
+  return callResult(cell, f_);
+}
+
+BuiltinNode::BuiltinNode(uint32_t nameToken) : nameToken_(nameToken) {}
+
+TypeCode BuiltinNode::eval(ValueCell& cell) {
+  placeReaderAfter(nameToken_);
+  errorSite = nullptr;
+  return callBuiltin(cell);
+}
+
+MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),
+                   std::vector<ArgumentPart> arguments, Site afterClose)
+    : unary_(unary), binary_(binary), arguments_(std::move(arguments)), afterClose_(afterClose) {
+  nonPointer = true;
+}
+
+double MathNode::argument(const ArgumentPart& part, int error) {
+  ValueCell value;
+  TypeCode t = part.expr->eval(value);
+  at(earlyEnd ? earlyEnd->at : part.closeAt);
+  convertArgument(value, t, TYPE_DOUBLE);
+  if (earlyEnd) closerMissing(error);
+  return value.d;
+}
+
+TypeCode MathNode::eval(ValueCell& cell) {
+  double result;
+  if (unary_) {
+    double x = argument(arguments_[0], ERR_PARENS_EXPECTED);
+    at(afterClose_);
+    result = unary_(x);
+  } else {
+    double x = argument(arguments_[0], ERR_PARAMETER);
+    double y = argument(arguments_[1], ERR_PARENS_EXPECTED);
+    at(afterClose_);
+    result = binary_(x, y);
+  }
+  cell = ValueCell{};
+  cell.d = result;
+  return TYPE_DOUBLE;
+}
+
+// --- Prefix and parentheses -------------------------------------------------------
+
+ParenthesesNode::ParenthesesNode(ExprNode* inner) : inner_(inner) {
+  isVariable = inner->isVariable;
+  nonPointer = inner->nonPointer;
+}
+
+TypeCode ParenthesesNode::eval(ValueCell& cell) {
+  TypeCode t = inner_->eval(cell);
+  if (earlyEnd) closerMissing(ERR_PARENS_EXPECTED);
+  return t;
+}
+
+PrefixNode::PrefixNode(Kind kind, int parameter, ExprNode* operand, Site site)
+    : kind_(kind), parameter_(parameter), operand_(operand), site_(site) {
+  isVariable = kind == DEREFERENCE;
+  switch (kind) {
+    case CAST:
+      nonPointer = parameter != TYPE_POINTER;
+      break;
+    case NEGATE:
+      nonPointer = true;  // a pointer operand is an error
+      break;
+    case STEP:
+      nonPointer = operand->nonPointer;
+      break;
+    default:
+      break;
+  }
+}
+
+TypeCode PrefixNode::eval(ValueCell& cell) {
+  TypeCode t = operand_->eval(cell);
+  at(site_);
+  switch (kind_) {
+    case CAST:
+      return castValue(static_cast<TypeCode>(parameter_), t, cell);
+    case NEGATE:
+      return negate(t, cell, static_cast<char>(parameter_));
+    case STEP:
+      return prefixStep(cell, parameter_, operand_->isVariable);
+    case ADDRESS:
+      return addressOf(cell);
+    case DEREFERENCE:
+      return dereference(cell, t, parameter_);
+  }
+  return t;
+}
+
+// --- Binary levels -----------------------------------------------------------------
+
+ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
+    : kind_(kind), first_(first), links_(std::move(links)) {
+  nonPointer = true;
+  if (kind == ADDITIVE) {
+    // Pointer arithmetic at any operator but the last ends the chain early.
+    bool pointerBeforeLast = !first->nonPointer;
+    for (size_t k = 0; k + 1 < links_.size(); ++k)
+      pointerBeforeLast = pointerBeforeLast || !links_[k].operand->nonPointer;
+    mayEndEarly = links_.size() >= 2 && pointerBeforeLast;
+    nonPointer = !pointerBeforeLast && links_.back().operand->nonPointer;
+  } else if (kind == INTEGER) {
+    mayEndEarly = first->mayEndEarly;
+    for (const ChainLink& link : links_) mayEndEarly = mayEndEarly || link.operand->mayEndEarly;
+  }
+}
+
+TypeCode ChainNode::evalAdditive(ValueCell& cell) {
+  TypeCode t = first_->eval(cell);
+  for (size_t k = 0; k < links_.size(); ++k) {
+    const ChainLink& link = links_[k];
+    ValueCell rhs;
+    TypeCode rt = link.operand->eval(rhs);
+    at(link.site);
+    bool endsChain = false;
+    t = additiveOperation(cell, t, rhs, rt, link.op, endsChain);
+    if (endsChain) {
+      if (k + 1 < links_.size()) earlyEnd = &links_[k + 1].atOp;
+      return t;
+    }
+  }
+  return t;
+}
+
+TypeCode ChainNode::eval(ValueCell& cell) {
+  if (kind_ == ADDITIVE) return evalAdditive(cell);
+  TypeCode t = first_->eval(cell);
+  for (const ChainLink& link : links_) {
+    if (earlyEnd) return t;
+    ValueCell rhs;
+    TypeCode rt = link.operand->eval(rhs);
+    at(siteOr(link.site));
+    t = binaryOperation(cell, t, rhs, rt, link.op);
+  }
+  return t;
+}
+
+RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
+    : left_(left), op_(op), right_(right), site_(site) {
+  nonPointer = true;
+  mayEndEarly = left->mayEndEarly || right->mayEndEarly;
+}
+
+TypeCode RelationalNode::eval(ValueCell& cell) {
+  TypeCode t = left_->eval(cell);
+  if (earlyEnd) return t;
+  ValueCell rhs;
+  TypeCode rt = right_->eval(rhs);
+  at(siteOr(site_));
+  cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
+  return TYPE_INT;
+}
+
+AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site)
+    : target_(target), code_(code), atOperator_(atOperator), value_(value), site_(site) {
+  mayEndEarly = target->mayEndEarly || value->mayEndEarly;
+}
+
+TypeCode AssignNode::eval(ValueCell& cell) {
+  TypeCode t = target_->eval(cell);
+  if (earlyEnd) return t;
+  at(atOperator_);
+  ValueDescriptor* target = vars.lastVariable;
+  int32_t index = vars.lastIndex;
+  if (!target) raiseError(ERR_SYNTAX);
+  ValueCell rhs;
+  TypeCode rt = value_->eval(rhs);
+  at(siteOr(site_));
+  return assignValue(target, index, code_, cell, t, rhs, rt);
+}
+
+}  // namespace kurvo

@@ -1,0 +1,259 @@
+// Compiled expressions: a tree of nodes per expression, built the first time
+// the expression is evaluated (expression_compiler.h).  Each node does what
+// its level of the token-reading evaluator does, through the same operations
+// (operations.h), and reports its errors at the sites where that evaluator's
+// reader would stand.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "script/compiled_nodes.h"
+#include "script/interpreter.h"
+#include "script/values.h"
+
+namespace kurvo {
+
+class ExprNode : public CompiledNode {
+ public:
+  virtual TypeCode eval(ValueCell& cell) = 0;
+
+  bool isVariable = false;   // designates a variable or an element afterwards
+  bool nonPointer = false;   // never yields a pointer
+  bool mayEndEarly = false;  // pointer arithmetic may end it before its last token
+};
+
+// The token that ends an expression, with its two sites.
+struct Terminator {
+  uint32_t token;
+  Site at;     // put back
+  Site after;  // read
+};
+
+// Set when pointer arithmetic ended an additive chain before its last
+// operator: the expression ends there, at that operator.
+extern const Terminator* earlyEnd;
+// The site of an operation that follows the operand just evaluated.
+inline const Site& siteOr(const Site& site) { return earlyEnd ? earlyEnd->after : site; }
+
+// A whole expression as evalExpression reads it, from its first token.
+class CompiledExpression : public CompiledNode {
+ public:
+  CompiledExpression(ExprNode* root, Terminator end, bool entersLineAtEnd)
+      : root_(root), end_(end), entersLineAtEnd_(entersLineAtEnd) {}
+
+  // Evaluates; `end` tells where the expression ended.
+  TypeCode evaluate(ValueCell& cell, const Terminator*& end);
+  // Evaluates for the token reader, which goes on with the terminator put
+  // back, as after evalExpression.
+  TypeCode evaluateForReader(ValueCell& cell);
+
+  bool mayEndEarly() const { return root_->mayEndEarly; }
+  // The terminator stands on a later line than the expression.
+  bool entersLineAtEnd() const { return entersLineAtEnd_; }
+  const Terminator& terminator() const { return end_; }
+
+ private:
+  ExprNode* root_;
+  Terminator end_;
+  bool entersLineAtEnd_;
+};
+
+// --- Operands ------------------------------------------------------------------
+
+class ConstantNode final : public ExprNode {
+ public:
+  ConstantNode(TypeCode type, ValueCell value);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  TypeCode type_;
+  ValueCell value_;
+};
+
+// `()` and an empty operand before `)`.
+class EmptyNode final : public ExprNode {
+ public:
+  EmptyNode();
+  TypeCode eval(ValueCell& cell) override;
+};
+
+class GlobalNode final : public ExprNode {
+ public:
+  GlobalNode(ValueDescriptor* d, Site site);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ValueDescriptor* d_;
+  Site site_;
+};
+
+class LocalNode final : public ExprNode {
+ public:
+  LocalNode(int32_t name, Site site);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ValueDescriptor* find();
+
+  int32_t name_;
+  Site site_;
+  uint64_t version_ = 0;  // of the local list when found
+  ValueDescriptor* found_ = nullptr;
+};
+
+// `x++`, `x--`.
+class PostfixStepNode final : public ExprNode {
+ public:
+  PostfixStepNode(ExprNode* variable, int32_t delta, Site site);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ExprNode* variable_;
+  int32_t delta_;
+  Site site_;
+};
+
+// One index of `x[i]` or `x[i][j]`: a whole expression closed by `]`.
+struct IndexPart {
+  ExprNode* expr;
+  Site closeAt;     // the `]` put back
+  Site closeAfter;  // the `]` read
+};
+
+class IndexNode final : public ExprNode {
+ public:
+  IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
+            Site lookahead);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ExprNode* variable_;
+  Site bracket_;
+  IndexPart first_;
+  IndexPart second_;
+  bool twoIndices_;
+  Site lookahead_;
+};
+
+// An argument of a call: a whole expression closed by `,` or `)`.
+struct ArgumentPart {
+  ExprNode* expr;
+  Site closeAt;  // the closing token put back
+};
+
+class CallNode final : public ExprNode {
+ public:
+  CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  size_t pushArguments();
+
+  FunctionRecord* f_;
+  std::vector<ArgumentPart> arguments_;
+  uint32_t closeParen_;
+  Site afterCall_;
+};
+
+// A built-in of the C library, which reads its own arguments.
+class BuiltinNode final : public ExprNode {
+ public:
+  explicit BuiltinNode(uint32_t nameToken);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  uint32_t nameToken_;
+};
+
+// A mathematical built-in computed here: `f(x)` or `f(x, y)`.
+class MathNode final : public ExprNode {
+ public:
+  MathNode(double (*unary)(double), double (*binary)(double, double),
+           std::vector<ArgumentPart> arguments, Site afterClose);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  double argument(const ArgumentPart& part, int error);
+
+  double (*unary_)(double);
+  double (*binary_)(double, double);
+  std::vector<ArgumentPart> arguments_;
+  Site afterClose_;
+};
+
+// --- Prefix and parentheses -------------------------------------------------------
+
+class ParenthesesNode final : public ExprNode {
+ public:
+  explicit ParenthesesNode(ExprNode* inner);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ExprNode* inner_;
+};
+
+// Casts, `+ - ! ~`, prefix `++ --`, `&` and `*`: an operation on one operand.
+class PrefixNode final : public ExprNode {
+ public:
+  enum Kind { CAST, NEGATE, STEP, ADDRESS, DEREFERENCE };
+  PrefixNode(Kind kind, int parameter, ExprNode* operand, Site site);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  Kind kind_;
+  int parameter_;  // the cast's type, the operator, the step or the stars
+  ExprNode* operand_;
+  Site site_;
+};
+
+// --- Binary levels -----------------------------------------------------------------
+
+// A left-associative chain of one level: `a op b op c ...`.
+struct ChainLink {
+  int op;
+  ExprNode* operand;
+  Site site;        // after the operand
+  Terminator atOp;  // the operator token
+};
+
+class ChainNode final : public ExprNode {
+ public:
+  enum Kind { MULTIPLICATIVE, ADDITIVE, INTEGER };
+  ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  TypeCode evalAdditive(ValueCell& cell);
+
+  Kind kind_;
+  ExprNode* first_;
+  std::vector<ChainLink> links_;
+};
+
+class RelationalNode final : public ExprNode {
+ public:
+  RelationalNode(ExprNode* left, int op, ExprNode* right, Site site);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ExprNode* left_;
+  int op_;
+  ExprNode* right_;
+  Site site_;
+};
+
+class AssignNode final : public ExprNode {
+ public:
+  AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  ExprNode* target_;
+  int code_;
+  Site atOperator_;
+  ExprNode* value_;
+  Site site_;
+};
+
+}  // namespace kurvo

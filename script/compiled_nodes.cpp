@@ -1,0 +1,49 @@
+#include "script/compiled_nodes.h"
+
+#include "script/decoded_program.h"
+#include "script/lexer.h"
+
+namespace kurvo {
+
+const Site* errorSite = nullptr;
+
+namespace {
+
+const DecodedToken& tokenAt(uint32_t index) { return decodedProgram().tokens[index]; }
+
+LineRecord* lineOf(const DecodedToken& t) { return decodedProgram().lines[t.line].record; }
+
+}  // namespace
+
+Site siteAfter(uint32_t index) {
+  const DecodedToken& t = tokenAt(index);
+  return {lineOf(t), t.end};
+}
+
+Site siteAt(uint32_t index) {
+  const DecodedToken& t = tokenAt(index);
+  return {lineOf(t), t.start};
+}
+
+void moveReaderToErrorSite() {
+  if (!errorSite) return;
+  lex.line = errorSite->line;
+  lex.pos = errorSite->pos;
+  errorSite = nullptr;
+}
+
+uint32_t nextTokenAfter(ReaderPoint p) { return p.putBack ? p.token : p.token + 1; }
+
+bool nextReadEntersLine(ReaderPoint p) { return !p.putBack && tokenAt(p.token).lineEndsAfter; }
+
+void placeReader(ReaderPoint p) {
+  if (p.putBack)
+    placeReaderAt(p.token);
+  else
+    placeReaderAfter(p.token);
+  errorSite = nullptr;
+}
+
+void enterLaterLine() { lex.lineItemCount = 0; }
+
+}  // namespace kurvo

@@ -1,0 +1,284 @@
+#include "script/compiled_statements.h"
+
+#include "script/compile_cache.h"
+#include "script/compiled_expressions.h"
+#include "script/decoded_program.h"
+#include "script/errors.h"
+#include "script/expressions.h"
+#include "script/operations.h"
+#include "script/statements.h"
+
+namespace kurvo {
+
+namespace {
+
+const DecodedToken& token(uint32_t index) { return decodedProgram().tokens[index]; }
+
+bool isDelimiter(uint32_t index, char c) {
+  return token(index).kind == TK_DELIMITER && token(index).value == static_cast<unsigned char>(c);
+}
+
+bool isBrace(uint32_t index, char c) {
+  return index < decodedProgram().tokens.size() && token(index).kind == TK_BRACE &&
+         token(index).value == c;
+}
+
+// As evalCondition and the `for` clauses empty the temporary list.
+void clearTemporaries() {
+  if (!vars.temporaries.empty()) vars.temporaries.clear();
+}
+
+Outcome normalEnd(ReaderPoint end) { return {COMPLETE_NORMAL, end, false}; }
+
+// The token reader takes over at `from` with the statements of a block at
+// brace depth `depth`.
+Outcome handOver(ReaderPoint from, int context, int depth) {
+  placeReader(from);
+  return {runStatementsFrom(context, depth), {}, true};
+}
+
+// After a loop: its body skipped, as when the condition fails or on `break`.
+Outcome afterLoop(const Skipped& body) {
+  if (body.entersLine) enterLaterLine();
+  return normalEnd({body.end, false});
+}
+
+}  // namespace
+
+int StatementNode::runForReader(int context) {
+  return runCompiled([&] {
+    Outcome o = run(context);
+    if (!o.live) placeReader(o.end);
+    return o.completion;
+  });
+}
+
+// --- Bodies ------------------------------------------------------------------
+
+Body::Body(ReaderPoint entry)
+    : entry_(entry),
+      first_(nextTokenAfter(entry)),
+      entersLine_(nextReadEntersLine(entry)),
+      entrySite_(entry.putBack ? siteAt(entry.token) : siteAfter(entry.token)) {}
+
+Outcome Body::run(int context) const {
+  at(entrySite_);
+  checkNesting();
+  if (entersLine_) enterLaterLine();
+  if (isBrace(first_, '{')) return runBlock(context);
+  StatementNode* s = runningStatementAt(first_);
+  if (!s) return handOver(entry_, context, 0);
+  return s->run(context);
+}
+
+Outcome Body::runBlock(int context) const {
+  const uint32_t count = static_cast<uint32_t>(decodedProgram().tokens.size());
+  int depth = 0;
+  ReaderPoint here = entry_;
+  uint32_t t = first_;
+  while (true) {
+    if (isBrace(t, '{')) {
+      ++depth;
+      here = {t, false};
+    } else if (isBrace(t, '}')) {
+      if (--depth <= 0) return normalEnd({t, false});
+      here = {t, false};
+    } else {
+      StatementNode* s = t < count ? runningStatementAt(t) : nullptr;
+      if (!s) return handOver(here, context, depth);
+      Outcome o = s->run(context);
+      if (o.completion != COMPLETE_NORMAL) return o;
+      if (o.live) return {runStatementsFrom(context, depth), {}, true};
+      here = o.end;
+    }
+    if (nextReadEntersLine(here)) enterLaterLine();
+    t = nextTokenAfter(here);
+  }
+}
+
+// --- Simple statements ---------------------------------------------------------
+
+ExpressionStatement::ExpressionStatement(CompiledExpression* expression)
+    : expression_(expression), semicolon_(expression->terminator().token) {}
+
+Outcome ExpressionStatement::run(int) {
+  // The temporaries made by the statement go with it.
+  size_t mark = vars.temporaries.empty() ? 0 : vars.temporaries.size();
+  ValueCell cell;
+  const Terminator* end;
+  expression_->evaluate(cell, end);
+  if (!vars.temporaries.empty() && vars.temporaries.size() != mark) vars.temporaries.resize(mark);
+  if (end->token != semicolon_) {
+    at(end->after);
+    raiseError(ERR_SEMICOLON);
+  }
+  return normalEnd({semicolon_, false});
+}
+
+Outcome EmptyStatement::run(int) { return normalEnd({semicolon_, false}); }
+
+ReturnStatement::ReturnStatement(uint32_t keyword, CompiledExpression* value)
+    : keyword_(keyword), entersValue_(token(keyword).lineEndsAfter), value_(value) {}
+
+Outcome ReturnStatement::run(int) {
+  if (entersValue_) enterLaterLine();
+  ValueCell cell = intCell(0);
+  TypeCode t = TYPE_INT;
+  // `return;` reads its `;` as an empty expression; otherwise the token after
+  // the value is read unless it is `;`.
+  ReaderPoint end{keyword_ + 1, false};
+  if (value_) {
+    const Terminator* stop;
+    t = value_->evaluate(cell, stop);
+    at(stop->at);
+    if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+    end = {stop->token, isDelimiter(stop->token, ';')};
+  }
+  interp.returnValue = ReturnValue{t, cell, true};
+  return {COMPLETE_RETURN, end, false};
+}
+
+JumpStatement::JumpStatement(uint32_t keyword, int completion)
+    : keyword_(keyword), site_(siteAfter(keyword)), completion_(completion) {}
+
+Outcome JumpStatement::run(int context) {
+  at(site_);
+  if (completion_ == COMPLETE_BREAK) {
+    if (interp.loopDepth + interp.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
+  } else if (interp.loopDepth == 0 || context == CONTEXT_SWITCH) {
+    raiseError(ERR_ONLY_IN_LOOPS);
+  }
+  return {completion_, {keyword_, false}, false};
+}
+
+ElseStatement::ElseStatement(uint32_t, Skipped branch) : branch_(branch) {}
+
+Outcome ElseStatement::run(int) {
+  if (branch_.entersLine) enterLaterLine();
+  return normalEnd({branch_.end, false});
+}
+
+// --- Branches and loops -----------------------------------------------------------
+
+Condition::Condition(uint32_t keyword, CompiledExpression* e)
+    : expression(e),
+      entersLine(token(keyword).lineEndsAfter),
+      closing(e->terminator().token),
+      closingAt(e->terminator().at) {}
+
+int32_t Condition::evaluate() const {
+  if (entersLine) enterLaterLine();
+  ValueCell cell;
+  const Terminator* end;
+  TypeCode t = expression->evaluate(cell, end);
+  clearTemporaries();
+  at(closingAt);
+  return cellToInt(t, cell);
+}
+
+IfStatement::IfStatement(Condition condition, Skipped then, const Body* elseBody)
+    : condition_(condition),
+      then_({condition.closing, true}),
+      skippedThen_(then),
+      readsNextEntersLine_(token(then.end).lineEndsAfter),
+      else_(elseBody) {}
+
+Outcome IfStatement::run(int) {
+  if (condition_.evaluate()) return then_.run(CONTEXT_BRANCH);
+  if (skippedThen_.entersLine) enterLaterLine();
+  if (readsNextEntersLine_) enterLaterLine();
+  if (else_) return else_->run(CONTEXT_BRANCH);
+  return normalEnd({skippedThen_.end + 1, true});
+}
+
+WhileStatement::WhileStatement(Condition condition, Skipped body)
+    : condition_(condition), body_({condition.closing, true}), skippedBody_(body) {}
+
+Outcome WhileStatement::run(int) {
+  while (true) {
+    if (!condition_.evaluate()) return afterLoop(skippedBody_);
+    Outcome o;
+    {
+      checkUserBreak();  // Ctrl+Break stops a runaway loop
+      Enclosing loop(interp.loopDepth);
+      o = body_.run(CONTEXT_LOOP);
+    }
+    if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
+    if (o.completion == COMPLETE_RETURN) return o;
+  }
+}
+
+ForStatement::ForStatement(const ForHeader& header, Skipped body)
+    : header_(header),
+      body_({header.close + 1, true}),
+      skippedBody_(body),
+      entersParen_(token(header.keyword).lineEndsAfter),
+      entersInit_(token(header.keyword + 1).lineEndsAfter),
+      entersCondition_(token(header.initEnd).lineEndsAfter),
+      entersHeaderEnd_(token(header.close).line != token(header.conditionEnd).line),
+      entersBody_(token(header.close).lineEndsAfter),
+      entersIncrement_(token(header.conditionEnd).lineEndsAfter) {}
+
+namespace {
+
+// A clause evaluated as forClause does; the token after it must be `;`
+// (error 8) when `end` is given.
+TypeCode clause(CompiledExpression* e, ValueCell& cell, const Terminator*& stop) {
+  TypeCode t = e->evaluate(cell, stop);
+  clearTemporaries();
+  return t;
+}
+
+void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
+  if (stop->token == semicolon) return;
+  at(stop->after);
+  raiseError(ERR_SEMICOLON);
+}
+
+}  // namespace
+
+bool ForStatement::condition() const {
+  if (entersCondition_) enterLaterLine();
+  if (!header_.condition) return true;
+  ValueCell cell;
+  const Terminator* stop;
+  TypeCode t = clause(header_.condition, cell, stop);
+  at(stop->at);
+  bool value = cellToInt(t, cell) != 0;
+  requireSemicolon(stop, header_.conditionEnd);
+  return value;
+}
+
+Outcome ForStatement::run(int) {
+  if (entersParen_) enterLaterLine();
+  if (entersInit_) enterLaterLine();
+  ValueCell cell;
+  const Terminator* stop;
+  if (header_.init) {
+    clause(header_.init, cell, stop);
+    requireSemicolon(stop, header_.initEnd);
+  }
+  bool first = true;
+  while (true) {
+    bool value = condition();
+    if (first) {
+      // The header is read to its end once, before the body first runs.
+      if (entersHeaderEnd_) enterLaterLine();
+      if (entersBody_) enterLaterLine();
+      first = false;
+    }
+    if (!value) return afterLoop(skippedBody_);
+    Outcome o;
+    {
+      checkUserBreak();  // Ctrl+Break stops a runaway loop
+      Enclosing loop(interp.loopDepth);
+      o = body_.run(CONTEXT_LOOP);
+    }
+    if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
+    if (o.completion == COMPLETE_RETURN) return o;
+    if (entersIncrement_) enterLaterLine();
+    if (header_.increment) clause(header_.increment, cell, stop);
+  }
+}
+
+}  // namespace kurvo

@@ -1,0 +1,304 @@
+#include "script/operations.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "script/errors.h"
+#include "script/interpreter.h"
+#include "script/lexer.h"
+
+namespace kurvo {
+
+namespace {
+
+// The descriptor whose data address `++`, `--`, `+=` and `-=` on a pointer
+// move: the innermost non-pointer target.
+ValueDescriptor* movableTarget(ValueDescriptor* target) {
+  for (int guard = 0; target && target->type == TYPE_POINTER && guard < 64; ++guard) {
+    ValueCell next;
+    loadElement(next, target, 0);
+    if (!next.target) break;
+    target = next.target;
+  }
+  return target;
+}
+
+void moveTarget(ValueDescriptor* target, int32_t elements) {
+  if (!target) raiseError(ERR_NULL_POINTER);
+  if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  target->offset =
+      static_cast<int32_t>(static_cast<uint32_t>(target->offset) + static_cast<uint32_t>(elements));
+  target->count -= elements;
+}
+
+// A copy of `target` moved by `elements`, valid for the statement.
+ValueDescriptor* offsetCopy(ValueDescriptor* target, int32_t elements) {
+  if (!target) raiseError(ERR_NULL_POINTER);
+  if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  vars.temporaries.push_back(*target);
+  ValueDescriptor* copy = &vars.temporaries.back();
+  copy->temporary = true;
+  moveTarget(copy, elements);
+  if (copy->count < 0) copy->count = 0;
+  return copy;
+}
+
+bool sameStorage(const ValueDescriptor* a, const ValueDescriptor* b) {
+  if (!a || !b) return false;
+  if (a->block || b->block) return a->block == b->block;
+  return a == b;
+}
+
+// --- Increment and decrement ---------------------------------------------
+
+// Changes lastVariable at lastIndex by `delta`; returns the new value.
+TypeCode stepVariable(ValueCell& cell, int32_t delta, bool isVariable) {
+  if (!isVariable || !vars.lastVariable) raiseError(ERR_NOT_INCREMENTABLE);
+  ValueDescriptor* d = vars.lastVariable;
+  TypeCode t = loadElement(cell, d, vars.lastIndex);
+  switch (t) {
+    case TYPE_CHAR:
+      cell.c = static_cast<int8_t>(cell.c + delta);
+      break;
+    case TYPE_INT:
+      cell.i = static_cast<int32_t>(static_cast<uint32_t>(cell.i) + static_cast<uint32_t>(delta));
+      break;
+    case TYPE_FLOAT:
+      cell.f += static_cast<float>(delta);
+      break;
+    case TYPE_DOUBLE:
+      cell.d += delta;
+      break;
+    case TYPE_POINTER:
+      moveTarget(movableTarget(cell.target), delta);
+      return t;
+    default:
+      break;
+  }
+  storeElement(d, cell, t, vars.lastIndex);
+  return t;
+}
+
+// --- Arithmetic ----------------------------------------------------------
+
+uint32_t pointerOrInteger(TypeCode t, const ValueCell& c) {
+  return t == TYPE_POINTER ? pointerIdentity(c.target) : static_cast<uint32_t>(cellToInt(t, c));
+}
+
+TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
+  if (t == TYPE_POINTER && rt == TYPE_POINTER) {
+    if (op == '+' || !sameStorage(cell.target, rhs.target)) raiseError(ERR_POINTER_OPERATION);
+    cell = intCell(cell.target->offset - rhs.target->offset);
+    return TYPE_INT;
+  }
+  if (t != TYPE_POINTER) {  // n + p is p + n
+    if (op == '-') raiseError(ERR_POINTER_OPERATION);
+    std::swap(cell, rhs);
+    std::swap(t, rt);
+  }
+  int32_t n = cellToInt(rt, rhs);
+  int32_t carried = cell.carriedSize;
+  cell.target = offsetCopy(cell.target, op == '-' ? -n : n);
+  cell.carriedSize = carried;
+  return TYPE_POINTER;
+}
+
+// `p += n` and `p -= n` move the data address of what p points to.
+void movePointerAssign(ValueCell& value, int code, TypeCode rt, ValueCell rhs) {
+  if (code != OP_ADD_ASSIGN && code != OP_SUB_ASSIGN) raiseError(ERR_POINTER_OPERATION);
+  if (!isIntegral(rt)) raiseError(rt == TYPE_POINTER ? ERR_POINTER_OPERATION : ERR_ILLEGAL_CAST);
+  int32_t n = cellToInt(rt, rhs);
+  moveTarget(movableTarget(value.target), code == OP_ADD_ASSIGN ? n : -n);
+}
+
+TypeCode combineCompound(ValueCell& cell, TypeCode t, int code, TypeCode rt, ValueCell rhs) {
+  if (t == TYPE_POINTER) {
+    movePointerAssign(cell, code, rt, rhs);
+    return t;
+  }
+  if (rt == TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
+  convertValue(rt, t, rhs);
+  if ((code == OP_SHL_ASSIGN || code == OP_SHR_ASSIGN) && !isIntegral(t))
+    raiseError(ERR_FLOAT_OPERATOR);
+  applyOperator(cell, t, rhs, compoundOperator(code));
+  return t;
+}
+
+}  // namespace
+
+int32_t otherCellToInt(TypeCode type, ValueCell cell) {
+  if (type == TYPE_POINTER) return static_cast<int32_t>(pointerIdentity(cell.target));
+  convertValue(type, TYPE_INT, cell);
+  return cell.i;
+}
+
+TypeCode balanceTypes(TypeCode left, ValueCell& l, TypeCode right, ValueCell& r) {
+  if (left == right) return left;
+  if (left == TYPE_POINTER || right == TYPE_POINTER) {
+    TypeCode other = left == TYPE_POINTER ? right : left;
+    if (!isIntegral(other)) raiseError(ERR_ILLEGAL_CAST);
+    if (other == TYPE_CHAR) convertValue(TYPE_CHAR, TYPE_INT, left == TYPE_CHAR ? l : r);
+    return TYPE_POINTER;
+  }
+  TypeCode wider = left > right ? left : right;
+  if (left != wider) convertValue(left, wider, l);
+  if (right != wider) convertValue(right, wider, r);
+  return wider;
+}
+
+void applyOperator(ValueCell& cell, TypeCode type, const ValueCell& rhs, int op) {
+  switch (type) {
+    case TYPE_CHAR:
+      cell.c = static_cast<int8_t>(integerOperation(cell.c, rhs.c, op) & 0xFF);
+      break;
+    case TYPE_INT:
+      cell.i = integerOperation(cell.i, rhs.i, op);
+      break;
+    case TYPE_FLOAT:
+      cell.f = realOperation(cell.f, rhs.f, op);
+      break;
+    case TYPE_DOUBLE:
+      cell.d = realOperation(cell.d, rhs.d, op);
+      break;
+    case TYPE_POINTER:
+      raiseError(ERR_POINTER_OPERATION);
+    default:
+      raiseError(ERR_SYNTAX);
+  }
+}
+
+TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
+  t = balanceTypes(t, cell, rt, rhs);
+  applyOperator(cell, t, rhs, op);
+  return t;
+}
+
+TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
+                         bool& endsChain) {
+  if (!isIntegral(t) && t != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
+  if (!isIntegral(rt) && rt != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
+  endsChain = true;
+  return pointerSum(cell, t, rhs, rt, op);
+}
+
+int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
+  if (t == TYPE_POINTER || rt == TYPE_POINTER) {
+    if (!isIntegral(t) && t != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
+    if (!isIntegral(rt) && rt != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
+    return compare(pointerOrInteger(t, cell), pointerOrInteger(rt, rhs), op);
+  }
+  t = balanceTypes(t, cell, rt, rhs);
+  return relationalResult(t, cell, rhs, op);
+}
+
+TypeCode compoundAssignment(ValueDescriptor* target, int32_t index, int code, ValueCell& cell,
+                            TypeCode t, ValueCell rhs, TypeCode rt) {
+  TypeCode combined = combineCompound(cell, t, code, rt, rhs);
+  if (combined != TYPE_POINTER) storeElement(target, cell, combined, index);
+  return loadElement(cell, target, index);
+}
+
+TypeCode castValue(TypeCode to, TypeCode from, ValueCell& cell) {
+  if (to == TYPE_POINTER && from == TYPE_POINTER) return TYPE_POINTER;
+  return convertValue(from, to, cell);
+}
+
+TypeCode negate(TypeCode t, ValueCell& cell, char op) {
+  switch (t) {
+    case TYPE_CHAR:
+      if (op == '-') cell.c = static_cast<int8_t>(-cell.c);
+      if (op == '!') cell.c = !cell.c;
+      if (op == '~') cell.c = static_cast<int8_t>(~cell.c);
+      return t;
+    case TYPE_INT:
+      if (op == '-') cell.i = static_cast<int32_t>(0u - static_cast<uint32_t>(cell.i));
+      if (op == '!') cell.i = !cell.i;
+      if (op == '~') cell.i = ~cell.i;
+      return t;
+    case TYPE_FLOAT:
+    case TYPE_DOUBLE:
+      if (op == '!' || op == '~') raiseError(ERR_FLOAT_OPERATOR);
+      if (op == '-') {
+        if (t == TYPE_FLOAT)
+          cell.f = -cell.f;
+        else
+          cell.d = -cell.d;
+      }
+      return t;
+    case TYPE_POINTER:
+      raiseError(ERR_POINTER_OPERATION);
+    default:
+      return t;
+  }
+}
+
+TypeCode evalCastOrUnary(ValueCell& cell);
+
+TypeCode prefixStep(ValueCell& cell, int32_t delta, bool isVariable) {
+  TypeCode t = stepVariable(cell, delta, isVariable);
+  if (t == TYPE_POINTER) loadElement(cell, vars.lastVariable, vars.lastIndex);
+  return t;
+}
+
+TypeCode postfixStep(ValueCell& cell, TypeCode t, int32_t delta) {
+  ValueCell before = cell;
+  if (t == TYPE_POINTER && before.target) {
+    // The value before the move is a copy that stays where it was.
+    before.target = offsetCopy(before.target, 0);
+  }
+  stepVariable(cell, delta, true);
+  cell = before;
+  return t;
+}
+
+TypeCode addressOf(ValueCell& cell) {
+  if (!vars.lastVariable) raiseError(ERR_SYNTAX);
+  cell.target = vars.lastVariable;
+  cell.carriedSize = vars.lastVariable->size;
+  return TYPE_POINTER;
+}
+
+TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
+  if (t != TYPE_POINTER) raiseError(ERR_SYNTAX);
+  ValueDescriptor* d = cell.target;
+  for (int level = 1; level < stars; ++level) {
+    if (!d || d->type != TYPE_POINTER) raiseError(ERR_POINTER_EXPECTED);
+    ValueCell next;
+    loadElement(next, d, 0);
+    d = next.target;
+  }
+  if (!d) raiseError(ERR_NULL_POINTER);
+  vars.lastVariable = d;
+  vars.lastIndex = 0;
+  return loadElement(cell, d, 0);
+}
+
+ValueDescriptor* indexTarget(TypeCode t, const ValueCell& cell) {
+  if (t != TYPE_POINTER) raiseError(ERR_POINTER_EXPECTED);
+  if (!cell.target) raiseError(ERR_NULL_POINTER);
+  return cell.target;
+}
+
+int32_t indexNumber(TypeCode t, const ValueCell& index) {
+  if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
+  return cellToInt(t, index);
+}
+
+TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
+  if (element >= target->count) raiseError(ERR_INDEX_RANGE);
+  vars.lastVariable = target;
+  vars.lastIndex = static_cast<int32_t>(element);
+  return loadElement(cell, target, vars.lastIndex);
+}
+
+TypeCode callResult(ValueCell& cell, const FunctionRecord* f) {
+  ReturnValue& r = interp.returnValue;
+  cell = r.cell;
+  TypeCode t = r.type;
+  r.set = false;
+  if (f && f->returnType != t) t = convertValue(t, f->returnType, cell);
+  return t;
+}
+
+}  // namespace kurvo

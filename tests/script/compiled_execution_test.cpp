@@ -1,0 +1,491 @@
+// Compiled execution against the token reader: every script runs both ways
+// and must leave the same trace (result, error and where the reader stood at
+// it, the globals, what it printed, what a probe built-in saw of the line it
+// was called from and of the line's item count, the breakpoints met).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/core/linelist.h"
+#include "script/builtin_table.h"
+#include "script/builtins.h"
+#include "script/compile_cache.h"
+#include "script/compiled_expressions.h"
+#include "script/declarations.h"
+#include "script/decoded_program.h"
+#include "script/expression_compiler.h"
+#include "script/interpreter.h"
+#include "script/lexer.h"
+#include "script/run_output.h"
+#include "script/values.h"
+#include "support/script_runner.h"
+
+namespace kurvo {
+namespace {
+
+std::vector<std::string>* trace = nullptr;
+
+void note(const std::string& line) {
+  if (trace) trace->push_back(line);
+}
+
+std::string format(const char* f, double a, long b = 0, long c = 0, long d = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, f, a, b, c, d);
+  return text;
+}
+
+// `whereis(x)` in the scripts below: a built-in outside the C library that
+// notes its argument, the line it is called from, its item number on that
+// line and the caller's line.
+ValueDescriptor* probe() {
+  double x = fetchDouble(ARG_ONLY);
+  note(format("probe %g line %ld item %ld caller %ld", x, currentSourceLine(), takeLineItem(),
+              callerSourceLine()));
+  return makeIntResult(7);
+}
+
+std::string describe(const ValueDescriptor* d, int depth);
+
+std::string elements(const ValueDescriptor* d, int depth) {
+  std::string text;
+  for (int32_t i = 0; i < d->count && i < 40; ++i) {
+    ValueCell cell;
+    TypeCode t = loadElement(cell, d, i);
+    switch (t) {
+      case TYPE_CHAR:
+        text += format(" %g", cell.c);
+        break;
+      case TYPE_INT:
+        text += format(" %g", cell.i);
+        break;
+      case TYPE_FLOAT:
+        text += format(" %g", cell.f);
+        break;
+      case TYPE_DOUBLE:
+        text += format(" %.17g", cell.d);
+        break;
+      default:
+        text += " -> " + (cell.target && depth < 3 ? describe(cell.target, depth + 1) : "none");
+        break;
+    }
+  }
+  return text;
+}
+
+// A descriptor and what it holds, without pointer identities (they differ
+// from run to run).
+std::string describe(const ValueDescriptor* d, int depth) {
+  std::string text = format("type %g count %ld offset %ld", d->type, d->count, d->offset);
+  if (d->ownCell || (d->block && d->block->data)) text += elements(d, depth);
+  return "[" + text + "]";
+}
+
+struct RunTrace {
+  int code = 0;
+  std::string errorAt;  // line number, position and text of the reader after an error
+  std::string globals;
+  std::vector<std::string> events;  // output lines, probes and breakpoints in order
+
+  bool operator==(const RunTrace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const RunTrace& t) {
+  os << "code " << t.code << " at " << t.errorAt << "\n" << t.globals << "\n";
+  for (const std::string& e : t.events) os << "  " << e << "\n";
+  return os;
+}
+
+void noteBreakpoint(const char* line) {
+  std::string text = std::string("break ") + line;
+  if (ValueDescriptor* r = vars.globals.find(nameHash("r"))) text += " r " + describe(r, 0);
+  note(text);
+}
+
+RunTrace run(const std::string& source, bool compiled, const std::vector<int>& breakpoints) {
+  RunTrace result;
+  trace = &result.events;
+  runBuffers.outputListener = [](std::string_view text) { note("out " + std::string(text)); };
+  setCompiledExecution(compiled);
+  LineRecord* lines = test::linesFromText(source);
+  for (LineRecord* l = lines; l; l = l->next)
+    for (int b : breakpoints)
+      if (l->number == b) l->mark = MARK_BREAKPOINT;
+  lex.breakpointHook = noteBreakpoint;
+  result.code = runEncoded(lines);
+  lex.breakpointHook = nullptr;
+  if (result.code != 0 && lex.line)
+    result.errorAt = format("line %g pos %ld ", lex.line->number, lex.pos) + lex.line->text;
+  vars.globals.forEach([&](int32_t name, ValueDescriptor* d) {
+    result.globals += format("%g ", name) + describe(d, 0) + "\n";
+  });
+  freeLines(lines);
+  setCompiledExecution(true);
+  runBuffers.outputListener = nullptr;
+  trace = nullptr;
+  return result;
+}
+
+struct Script {
+  std::string source;
+};
+
+// Every main body starts by calling the probe, so that a run shows that it
+// got there.
+bool reachedMain(const RunTrace& t) {
+  for (const std::string& e : t.events)
+    if (e.rfind("probe 0 ", 0) == 0) return true;
+  return false;
+}
+
+enum class Ending { NORMALLY, IN_ERROR, EITHER };
+
+class CompiledExecution : public testing::Test {
+ protected:
+  void SetUp() override {
+    row_ = builtinIndex("whereis");
+    ASSERT_GE(row_, 0);
+    saved_ = builtinTable[row_].function;
+    builtinTable[row_].function = probe;
+  }
+  void TearDown() override { builtinTable[row_].function = saved_; }
+
+  // Runs each script both ways; the token reader's run must end as `ending`
+  // says, so that no comparison passes by failing early in both.
+  void expectSameRuns(const std::vector<Script>& scripts, Ending ending,
+                      std::vector<int> breakpoints = {}) {
+    for (const Script& script : scripts) {
+      RunTrace reader = run(script.source, false, breakpoints);
+      RunTrace compiled = run(script.source, true, breakpoints);
+      EXPECT_EQ(reader, compiled) << script.source;
+      if (ending == Ending::NORMALLY) {
+        EXPECT_EQ(reader.code, 0) << script.source;
+      } else if (ending == Ending::IN_ERROR) {
+        EXPECT_NE(reader.code, 0) << script.source;
+      }
+      EXPECT_TRUE(reachedMain(reader)) << script.source;
+    }
+  }
+
+ private:
+  int row_ = -1;
+  BuiltinFunction saved_ = nullptr;
+};
+
+// Scripts of one main body, after the given globals.
+std::vector<Script> mains(const char* globals, std::initializer_list<const char*> bodies) {
+  std::vector<Script> scripts;
+  for (const char* body : bodies)
+    scripts.push_back({std::string(globals) + "\nmain()\n{\nwhereis(0);\n" + body + "\n}\n"});
+  return scripts;
+}
+
+const char* const kGlobals =
+    "int r, i, j, k, n; char c; float f; double d, s; int a[5], m[3][4]; double v[4];\n"
+    "int *p, *q, **pp; char text[] = \"abc\";\n"
+    "int twice(int x) { return 2 * x; }\n"
+    "double half(double x) { return x / 2; }\n"
+    "int *first(int *t) { return t; }\n"
+    "int none() { }\n"
+    "int stepped() { whereis(2); return\n 5; }";
+
+TEST_F(CompiledExecution, ExpressionsGiveTheSameValues) {
+  expectSameRuns(
+      mains(kGlobals,
+            {
+                "r = 7 / 2; d = -7 / 2.0; f = 1.5; f = f * 3;",
+                "r = 2 * 3 + 4 * 5 - 6 % 4; r = 1 << 2 + 1; r = 5 & 3 == 1; r = 1 | 2 ^ 3;",
+                "c = 100; r = c * 3; c = c * 3; r = c; c = 'a' + 1; r = c << 2;",
+                "r = 3 && 0 || 2; r = !0 + ~0; r = -8 >> 1; r = 1 << 33;",
+                "i = 5; r = i++ + i; r = ++i; r = i--; r = --i; d = 1.5; d++; ++d; f--; --f;",
+                "r = (a[1] = 4) + 1; a[2] += a[1] * 2; a[3] -= 1; a[4] *= 3; r = a[1] % 3;",
+                "r = 17; r %= 5; r <<= 2; r |= 1; r ^= 3; r &= 6; r >>= 1; r /= 2;",
+                "m[1][2] = 7; m[2][3] = m[1][2] * 2; r = m[2][3] + m[0][0]; v[3] = m[1][2] / 2.0;",
+                "d = (double)1 / 4; r = (int)2.9; c = (char)300; f = (float)d; r = (int)-2.5;",
+                "r = (); r = (r = 3) * 2; i = (j = 2) + (k = 3); r = ((i)) + (((j)));",
+                "r = twice(21); d = half(3); r = twice(twice(twice(1))); d = half(twice(3));",
+                "r = none(); r = twice(2.9); d = half(1) + twice(1);",
+                "d = sin(1) + cos(2) * tan(0.5); d = sqrt(16) + pow(2, 10) + atan2(1, 2);",
+                "d = fabs(-2) + floor(2.5) + ceil(2.5) + fmod(7, 3) + exp(0) + log(1);",
+                "r = abs(-5) + strlen(text) + atoi(\"42\"); d = atof(\"2.5\") + log10(100);",
+                "s = 0; for (i = 1; i <= 10; i++) s = s + sin(i); d = s;",
+                "printf(\"%d %g %s\", 3, 2.5, text); print(1, 2.5, 'c'); puts(text);",
+                "p = a; p[1] = 9; r = *p + p[1]; q = p + 2; *q = 5; r = q - p; r = a[2];",
+                "p = a + 1; p++; r = *p; p--; r = *p; p += 2; r = *p; p -= 1; r = p[0];",
+                "pp = &p; p = a; **pp = 3; r = a[0]; r = **pp + a[0]; q = first(a); r = *q;",
+                "p = &i; *p = 8; r = i; r = &i == p; r = p != q; r = p > q;",
+                "text[0] = 'x'; r = text[0]; c = text[1]; c++; r = c;",
+                "r = whereis(1) + whereis(2); whereis(r);",
+                "d = 1e300; f = d; r = f > 0;",
+                "r = sizeof(int) + sizeof(double);",
+                "r = 1 ? 2 : 3; r = 0 ? 2 : 3 + twice(1);",
+                "r = 1; exit(0); r = 2;",
+            }),
+      Ending::NORMALLY);
+}
+
+TEST_F(CompiledExecution, ErrorsStopAtTheSamePlace) {
+  expectSameRuns(mains(kGlobals,
+                       {
+                           "r = 1; r = r / 0;",
+                           "r = 1; d = 1.0 / 0.0;",
+                           "r = 7 % 0;",
+                           "d = 1.5 % 2;",
+                           "d = !1.0;",
+                           "r = a[5];",
+                           "r = a[-1];",
+                           "r = m[3][0];",
+                           "r = m[1][-1];",
+                           "r = a[1.5e10];",
+                           "r = a[p];",
+                           "r = r[1];",
+                           "r = *r;",
+                           "r = (int)1e300;",
+                           "r = twice(p);",
+                           "p = a; r = p * 2;",
+                           "p = a; q = a; r = p + q;",
+                           "p = a; d = p + 1.5;",
+                           "p = a; q = p + 1 + 2;",
+                           "p = a; q = 1 + p + 2 + 3;",
+                           "p = a; if (p + 1 + 2) r = 1;",
+                           "p = a; r = (p + 1 + 2);",
+                           "p = a; r = a[p + 1 + 2];",
+                           "p = a; r = twice(p + 1 + 2);",
+                           "p = a; d = sin(p + 1 + 2);",
+                           "p = a; r = r << p + 1 + 2;",
+                           "p = a; r = 2 < p + 1 + 2;",
+                           "p = a; q = p + 1 + 2 < 2;",
+                           "p = a; q = a; q = p - q + 1 + 2;",
+                           "d = sqrt(-1);",
+                           "d = acos(2);",
+                           "d = sin(p);",
+                           "d = pow(p, 2);",
+                           "r = abs(1.5);",
+                           "r = 5 = 3;",
+                           "r = 1 r;",
+                           "r = twice(1, 2) + twice();",
+                           "r = undefined(1);",
+                           "r = (1 + 2;",
+                           "r = a[1;",
+                           "r = 5++;",
+                           "r = x;",
+                           "p = 0; r = *p;",
+                           "exit(3);",
+                           "r = 0 < 1 < 2;",
+                           "r = 2 > 1 == 1;",
+                           "i = 3; r = i = 4;",
+                       }),
+                 Ending::IN_ERROR);
+}
+
+TEST_F(CompiledExecution, TerminatorsOnLaterLinesAndProbesAgree) {
+  expectSameRuns(mains(kGlobals,
+                       {
+                           "r = 1 +\n 2\n;",
+                           "r = twice(3)\n;\nr = r / 0\n;",
+                           "whereis(1); r = whereis(2)\n;\nwhereis(3); whereis(4);",
+                           "r = whereis(1) + twice(2)\n\n\n;whereis(5);",
+                       }),
+                 Ending::EITHER);
+}
+
+TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
+  expectSameRuns(
+      mains(kGlobals,
+            {
+                "if (i) r = 1; else r = 2; if (!i) { r = r + 10; } else { r = 0; }",
+                "for (i = 0; i < 6; i++) if (i % 2) r = r + i; else r = r - 1;",
+                "for (i = 0; i < 6; i++) { if (i == 4) break; if (i == 1) continue; r += i; }",
+                "i = 0; while (i < 10) { i++; if (i > 6) break; else if (i > 3) continue; r++; }",
+                "for (i = 0; i < 3; i++) for (j = 0; j < 4; j++) { if (j == 2) break; r++; }",
+                "for (i = 0; i < 3; i++) while (j < 5) j++; r = i * 10 + j;",
+                "for (;;) { if (++i == 4) break; } r = i;",
+                "for (i = 0; i < 3;) i++; for (; i < 6; i++); r = i;",
+                "i = 5; while (i) i--; while (i < 3) { { i++; } } r = i;",
+                "if (0) do { i++; } while (i < 3); r = i;",
+                "r = 1; if (r) do r++; while (r < 4); else r = 100;",
+                "for (i = 0; i < 4; i++) { switch (i) { case 1: r += 10; break; default: r++; } }",
+                "for (i = 0; i < 4; i++) { switch (i) { case 1: if (i) continue; } r++; }",
+                "for (i = 0; i < 3; i++) { int t; t = i * i; r = r + t; } r = r * 2;",
+                "for (i = 0; i < 3; i++) { r = r + i; int t; t = r; } r = r + 1;",
+                "k = 3; while (k) { k--; whereis(k); }",
+                "r = twice(3); if (r > 5) { r = half(r); } ;;; r++;",
+                "i = 2; if (i == 1) r = 1; else if (i == 2) r = 2; else r = 3;",
+                "for (i = 0; i < 3; i++) if (i) r++; else if (i == 5) r = 50; r = r * 7;",
+                "for (i = 0; i < 3; i++) if (i == 1) { r += 2; } else r += 3; r++;",
+                "p = a; for (i = 0; i < 5; i++) *p = i; for (q = a + 1; i < 9; i++) r += *q;",
+            }),
+      Ending::NORMALLY);
+}
+
+TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
+  expectSameRuns(mains(kGlobals,
+                       {
+                           "break;",
+                           "if (1) continue;",
+                           "for (i = 0; i < 2; i++) { switch (i) { case 0: continue; } }",
+                           "for (i = 0; i < 3; i++) r = r / (2 - i);",
+                           "p = a; for (q = p + 1 + 2; i < 2; i++) r++;",
+                           "p = a; for (i = 0; p + 1 + 2; i++) r++;",
+                           "p = a; q = p + 1 + 2; r = 1;",
+                           "for (i = 0; i < 3; i++) r = 1 r = 2;",
+                           "while (i < 3) i++ r++;",
+                           "for (i = 0; i < 3; i++) { r++; ",
+                           "if (i == 0) { r = 1; ",
+                           "for (i = 0; i < 3; i++) { if (i == 2) r = a[9]; }",
+                           "for (i = 0; 1e20; i++) r++;",
+                           "if (1e20) r = 1;",
+                           "while (1e20) r++;",
+                           "while (p) p = 0; r = *p;",
+                       }),
+                 Ending::IN_ERROR);
+  // How the token reader reads these is surprising, but they must agree.
+  expectSameRuns(mains(kGlobals,
+                       {
+                           "do { i++; if (i == 2) continue; r = r + i; } while (i < 5);",
+                           "do { i++; if (i == 2) { continue; } r++; } while (i < 5);",
+                           "p = a; for (i = 0; i < 2; q = p + 1 + 2) i++;",
+                           "p = a; for (i = 0; i < 5; i++) *p++ = i;",
+                           "while (i < 3) if (i++) r = 1; else r = 2;",
+                           "do if (i++) r++; else r--; while (i < 3);",
+                           "for (i = 0; i < 3; i++) if (i) r++; else }",
+                           "r = 2; return; r = 3;",
+                           "p = a; return p + 1 + 2;",
+                           "do i++; while (i < 3) r = 1;",
+                           "for (q = a; q < a + 5; q++) r += *q;",
+                       }),
+                 Ending::EITHER);
+}
+
+TEST_F(CompiledExecution, FunctionsReturnTheSame) {
+  const char* functions =
+      "int r, i; double d; int a[5]; int *p;\n"
+      "int fact(int n) { if (n < 2) return 1; return fact(n - 1) * n; }\n"
+      "int fib(int n)\n{\n  if (n < 2)\n    return n;\n  return fib(n - 1) + fib(n - 2);\n}\n"
+      "int find(int v) { int k; for (k = 0; k < 5; k++) if (a[k] == v) return k; return -1; }\n"
+      "double mean(x, y) double x; double y; { return (x + y) / 2; }\n"
+      "int *at(int *t, int k) { return t + k; }\n"
+      "int count(int n) { int c; while (n) { n = n / 2; c++; } return c; }\n"
+      "empty() { }\n"
+      "int deep(int n) { if (n == 0) return whereis(n); return deep(n - 1) + 1; }\n"
+      "int split(int n)\n{ whereis(n); return n; }\n"
+      "int old(a, b) int a;\n double b; { return a + b; }";
+  expectSameRuns(mains(functions,
+                       {
+                           "r = fact(10) + fib(15);",
+                           "a[3] = 7; r = find(7) * 10 + find(8);",
+                           "d = mean(1, 4); r = mean(2.5, 3);",
+                           "p = at(a, 2); *p = 9; r = a[2] + *at(a, 2);",
+                           "r = count(1000) + empty();",
+                           "r = deep(5); whereis(r);",
+                           "for (i = 0; i < 5; i++) r = r + fib(i) + fact(i);",
+                           "whereis(1); r = split(2) + old(1, 2.5); whereis(3);",
+                           "r = old(1.5, 2);",
+                       }),
+                 Ending::NORMALLY);
+  expectSameRuns(mains(functions,
+                       {
+                           "r = fact();",
+                           "r = mean(p, 1);",
+                           "r = fib(3) / empty();",
+                           "p = at(a, 9); r = *p;",
+                           "r = old(1);",
+                           "r = old(1, p);",
+                           "r = old(p, 1);",
+                       }),
+                 Ending::IN_ERROR);
+}
+
+TEST_F(CompiledExecution, LinesAndItemsSeenByBuiltinsAgree) {
+  expectSameRuns(
+      mains(kGlobals,
+            {
+                "whereis(1); for (i = 0; i < 3; i++) whereis(i);",
+                "whereis(1); for (i = 0; i < 3; i++)\n  whereis(i);\nwhereis(9);",
+                "for (i = 0;\n i < 3;\n i++)\n  r++;\nwhereis(9);",
+                "whereis(1); for (i = 0; i < 3; i++)\n  r++; whereis(8);",
+                "whereis(1); for (i = 0; i < 3; i++) {\n  r++;\n} whereis(8);",
+                "whereis(1); i = 0; while (i < 3)\n  i++; whereis(8);",
+                "whereis(1); if (i)\n  r = 1; whereis(8);",
+                "whereis(1); if (i) r = 1; else\n  r = 2; whereis(8);",
+                "whereis(1); if (1) r = 1; else\n  r = 2; whereis(8);",
+                "whereis(1); if (1)\n r = 1;\n else r = 2; whereis(8);",
+                "whereis(1); r = twice(1); whereis(2); r = half(2)\n; whereis(3);",
+                "whereis(1); for (i = 0; i < 2; i++)\n{\n whereis(i); if (i) break;\n} whereis(8);",
+                "whereis(1); for (i = 0; i < 2; i++) { whereis(i); int t; t = i; } whereis(9);",
+                "whereis(1);\n return\n 5; whereis(2);",
+                // Each statement reads into the later line at another point;
+                // the probe after it sees whether the item count restarted.
+                "whereis(1); for (i = 0; i < 2;\n i++) whereis(i);",
+                "whereis(1); for (i = 0; i < 0;\n i++) r++; whereis(8);",
+                "whereis(1); for\n(i = 0; i < 0; i++) r++; whereis(8);",
+                "whereis(1); for (\ni = 0; i < 0; i++) r++; whereis(8);",
+                "whereis(1); for (i = 0;\n i < 0; i++) r++; whereis(8);",
+                "whereis(1); for (i = 0; i < 0; i++)\n r++; whereis(8);",
+                "whereis(1); for (i = 0; i < 1; i++) {\n r++; } whereis(8);",
+                "whereis(1); while (i < 1) {\n i++; } whereis(8);",
+                "whereis(1); while\n(i < 1) i++; whereis(8);",
+                "whereis(1); if (0) {\n r = 1; } whereis(8);",
+                "whereis(1); if (0) r = 1;\n whereis(8);",
+                "whereis(1); if\n(0) r = 1; whereis(8);",
+                "whereis(1); if (1) { r = 1;\n r = 2; } whereis(8);",
+                "whereis(1); if (1) r = 1; else {\n r = 2; } whereis(8);",
+                "whereis(1); if (0) r = 1; else\n r = 2; whereis(8);",
+                "whereis(1); r = stepped(); whereis(8);",
+                "whereis(1); r = twice(3)\n + 1; whereis(8);",
+            }),
+      Ending::NORMALLY);
+}
+
+TEST_F(CompiledExecution, BreakpointsMeetTheSameValues) {
+  const std::string source =
+      "int r, i;\nint f(int n)\n{\n  return n + 1;\n}\nmain()\n{\n  whereis(0); for (i = 0; i < 3;"
+      " i++)\n    r = f(i)\n    ;\n  r = r +\n    f(r);\n}\n";
+  expectSameRuns({{source}}, Ending::NORMALLY, {4, 9, 10, 12});
+}
+
+// Whether the expression statement of main's body compiles.
+bool compiles(const std::string& globals, const std::string& statement) {
+  LineRecord* lines = test::linesFromText(globals + "\nmain() {\n" + statement + "\n}\n");
+  releaseVariables();
+  enterBuiltins();
+  LineRecord* program = buildEncodedProgram(lines);
+  removeComments(program);
+  declarationPass(program);
+  decodeProgram(program);
+  const DecodedProgram& decoded = decodedProgram();
+  uint32_t first = static_cast<uint32_t>(decoded.tokens.size() - 1);  // main's `{` is the last
+  while (!(decoded.tokens[first].kind == TK_BRACE && decoded.tokens[first].value == '{')) --first;
+  bool compiled = compileExpression(first + 1) != nullptr;
+  discardCompiledProgram();
+  discardDecodedProgram();
+  freeLines(program);
+  freeLines(lines);
+  releaseVariables();
+  return compiled;
+}
+
+TEST(ExpressionCompiler, CompilesWhatItCanReadAhead) {
+  const char* globals = "int x, y, a[3]; int *p; int f(int v) { return v; }";
+  struct Case {
+    const char* statement;
+    bool compiles;
+  } cases[] = {
+      {"x = y * 2 + a[1] - f(x);", true},
+      {"x = sin(y) + sqrt(2.0) + strlen(\"ab\");", true},
+      {"x = (double)y / ++a[2];", true},
+      {"x = y + 1 + p;", true},
+      {"x = y ? 1 : 2;", false},   // how far it reads depends on y
+      {"x = whereis(1);", false},  // a built-in outside the C library
+      {"x = 1 +\n2;", false},      // over two lines
+      {"x = g(1);", false},        // no such function
+      {"x = z;", false},           // no such variable
+      {"x = 5++;", false},         // an error
+  };
+  for (const Case& c : cases) EXPECT_EQ(compiles(globals, c.statement), c.compiles) << c.statement;
+}
+
+}  // namespace
+}  // namespace kurvo
