@@ -13,15 +13,6 @@ namespace kurvo {
 
 const Terminator* earlyEnd = nullptr;
 
-TypeCode CompiledExpression::evaluate(ValueCell& cell, const Terminator*& end) {
-  earlyEnd = nullptr;
-  TypeCode t = root_->eval(cell);
-  end = earlyEnd ? earlyEnd : &end_;
-  earlyEnd = nullptr;
-  if (end == &end_ && entersLineAtEnd_) enterLaterLine();
-  return t;
-}
-
 TypeCode CompiledExpression::evaluateForReader(ValueCell& cell) {
   return runCompiled([&] {
     const Terminator* end;
@@ -169,7 +160,8 @@ TypeCode CallNode::eval(ValueCell& cell) {
   interp.returnValue.set = false;
   size_t frameBase = vars.locals.top();
   size_t count = pushArguments();
-  placeReaderAfter(closeParen_);
+  // The call saves the reader position and puts it back; it reads no token.
+  moveReaderAfter(closeParen_);
   errorSite = nullptr;
   invokeFunction(f_, frameBase, count);
   at(afterCall_);
@@ -334,17 +326,33 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
 }
 
-TypeCode AssignNode::eval(ValueCell& cell) {
-  TypeCode t = target_->eval(cell);
-  if (earlyEnd) return t;
+bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
+  t = target_->eval(cell);
+  if (earlyEnd) return false;
   at(atOperator_);
-  ValueDescriptor* target = vars.lastVariable;
-  int32_t index = vars.lastIndex;
-  if (!target) raiseError(ERR_SYNTAX);
-  ValueCell rhs;
-  TypeCode rt = value_->eval(rhs);
+  o.target = vars.lastVariable;
+  o.index = vars.lastIndex;
+  if (!o.target) raiseError(ERR_SYNTAX);
+  o.type = value_->eval(o.value);
   at(siteOr(site_));
-  return assignValue(target, index, code_, cell, t, rhs, rt);
+  return true;
+}
+
+TypeCode AssignNode::eval(ValueCell& cell) {
+  TypeCode t;
+  Operands o;
+  if (!operands(cell, t, o)) return t;
+  return assignValue(o.target, o.index, code_, cell, t, o.value, o.type);
+}
+
+TypeCode AssignNode::evalForEffect(ValueCell& cell) {
+  if (code_ != '=') return eval(cell);
+  TypeCode t;
+  Operands o;
+  if (!operands(cell, t, o)) return t;
+  // Reading the value back cannot fail once the store succeeded.
+  storeElement(o.target, o.value, o.type, o.index);
+  return o.target->type;
 }
 
 }  // namespace kurvo

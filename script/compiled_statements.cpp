@@ -106,7 +106,7 @@ Outcome ExpressionStatement::run(int) {
   size_t mark = vars.temporaries.empty() ? 0 : vars.temporaries.size();
   ValueCell cell;
   const Terminator* end;
-  expression_->evaluate(cell, end);
+  expression_->evaluateForEffect(cell, end);
   if (!vars.temporaries.empty() && vars.temporaries.size() != mark) vars.temporaries.resize(mark);
   if (end->token != semicolon_) {
     at(end->after);
@@ -220,12 +220,11 @@ ForStatement::ForStatement(const ForHeader& header, Skipped body)
 
 namespace {
 
-// A clause evaluated as forClause does; the token after it must be `;`
-// (error 8) when `end` is given.
-TypeCode clause(CompiledExpression* e, ValueCell& cell, const Terminator*& stop) {
-  TypeCode t = e->evaluate(cell, stop);
+// The init or increment clause, whose value goes unused.
+void sideClause(CompiledExpression* e, const Terminator*& stop) {
+  ValueCell cell;
+  e->evaluateForEffect(cell, stop);
   clearTemporaries();
-  return t;
 }
 
 void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
@@ -241,7 +240,8 @@ bool ForStatement::condition() const {
   if (!header_.condition) return true;
   ValueCell cell;
   const Terminator* stop;
-  TypeCode t = clause(header_.condition, cell, stop);
+  TypeCode t = header_.condition->evaluate(cell, stop);
+  clearTemporaries();
   at(stop->at);
   bool value = cellToInt(t, cell) != 0;
   requireSemicolon(stop, header_.conditionEnd);
@@ -251,10 +251,9 @@ bool ForStatement::condition() const {
 Outcome ForStatement::run(int) {
   if (entersParen_) enterLaterLine();
   if (entersInit_) enterLaterLine();
-  ValueCell cell;
   const Terminator* stop;
   if (header_.init) {
-    clause(header_.init, cell, stop);
+    sideClause(header_.init, stop);
     requireSemicolon(stop, header_.initEnd);
   }
   bool first = true;
@@ -275,7 +274,7 @@ Outcome ForStatement::run(int) {
     if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (o.completion == COMPLETE_RETURN) return o;
     if (entersIncrement_) enterLaterLine();
-    if (header_.increment) clause(header_.increment, cell, stop);
+    if (header_.increment) sideClause(header_.increment, stop);
   }
 }
 
