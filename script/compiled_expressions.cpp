@@ -53,9 +53,18 @@ TypeCode EmptyNode::eval(ValueCell& cell) {
   return TYPE_INT;
 }
 
-GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site) {
+namespace {
+
+// An int variable in its own cell: loadElement would read its cell.
+bool isIntCell(const ValueDescriptor* d) {
+  return d->type == TYPE_INT && d->ownCell && d->offset == 0;
+}
+
+}  // namespace
+
+GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site), intCell_(isIntCell(d)) {
   isVariable = true;
-  // A global keeps its type for the whole run.
+  // A global keeps its type and storage for the whole run.
   nonPointer = d->type != TYPE_POINTER;
 }
 
@@ -63,25 +72,34 @@ TypeCode GlobalNode::eval(ValueCell& cell) {
   at(site_);
   vars.lastVariable = d_;
   vars.lastIndex = 0;
+  if (intCell_) {
+    cell = intCell(d_->cell.i);
+    return TYPE_INT;
+  }
   return loadElement(cell, d_, 0);
 }
 
 LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVariable = true; }
 
 ValueDescriptor* LocalNode::find() {
-  if (version_ != vars.locals.version()) {
-    found_ = findLocal(name_);
-    version_ = found_ ? vars.locals.version() : 0;
-  }
+  found_ = findLocal(name_);
+  if (!found_) raiseError(ERR_NOT_VARIABLE);
+  version_ = vars.locals.version();
+  intCell_ = isIntCell(found_);
   return found_;
 }
 
 TypeCode LocalNode::eval(ValueCell& cell) {
   at(site_);
-  ValueDescriptor* d = find();
-  if (!d) raiseError(ERR_NOT_VARIABLE);
+  // The local found last, its type and its storage stay while the local list
+  // is unchanged.
+  ValueDescriptor* d = version_ == vars.locals.version() ? found_ : find();
   vars.lastVariable = d;
   vars.lastIndex = 0;
+  if (intCell_) {
+    cell = intCell(d->cell.i);
+    return TYPE_INT;
+  }
   return loadElement(cell, d, 0);
 }
 
@@ -306,7 +324,11 @@ TypeCode ChainNode::eval(ValueCell& cell) {
 }
 
 RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
-    : left_(left), op_(op), right_(right), site_(site) {
+    : left_(left),
+      op_(op),
+      right_(right),
+      constantRight_(dynamic_cast<const ConstantNode*>(right)),
+      site_(site) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
 }
@@ -315,7 +337,13 @@ TypeCode RelationalNode::eval(ValueCell& cell) {
   TypeCode t = left_->eval(cell);
   if (earlyEnd) return t;
   ValueCell rhs;
-  TypeCode rt = right_->eval(rhs);
+  TypeCode rt;
+  if (constantRight_) {
+    rhs = constantRight_->value();
+    rt = constantRight_->type();
+  } else {
+    rt = right_->eval(rhs);
+  }
   at(siteOr(site_));
   cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
   return TYPE_INT;
@@ -346,12 +374,11 @@ TypeCode AssignNode::eval(ValueCell& cell) {
 }
 
 TypeCode AssignNode::evalForEffect(ValueCell& cell) {
-  if (code_ != '=') return eval(cell);
   TypeCode t;
   Operands o;
   if (!operands(cell, t, o)) return t;
   // Reading the value back cannot fail once the store succeeded.
-  storeElement(o.target, o.value, o.type, o.index);
+  storeAssigned(o.target, o.index, code_, cell, t, o.value, o.type);
   return o.target->type;
 }
 

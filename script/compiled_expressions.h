@@ -86,6 +86,8 @@ class ConstantNode final : public ExprNode {
  public:
   ConstantNode(TypeCode type, ValueCell value);
   TypeCode eval(ValueCell& cell) override;
+  TypeCode type() const { return type_; }
+  const ValueCell& value() const { return value_; }
 
  private:
   TypeCode type_;
@@ -107,6 +109,7 @@ class GlobalNode final : public ExprNode {
  private:
   ValueDescriptor* d_;
   Site site_;
+  bool intCell_;  // an int in its own cell, read at once
 };
 
 class LocalNode final : public ExprNode {
@@ -115,12 +118,13 @@ class LocalNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
 
  private:
-  ValueDescriptor* find();
+  [[gnu::noinline]] ValueDescriptor* find();
 
   int32_t name_;
   Site site_;
   uint64_t version_ = 0;  // of the local list when found
   ValueDescriptor* found_ = nullptr;
+  bool intCell_ = false;  // it is an int in its own cell, read at once
 };
 
 // `x++`, `x--`.
@@ -261,6 +265,7 @@ class RelationalNode final : public ExprNode {
   ExprNode* left_;
   int op_;
   ExprNode* right_;
+  const ConstantNode* constantRight_;  // the right operand when a constant
   Site site_;
 };
 

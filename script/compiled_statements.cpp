@@ -59,16 +59,21 @@ Body::Body(ReaderPoint entry)
     : entry_(entry),
       first_(nextTokenAfter(entry)),
       entersLine_(nextReadEntersLine(entry)),
+      block_(isBrace(first_, '{')),
       entrySite_(entry.putBack ? siteAt(entry.token) : siteAfter(entry.token)) {}
 
 Outcome Body::run(int context) const {
   at(entrySite_);
   checkNesting();
+  return runAgain(context);
+}
+
+Outcome Body::runAgain(int context) const {
   if (entersLine_) enterLaterLine();
-  if (isBrace(first_, '{')) return runBlock(context);
-  StatementNode* s = runningStatementAt(first_);
-  if (!s) return handOver(entry_, context, 0);
-  return s->run(context);
+  if (block_) return runBlock(context);
+  if (!single_) single_ = runningStatementAt(first_);
+  if (!single_) return handOver(entry_, context, 0);
+  return single_->run(context);
 }
 
 Outcome Body::runBlock(int context) const {
@@ -195,12 +200,12 @@ WhileStatement::WhileStatement(Condition condition, Skipped body)
     : condition_(condition), body_({condition.closing, true}), skippedBody_(body) {}
 
 Outcome WhileStatement::run(int) {
-  while (true) {
+  for (bool first = true;; first = false) {
     if (!condition_.evaluate()) return afterLoop(skippedBody_);
     Outcome o;
     {
       Enclosing loop(interp.loopDepth);
-      o = body_.run(CONTEXT_LOOP);
+      o = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
     if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (o.completion == COMPLETE_RETURN) return o;
@@ -256,7 +261,7 @@ Outcome ForStatement::run(int) {
     sideClause(header_.init, stop);
     requireSemicolon(stop, header_.initEnd);
   }
-  bool first = true;
+  bool first = true, ran = false;
   while (true) {
     bool value = condition();
     if (first) {
@@ -269,7 +274,8 @@ Outcome ForStatement::run(int) {
     Outcome o;
     {
       Enclosing loop(interp.loopDepth);
-      o = body_.run(CONTEXT_LOOP);
+      o = ran ? body_.runAgain(CONTEXT_LOOP) : body_.run(CONTEXT_LOOP);
+      ran = true;
     }
     if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (o.completion == COMPLETE_RETURN) return o;

@@ -263,7 +263,8 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
 // Where an element of a variable or of a block of elements of `size` bytes
 // is, when it can be reached at once; null when the general access is needed
 // (for its checks).
-inline void* directElement(const ValueDescriptor* d, int32_t index, int64_t size) {
+[[gnu::always_inline]] inline void* directElement(const ValueDescriptor* d, int32_t index,
+                                                  int64_t size) {
   if (d->ownCell) {
     if (index != 0 || d->offset != 0) return nullptr;
     return const_cast<void*>(static_cast<const void*>(&d->cell));
@@ -277,7 +278,8 @@ inline void* directElement(const ValueDescriptor* d, int32_t index, int64_t size
 
 // loadAnyElement and storeAnyElement, with ints, doubles and pointer
 // variables done inline.
-inline TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
+[[gnu::always_inline]] inline TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d,
+                                                   int32_t index) {
   void* p;
   switch (d->type) {
     case TYPE_INT:
@@ -302,7 +304,8 @@ inline TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t i
   return loadAnyElement(cell, d, index);
 }
 
-inline void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
+[[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
+                                                TypeCode cellType, int32_t index) {
   if (cellType == d->type && index >= 0 && index < d->count) {
     void* p;
     if (cellType == TYPE_INT && (p = directElement(d, index, 4))) {
