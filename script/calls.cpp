@@ -1,7 +1,6 @@
 #include "script/calls.h"
 
 #include <cstring>
-#include <exception>
 
 #include "script/compile_cache.h"
 #include "script/compiled_function.h"
@@ -109,7 +108,9 @@ class Binder final : public HeaderVisitor {
   size_t bound_ = 0;
 };
 
-// Restores the caller's state whichever way the call ends.
+// Restores the caller's state whichever way the call ends; the reader goes
+// back to the call only when it ends normally (finish), an error keeps it
+// where the error was found, for its report.
 struct Activation {
   FunctionRecord* function;
   FunctionRecord* previous;
@@ -118,7 +119,6 @@ struct Activation {
   LineRecord* callerLine;
   int loopDepth, switchDepth;
   size_t frameBase;
-  int exceptions = std::uncaught_exceptions();
 
   Activation(FunctionRecord* f, size_t base)
       : function(f),
@@ -139,12 +139,11 @@ struct Activation {
     interp.callerLine = lex.line;
     interp.loopDepth = interp.switchDepth = 0;
   }
+  void finish() {
+    restorePosition(position);
+    interp.callerLine = callerLine;
+  }
   ~Activation() {
-    // An error keeps the reader where it was found, for its report.
-    if (std::uncaught_exceptions() == exceptions) {
-      restorePosition(position);
-      interp.callerLine = callerLine;
-    }
     vars.locals.popTo(frameBase);
     vars.currentFunction = previous;
     function->frameBase = previousBase;
@@ -213,6 +212,7 @@ void invokeFunction(FunctionRecord* f, size_t frameBase, size_t argumentCount) {
     runStatements(CONTEXT_BODY);
   }
   if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
+  activation.finish();
 }
 
 void callFunction() {

@@ -30,6 +30,8 @@ struct Cache {
   std::vector<StatementNode*> statements;  // compiled, per token and one more
   // Null for a function that is not compiled.
   std::unordered_map<const FunctionRecord*, CompiledFunction*> functions;
+  const FunctionRecord* lastFunction = nullptr;  // the last one looked up
+  CompiledFunction* lastCompiled = nullptr;
   std::vector<std::unique_ptr<CompiledNode>> nodes;
 };
 
@@ -115,15 +117,19 @@ CompiledFunction* compiledFunction(FunctionRecord* f) {
   if (!cache.enabled || !programDecoded()) return nullptr;
   currentSlots();
   if (!cache.breakpointsAbsent) return nullptr;
+  if (f == cache.lastFunction) return cache.lastCompiled;
   auto found = cache.functions.find(f);
-  if (found != cache.functions.end()) return found->second;
-  CompiledFunction* compiled = compileFunction(f);
-  cache.functions.emplace(f, compiled);
-  return compiled;
+  if (found == cache.functions.end()) found = cache.functions.emplace(f, compileFunction(f)).first;
+  cache.lastFunction = f;
+  cache.lastCompiled = found->second;
+  return found->second;
 }
 
 void discardCompiledProgram() {
+  earlyEnd = nullptr;
   cache.functions.clear();
+  cache.lastFunction = nullptr;
+  cache.lastCompiled = nullptr;
   cache.slots.clear();
   cache.statements.clear();
   knownStatements = noStatements;

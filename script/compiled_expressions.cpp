@@ -13,15 +13,6 @@ namespace kurvo {
 
 const Terminator* earlyEnd = nullptr;
 
-TypeCode CompiledExpression::evaluate(ValueCell& cell, const Terminator*& end) {
-  earlyEnd = nullptr;
-  TypeCode t = root_->eval(cell);
-  end = earlyEnd ? earlyEnd : &end_;
-  earlyEnd = nullptr;
-  if (end == &end_ && entersLineAtEnd_) enterLaterLine();
-  return t;
-}
-
 TypeCode CompiledExpression::evaluateForReader(ValueCell& cell) {
   return runCompiled([&] {
     const Terminator* end;
@@ -62,9 +53,18 @@ TypeCode EmptyNode::eval(ValueCell& cell) {
   return TYPE_INT;
 }
 
-GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site) {
+namespace {
+
+// An int variable in its own cell: loadElement would read its cell.
+bool isIntCell(const ValueDescriptor* d) {
+  return d->type == TYPE_INT && d->ownCell && d->offset == 0;
+}
+
+}  // namespace
+
+GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site), intCell_(isIntCell(d)) {
   isVariable = true;
-  // A global keeps its type for the whole run.
+  // A global keeps its type and storage for the whole run.
   nonPointer = d->type != TYPE_POINTER;
 }
 
@@ -72,25 +72,34 @@ TypeCode GlobalNode::eval(ValueCell& cell) {
   at(site_);
   vars.lastVariable = d_;
   vars.lastIndex = 0;
+  if (intCell_) {
+    cell = intCell(d_->cell.i);
+    return TYPE_INT;
+  }
   return loadElement(cell, d_, 0);
 }
 
 LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVariable = true; }
 
 ValueDescriptor* LocalNode::find() {
-  if (version_ != vars.locals.version()) {
-    found_ = findLocal(name_);
-    version_ = found_ ? vars.locals.version() : 0;
-  }
+  found_ = findLocal(name_);
+  if (!found_) raiseError(ERR_NOT_VARIABLE);
+  version_ = vars.locals.version();
+  intCell_ = isIntCell(found_);
   return found_;
 }
 
 TypeCode LocalNode::eval(ValueCell& cell) {
   at(site_);
-  ValueDescriptor* d = find();
-  if (!d) raiseError(ERR_NOT_VARIABLE);
+  // The local found last, its type and its storage stay while the local list
+  // is unchanged.
+  ValueDescriptor* d = version_ == vars.locals.version() ? found_ : find();
   vars.lastVariable = d;
   vars.lastIndex = 0;
+  if (intCell_) {
+    cell = intCell(d->cell.i);
+    return TYPE_INT;
+  }
   return loadElement(cell, d, 0);
 }
 
@@ -169,7 +178,8 @@ TypeCode CallNode::eval(ValueCell& cell) {
   interp.returnValue.set = false;
   size_t frameBase = vars.locals.top();
   size_t count = pushArguments();
-  placeReaderAfter(closeParen_);
+  // The call saves the reader position and puts it back; it reads no token.
+  moveReaderAfter(closeParen_);
   errorSite = nullptr;
   invokeFunction(f_, frameBase, count);
   at(afterCall_);
@@ -314,7 +324,11 @@ TypeCode ChainNode::eval(ValueCell& cell) {
 }
 
 RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
-    : left_(left), op_(op), right_(right), site_(site) {
+    : left_(left),
+      op_(op),
+      right_(right),
+      constantRight_(dynamic_cast<const ConstantNode*>(right)),
+      site_(site) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
 }
@@ -323,7 +337,13 @@ TypeCode RelationalNode::eval(ValueCell& cell) {
   TypeCode t = left_->eval(cell);
   if (earlyEnd) return t;
   ValueCell rhs;
-  TypeCode rt = right_->eval(rhs);
+  TypeCode rt;
+  if (constantRight_) {
+    rhs = constantRight_->value();
+    rt = constantRight_->type();
+  } else {
+    rt = right_->eval(rhs);
+  }
   at(siteOr(site_));
   cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
   return TYPE_INT;
@@ -334,17 +354,32 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
 }
 
-TypeCode AssignNode::eval(ValueCell& cell) {
-  TypeCode t = target_->eval(cell);
-  if (earlyEnd) return t;
+bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
+  t = target_->eval(cell);
+  if (earlyEnd) return false;
   at(atOperator_);
-  ValueDescriptor* target = vars.lastVariable;
-  int32_t index = vars.lastIndex;
-  if (!target) raiseError(ERR_SYNTAX);
-  ValueCell rhs;
-  TypeCode rt = value_->eval(rhs);
+  o.target = vars.lastVariable;
+  o.index = vars.lastIndex;
+  if (!o.target) raiseError(ERR_SYNTAX);
+  o.type = value_->eval(o.value);
   at(siteOr(site_));
-  return assignValue(target, index, code_, cell, t, rhs, rt);
+  return true;
+}
+
+TypeCode AssignNode::eval(ValueCell& cell) {
+  TypeCode t;
+  Operands o;
+  if (!operands(cell, t, o)) return t;
+  return assignValue(o.target, o.index, code_, cell, t, o.value, o.type);
+}
+
+TypeCode AssignNode::evalForEffect(ValueCell& cell) {
+  TypeCode t;
+  Operands o;
+  if (!operands(cell, t, o)) return t;
+  // Reading the value back cannot fail once the store succeeded.
+  storeAssigned(o.target, o.index, code_, cell, t, o.value, o.type);
+  return o.target->type;
 }
 
 }  // namespace kurvo

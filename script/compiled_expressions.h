@@ -17,6 +17,9 @@ namespace kurvo {
 class ExprNode : public CompiledNode {
  public:
   virtual TypeCode eval(ValueCell& cell) = 0;
+  // The same where the value goes unused (an expression statement, a `for`
+  // clause), which spares reading back what an assignment stored.
+  virtual TypeCode evalForEffect(ValueCell& cell) { return eval(cell); }
 
   bool isVariable = false;   // designates a variable or an element afterwards
   bool nonPointer = false;   // never yields a pointer
@@ -31,7 +34,9 @@ struct Terminator {
 };
 
 // Set when pointer arithmetic ended an additive chain before its last
-// operator: the expression ends there, at that operator.
+// operator: the expression ends there, at that operator.  Only the nodes
+// between the chain and the expression's root, which return at once, see it
+// set; an error on the way leaves it set, so a run starts by clearing it.
 extern const Terminator* earlyEnd;
 // The site of an operation that follows the operand just evaluated.
 inline const Site& siteOr(const Site& site) { return earlyEnd ? earlyEnd->after : site; }
@@ -43,7 +48,12 @@ class CompiledExpression : public CompiledNode {
       : root_(root), end_(end), entersLineAtEnd_(entersLineAtEnd) {}
 
   // Evaluates; `end` tells where the expression ended.
-  TypeCode evaluate(ValueCell& cell, const Terminator*& end);
+  TypeCode evaluate(ValueCell& cell, const Terminator*& end) {
+    return finish(root_->eval(cell), end);
+  }
+  TypeCode evaluateForEffect(ValueCell& cell, const Terminator*& end) {
+    return finish(root_->evalForEffect(cell), end);
+  }
   // Evaluates for the token reader, which goes on with the terminator put
   // back, as after evalExpression.
   TypeCode evaluateForReader(ValueCell& cell);
@@ -54,6 +64,17 @@ class CompiledExpression : public CompiledNode {
   const Terminator& terminator() const { return end_; }
 
  private:
+  TypeCode finish(TypeCode t, const Terminator*& end) {
+    if (earlyEnd) {
+      end = earlyEnd;
+      earlyEnd = nullptr;
+      return t;
+    }
+    end = &end_;
+    if (entersLineAtEnd_) enterLaterLine();
+    return t;
+  }
+
   ExprNode* root_;
   Terminator end_;
   bool entersLineAtEnd_;
@@ -65,6 +86,8 @@ class ConstantNode final : public ExprNode {
  public:
   ConstantNode(TypeCode type, ValueCell value);
   TypeCode eval(ValueCell& cell) override;
+  TypeCode type() const { return type_; }
+  const ValueCell& value() const { return value_; }
 
  private:
   TypeCode type_;
@@ -86,6 +109,7 @@ class GlobalNode final : public ExprNode {
  private:
   ValueDescriptor* d_;
   Site site_;
+  bool intCell_;  // an int in its own cell, read at once
 };
 
 class LocalNode final : public ExprNode {
@@ -94,12 +118,13 @@ class LocalNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
 
  private:
-  ValueDescriptor* find();
+  [[gnu::noinline]] ValueDescriptor* find();
 
   int32_t name_;
   Site site_;
   uint64_t version_ = 0;  // of the local list when found
   ValueDescriptor* found_ = nullptr;
+  bool intCell_ = false;  // it is an int in its own cell, read at once
 };
 
 // `x++`, `x--`.
@@ -240,6 +265,7 @@ class RelationalNode final : public ExprNode {
   ExprNode* left_;
   int op_;
   ExprNode* right_;
+  const ConstantNode* constantRight_;  // the right operand when a constant
   Site site_;
 };
 
@@ -247,8 +273,20 @@ class AssignNode final : public ExprNode {
  public:
   AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site);
   TypeCode eval(ValueCell& cell) override;
+  TypeCode evalForEffect(ValueCell& cell) override;
 
  private:
+  // Where the value goes, with the right side's value.
+  struct Operands {
+    ValueDescriptor* target;
+    int32_t index;
+    ValueCell value;
+    TypeCode type;
+  };
+  // Evaluates both sides; false when the left side ended the expression
+  // early, and no assignment is made.
+  bool operands(ValueCell& cell, TypeCode& t, Operands& o);
+
   ExprNode* target_;
   int code_;
   Site atOperator_;

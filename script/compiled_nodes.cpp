@@ -32,10 +32,6 @@ void moveReaderToErrorSite() {
   errorSite = nullptr;
 }
 
-uint32_t nextTokenAfter(ReaderPoint p) { return p.putBack ? p.token : p.token + 1; }
-
-bool nextReadEntersLine(ReaderPoint p) { return !p.putBack && tokenAt(p.token).lineEndsAfter; }
-
 void placeReader(ReaderPoint p) {
   if (p.putBack)
     placeReaderAt(p.token);
@@ -43,7 +39,5 @@ void placeReader(ReaderPoint p) {
     placeReaderAfter(p.token);
   errorSite = nullptr;
 }
-
-void enterLaterLine() { lex.lineItemCount = 0; }
 
 }  // namespace kurvo

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "editor/core/linelist.h"
+#include "script/decoded_program.h"
+#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -56,15 +58,17 @@ struct ReaderPoint {
 
 // The token the next read returns, and whether that read moves to a later
 // line (which restarts the line's item count).
-uint32_t nextTokenAfter(ReaderPoint p);
-bool nextReadEntersLine(ReaderPoint p);
+inline uint32_t nextTokenAfter(ReaderPoint p) { return p.putBack ? p.token : p.token + 1; }
+inline bool nextReadEntersLine(ReaderPoint p) {
+  return !p.putBack && decodedProgram().tokens[p.token].lineEndsAfter;
+}
 
 // Makes the reader stand at `p`, for code that reads tokens.
 void placeReader(ReaderPoint p);
 
 // What reading into a later line does when no breakpoint can be met: the
 // item count of the line restarts.
-void enterLaterLine();
+inline void enterLaterLine() { lex.lineItemCount = 0; }
 
 // Every compiled node; the compile cache owns them all.
 class CompiledNode {

@@ -59,16 +59,21 @@ Body::Body(ReaderPoint entry)
     : entry_(entry),
       first_(nextTokenAfter(entry)),
       entersLine_(nextReadEntersLine(entry)),
+      block_(isBrace(first_, '{')),
       entrySite_(entry.putBack ? siteAt(entry.token) : siteAfter(entry.token)) {}
 
 Outcome Body::run(int context) const {
   at(entrySite_);
   checkNesting();
+  return runAgain(context);
+}
+
+Outcome Body::runAgain(int context) const {
   if (entersLine_) enterLaterLine();
-  if (isBrace(first_, '{')) return runBlock(context);
-  StatementNode* s = runningStatementAt(first_);
-  if (!s) return handOver(entry_, context, 0);
-  return s->run(context);
+  if (block_) return runBlock(context);
+  if (!single_) single_ = runningStatementAt(first_);
+  if (!single_) return handOver(entry_, context, 0);
+  return single_->run(context);
 }
 
 Outcome Body::runBlock(int context) const {
@@ -106,7 +111,7 @@ Outcome ExpressionStatement::run(int) {
   size_t mark = vars.temporaries.empty() ? 0 : vars.temporaries.size();
   ValueCell cell;
   const Terminator* end;
-  expression_->evaluate(cell, end);
+  expression_->evaluateForEffect(cell, end);
   if (!vars.temporaries.empty() && vars.temporaries.size() != mark) vars.temporaries.resize(mark);
   if (end->token != semicolon_) {
     at(end->after);
@@ -195,13 +200,13 @@ WhileStatement::WhileStatement(Condition condition, Skipped body)
     : condition_(condition), body_({condition.closing, true}), skippedBody_(body) {}
 
 Outcome WhileStatement::run(int) {
-  while (true) {
+  for (bool first = true;; first = false) {
     if (!condition_.evaluate()) return afterLoop(skippedBody_);
     Outcome o;
     {
       checkUserBreak();  // Ctrl+Break stops a runaway loop
       Enclosing loop(interp.loopDepth);
-      o = body_.run(CONTEXT_LOOP);
+      o = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
     if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (o.completion == COMPLETE_RETURN) return o;
@@ -221,12 +226,11 @@ ForStatement::ForStatement(const ForHeader& header, Skipped body)
 
 namespace {
 
-// A clause evaluated as forClause does; the token after it must be `;`
-// (error 8) when `end` is given.
-TypeCode clause(CompiledExpression* e, ValueCell& cell, const Terminator*& stop) {
-  TypeCode t = e->evaluate(cell, stop);
+// The init or increment clause, whose value goes unused.
+void sideClause(CompiledExpression* e, const Terminator*& stop) {
+  ValueCell cell;
+  e->evaluateForEffect(cell, stop);
   clearTemporaries();
-  return t;
 }
 
 void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
@@ -242,7 +246,8 @@ bool ForStatement::condition() const {
   if (!header_.condition) return true;
   ValueCell cell;
   const Terminator* stop;
-  TypeCode t = clause(header_.condition, cell, stop);
+  TypeCode t = header_.condition->evaluate(cell, stop);
+  clearTemporaries();
   at(stop->at);
   bool value = cellToInt(t, cell) != 0;
   requireSemicolon(stop, header_.conditionEnd);
@@ -252,13 +257,12 @@ bool ForStatement::condition() const {
 Outcome ForStatement::run(int) {
   if (entersParen_) enterLaterLine();
   if (entersInit_) enterLaterLine();
-  ValueCell cell;
   const Terminator* stop;
   if (header_.init) {
-    clause(header_.init, cell, stop);
+    sideClause(header_.init, stop);
     requireSemicolon(stop, header_.initEnd);
   }
-  bool first = true;
+  bool first = true, ran = false;
   while (true) {
     bool value = condition();
     if (first) {
@@ -272,12 +276,13 @@ Outcome ForStatement::run(int) {
     {
       checkUserBreak();  // Ctrl+Break stops a runaway loop
       Enclosing loop(interp.loopDepth);
-      o = body_.run(CONTEXT_LOOP);
+      o = ran ? body_.runAgain(CONTEXT_LOOP) : body_.run(CONTEXT_LOOP);
+      ran = true;
     }
     if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (o.completion == COMPLETE_RETURN) return o;
     if (entersIncrement_) enterLaterLine();
-    if (header_.increment) clause(header_.increment, cell, stop);
+    if (header_.increment) sideClause(header_.increment, stop);
   }
 }
 

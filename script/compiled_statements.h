@@ -40,6 +40,9 @@ class Body final : public CompiledNode {
  public:
   explicit Body(ReaderPoint entry);
   Outcome run(int context) const;
+  // Runs it again at the same depth of the interpreter's stack, as a loop
+  // does: the stack check made the first time holds.
+  Outcome runAgain(int context) const;
 
  private:
   Outcome runBlock(int context) const;
@@ -47,7 +50,9 @@ class Body final : public CompiledNode {
   ReaderPoint entry_;
   uint32_t first_;
   bool entersLine_;
+  bool block_;
   Site entrySite_;
+  mutable StatementNode* single_ = nullptr;  // the one statement, once compiled
 };
 
 class ExpressionStatement final : public StatementNode {

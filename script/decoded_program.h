@@ -54,6 +54,14 @@ extern DecodedProgram decodedProgramData;
 inline const DecodedProgram& decodedProgram() { return detail::decodedProgramData; }
 inline bool programDecoded() { return !decodedProgram().lines.empty(); }
 
+// Only the reader's line and position as after reading token `index`, for
+// code that saves and restores the position without reading.
+inline void moveReaderAfter(uint32_t index) {
+  const DecodedToken& t = decodedProgram().tokens[index];
+  lex.line = decodedProgram().lines[t.line].record;
+  lex.pos = t.end;
+}
+
 // Reads the next token from the table; false when the reader is on a line
 // that was not decoded.
 bool nextDecodedToken();

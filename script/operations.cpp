@@ -192,11 +192,10 @@ int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, 
   return relationalResult(t, cell, rhs, op);
 }
 
-TypeCode compoundAssignment(ValueDescriptor* target, int32_t index, int code, ValueCell& cell,
-                            TypeCode t, ValueCell rhs, TypeCode rt) {
+void compoundStore(ValueDescriptor* target, int32_t index, int code, ValueCell& cell, TypeCode t,
+                   ValueCell rhs, TypeCode rt) {
   TypeCode combined = combineCompound(cell, t, code, rt, rhs);
   if (combined != TYPE_POINTER) storeElement(target, cell, combined, index);
-  return loadElement(cell, target, index);
 }
 
 TypeCode castValue(TypeCode to, TypeCode from, ValueCell& cell) {
@@ -272,24 +271,6 @@ TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
   vars.lastVariable = d;
   vars.lastIndex = 0;
   return loadElement(cell, d, 0);
-}
-
-ValueDescriptor* indexTarget(TypeCode t, const ValueCell& cell) {
-  if (t != TYPE_POINTER) raiseError(ERR_POINTER_EXPECTED);
-  if (!cell.target) raiseError(ERR_NULL_POINTER);
-  return cell.target;
-}
-
-int32_t indexNumber(TypeCode t, const ValueCell& index) {
-  if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
-  return cellToInt(t, index);
-}
-
-TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
-  if (element >= target->count) raiseError(ERR_INDEX_RANGE);
-  vars.lastVariable = target;
-  vars.lastIndex = static_cast<int32_t>(element);
-  return loadElement(cell, target, vars.lastIndex);
 }
 
 TypeCode callResult(ValueCell& cell, const FunctionRecord* f) {

@@ -17,7 +17,7 @@ struct FunctionRecord;
 
 // `+ - * / % & | ^`, shifts and logical operators on integers, with 32-bit
 // wrap-around; errors 52 (zero divisor) and 2.
-inline int32_t integerOperation(int32_t a, int32_t b, int op) {
+[[gnu::always_inline]] inline int32_t integerOperation(int32_t a, int32_t b, int op) {
   uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   switch (op) {
     case '+':
@@ -71,7 +71,7 @@ inline Real realOperation(Real a, Real b, int op) {
 }
 
 template <class T>
-inline int32_t compare(T a, T b, int op) {
+[[gnu::always_inline]] inline int32_t compare(T a, T b, int op) {
   switch (op) {
     case OP_LT:
       return a < b;
@@ -90,7 +90,8 @@ inline int32_t compare(T a, T b, int op) {
   }
 }
 
-inline int32_t relationalResult(TypeCode t, const ValueCell& l, const ValueCell& r, int op) {
+[[gnu::always_inline]] inline int32_t relationalResult(TypeCode t, const ValueCell& l,
+                                                       const ValueCell& r, int op) {
   switch (t) {
     case TYPE_CHAR:
       return compare<int32_t>(l.c, r.c, op);
@@ -122,7 +123,8 @@ TypeCode balanceTypes(TypeCode left, ValueCell& l, TypeCode right, ValueCell& r)
 void applyOperator(ValueCell& cell, TypeCode type, const ValueCell& rhs, int op);
 // Balances and applies: the multiplicative, shift, bitwise and logical levels.
 TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op);
-inline TypeCode binaryOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
+[[gnu::always_inline]] inline TypeCode binaryOperation(ValueCell& cell, TypeCode t, ValueCell& rhs,
+                                                       TypeCode rt, int op) {
   // Operands of one type need no balancing.
   if (t == rt && t == TYPE_INT) {
     cell.i = integerOperation(cell.i, rhs.i, op);
@@ -147,8 +149,8 @@ inline TypeCode additiveOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, T
 
 // A relational operator: 1 or 0.
 int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op);
-inline int32_t relationalOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt,
-                                   int op) {
+[[gnu::always_inline]] inline int32_t relationalOperation(ValueCell& cell, TypeCode t,
+                                                          ValueCell& rhs, TypeCode rt, int op) {
   if (t == rt && (t == TYPE_INT || t == TYPE_DOUBLE)) return relationalResult(t, cell, rhs, op);
   return mixedRelation(cell, t, rhs, rt, op);
 }
@@ -160,22 +162,27 @@ inline int32_t cellToInt(TypeCode type, ValueCell cell) {
 }
 
 // Stores an assignment (`code` '=' or a compound code) of `rhs` into the
-// target whose value before is `cell`; the result is the stored value.
-TypeCode compoundAssignment(ValueDescriptor* target, int32_t index, int code, ValueCell& cell,
-                            TypeCode t, ValueCell rhs, TypeCode rt);
-inline TypeCode assignValue(ValueDescriptor* target, int32_t index, int code, ValueCell& cell,
-                            TypeCode t, ValueCell rhs, TypeCode rt) {
+// target whose value before is `cell`: storeAssigned leaves the stored value
+// unread, assignValue reads it as the result.
+void compoundStore(ValueDescriptor* target, int32_t index, int code, ValueCell& cell, TypeCode t,
+                   ValueCell rhs, TypeCode rt);
+[[gnu::always_inline]] inline void storeAssigned(ValueDescriptor* target, int32_t index, int code,
+                                                 ValueCell& cell, TypeCode t, ValueCell rhs,
+                                                 TypeCode rt) {
   if (code == '=') {
     storeElement(target, rhs, rt, index);
-    return loadElement(cell, target, index);
-  }
-  if (t == rt && t == TYPE_INT && code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN) {
+  } else if (t == rt && t == TYPE_INT && code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN) {
     // Integers combine without conversion.
     cell.i = integerOperation(cell.i, rhs.i, compoundOperator(code));
     storeElement(target, cell, t, index);
-    return loadElement(cell, target, index);
+  } else {
+    compoundStore(target, index, code, cell, t, rhs, rt);
   }
-  return compoundAssignment(target, index, code, cell, t, rhs, rt);
+}
+inline TypeCode assignValue(ValueDescriptor* target, int32_t index, int code, ValueCell& cell,
+                            TypeCode t, ValueCell rhs, TypeCode rt) {
+  storeAssigned(target, index, code, cell, t, rhs, rt);
+  return loadElement(cell, target, index);
 }
 
 // `(type)` applied to an operand.
@@ -194,9 +201,21 @@ TypeCode dereference(ValueCell& cell, TypeCode t, int stars);
 
 // Indexing: the variable's target (checked), an index value (checked), and
 // the element read (bounds checked), which becomes lastVariable/lastIndex.
-ValueDescriptor* indexTarget(TypeCode t, const ValueCell& cell);
-int32_t indexNumber(TypeCode t, const ValueCell& index);
-TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element);
+inline ValueDescriptor* indexTarget(TypeCode t, const ValueCell& cell) {
+  if (t != TYPE_POINTER) raiseError(ERR_POINTER_EXPECTED);
+  if (!cell.target) raiseError(ERR_NULL_POINTER);
+  return cell.target;
+}
+inline int32_t indexNumber(TypeCode t, const ValueCell& index) {
+  if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
+  return cellToInt(t, index);
+}
+inline TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
+  if (element >= target->count) raiseError(ERR_INDEX_RANGE);
+  vars.lastVariable = target;
+  vars.lastIndex = static_cast<int32_t>(element);
+  return loadElement(cell, target, vars.lastIndex);
+}
 
 // The value a script function returned, converted to its declared type.
 TypeCode callResult(ValueCell& cell, const FunctionRecord* f);

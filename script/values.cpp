@@ -21,6 +21,13 @@ namespace {
 // revealing real ones.
 uint32_t nextIdentity = 0x10000;
 
+// Bytes an element takes in a block: a pointer element is a descriptor slot.
+size_t storageStride(TypeCode type) {
+  if (type == TYPE_POINTER) return sizeof(ValueDescriptor*);
+  int16_t size = elementSize(type);
+  return size > 0 ? static_cast<size_t>(size) : 1;
+}
+
 uint32_t takeIdentity(uint32_t bytes) {
   uint32_t id = nextIdentity;
   nextIdentity += (bytes + 15u) & ~15u;
@@ -69,14 +76,14 @@ template class SymbolTree<BuiltinRecord>;
 // Lists
 
 Entry& EntryList::push(int32_t name, const ValueDescriptor& d) {
-  if (top_ == entries_.size()) {
+  if (top_ == chunks_.size() * kChunkSize) {
     try {
-      entries_.emplace_back();
+      chunks_.push_back(std::make_unique<Entry[]>(kChunkSize));
     } catch (const std::bad_alloc&) {
       raiseError(ERR_OUT_OF_MEMORY);
     }
   }
-  Entry& e = entries_[top_++];
+  Entry& e = at(top_++);
   ++version_;
   e.name = name;
   e.value = d;
@@ -161,6 +168,52 @@ ValueDescriptor* findLocal(int32_t hash) {
 ValueDescriptor* findVariable(int kind, int32_t hash) {
   if (kind == TK_LOCAL) return findLocal(hash);
   return vars.globals.find(hash);
+}
+
+void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
+  if (d->ownCell) {
+    if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
+    return const_cast<void*>(static_cast<const void*>(&d->cell));
+  }
+  Block* b = d->block;
+  if (!b || !b->data) {
+    if (forWrite) raiseError(ERR_NULL_POINTER);
+    return nullptr;
+  }
+  int64_t element = int64_t(d->offset) + index;
+  if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
+  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
+}
+
+TypeCode loadAnyElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
+  cell = ValueCell{};
+  void* p = elementAddress(d, index, false);
+  if (!p) {
+    // No storage: a pointer reads as pointing nowhere, anything else as 0.
+    if (d->type == TYPE_POINTER) cell.carriedSize = d->size;
+    return d->type;
+  }
+  switch (d->type) {
+    case TYPE_CHAR:
+      std::memcpy(&cell.c, p, 1);
+      break;
+    case TYPE_INT:
+      std::memcpy(&cell.i, p, 4);
+      break;
+    case TYPE_FLOAT:
+      std::memcpy(&cell.f, p, 4);
+      break;
+    case TYPE_DOUBLE:
+      std::memcpy(&cell.d, p, 8);
+      break;
+    case TYPE_POINTER:
+      std::memcpy(&cell.target, p, sizeof cell.target);
+      cell.carriedSize = d->size;
+      break;
+    default:
+      break;
+  }
+  return d->type;
 }
 
 TypeCode readVariable(int32_t hash, int kind, ValueCell& cell) {
@@ -265,6 +318,9 @@ ValueDescriptor* keepPointer(ValueDescriptor* target) {
   return vars.allocations.newDescriptor(*target);
 }
 
+namespace {
+
+// The store into a pointer descriptor: it points elsewhere.
 void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
   if (cellType != TYPE_POINTER) {
     // An integer never becomes a pointer; only a null pointer is accepted.
@@ -273,6 +329,34 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
   }
   ValueDescriptor* target = keepPointer(cell.target);
   std::memcpy(elementAddress(d, index, true), &target, sizeof target);
+}
+
+}  // namespace
+
+void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
+  if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);
+  if (d->type == TYPE_POINTER) {
+    storePointerElement(d, cell, cellType, index);
+    return;
+  }
+  convertValue(cellType, d->type, cell);
+  void* p = elementAddress(d, index, true);
+  switch (d->type) {
+    case TYPE_CHAR:
+      std::memcpy(p, &cell.c, 1);
+      break;
+    case TYPE_INT:
+      std::memcpy(p, &cell.i, 4);
+      break;
+    case TYPE_FLOAT:
+      std::memcpy(p, &cell.f, 4);
+      break;
+    case TYPE_DOUBLE:
+      std::memcpy(p, &cell.d, 8);
+      break;
+    default:
+      break;
+  }
 }
 
 void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "editor/core/linelist.h"
@@ -168,11 +169,12 @@ struct Entry {
 };
 
 // A list of entries with stable addresses: popping keeps entries for reuse.
+// The entries live in chunks that never move.
 class EntryList {
  public:
   Entry& push(int32_t name, const ValueDescriptor& d);
   size_t top() const { return top_; }
-  Entry& at(size_t i) { return entries_[i]; }
+  Entry& at(size_t i) { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
   // Pops back to `top`, releasing the storage of the popped entries.
   void popTo(size_t top);
   void clear() { popTo(0); }
@@ -184,7 +186,10 @@ class EntryList {
   void touch() { ++version_; }
 
  private:
-  std::deque<Entry> entries_;
+  static constexpr size_t kChunkShift = 8;
+  static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
+
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
   size_t top_ = 0;
   uint64_t version_ = 1;
 };
@@ -245,92 +250,74 @@ ValueDescriptor* keepPointer(ValueDescriptor* target);
 // The stable integer that identifies where a pointer points.
 uint32_t pointerIdentity(const ValueDescriptor* target);
 
-// The store of an element into a pointer descriptor: it points elsewhere.
-void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index);
-
-// --- Element access, inline for the evaluator's sake ----------------------------
-
-// Bytes an element takes in a block: a pointer element is a descriptor slot.
-inline size_t storageStride(TypeCode type) {
-  if (type == TYPE_POINTER) return sizeof(ValueDescriptor*);
-  int16_t size = elementSize(type);
-  return size > 0 ? static_cast<size_t>(size) : 1;
-}
-
+// --- Element access ----------------------------------------------------------
 // Element access with the bounds and storage checks; null when the
 // descriptor has no storage.
-inline void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
+void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite);
+
+// Reads element `index` into a cell, and stores a cell converted to the
+// element's type (the store used by assignment).
+TypeCode loadAnyElement(ValueCell& cell, const ValueDescriptor* d, int32_t index);
+void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index);
+
+// Where an element of a variable or of a block of elements of `size` bytes
+// is, when it can be reached at once; null when the general access is needed
+// (for its checks).
+[[gnu::always_inline]] inline void* directElement(const ValueDescriptor* d, int32_t index,
+                                                  int64_t size) {
   if (d->ownCell) {
-    if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
+    if (index != 0 || d->offset != 0) return nullptr;
     return const_cast<void*>(static_cast<const void*>(&d->cell));
   }
-  Block* b = d->block;
-  if (!b || !b->data) {
-    if (forWrite) raiseError(ERR_NULL_POINTER);
-    return nullptr;
-  }
+  const Block* b = d->block;
+  if (!b || !b->data || b->type != d->type) return nullptr;
   int64_t element = int64_t(d->offset) + index;
-  if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
-  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
+  if (element < 0 || element >= b->count) return nullptr;
+  return static_cast<char*>(b->data) + element * size;
 }
 
-// Reads element `index` into a cell.
-inline TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
-  cell = ValueCell{};
-  void* p = elementAddress(d, index, false);
-  if (!p) {
-    // No storage: a pointer reads as pointing nowhere, anything else as 0.
-    if (d->type == TYPE_POINTER) cell.carriedSize = d->size;
-    return d->type;
-  }
+// loadAnyElement and storeAnyElement, with ints, doubles and pointer
+// variables done inline.
+[[gnu::always_inline]] inline TypeCode loadElement(ValueCell& cell, const ValueDescriptor* d,
+                                                   int32_t index) {
+  void* p;
   switch (d->type) {
-    case TYPE_CHAR:
-      std::memcpy(&cell.c, p, 1);
-      break;
     case TYPE_INT:
+      if (!(p = directElement(d, index, 4))) break;
+      cell = ValueCell{};
       std::memcpy(&cell.i, p, 4);
-      break;
-    case TYPE_FLOAT:
-      std::memcpy(&cell.f, p, 4);
-      break;
+      return TYPE_INT;
     case TYPE_DOUBLE:
+      if (!(p = directElement(d, index, 8))) break;
+      cell = ValueCell{};
       std::memcpy(&cell.d, p, 8);
-      break;
+      return TYPE_DOUBLE;
     case TYPE_POINTER:
-      std::memcpy(&cell.target, p, sizeof cell.target);
+      if (!d->ownCell || index != 0 || d->offset != 0) break;
+      cell = ValueCell{};
+      cell.target = d->cell.target;
       cell.carriedSize = d->size;
-      break;
+      return TYPE_POINTER;
     default:
       break;
   }
-  return d->type;
+  return loadAnyElement(cell, d, index);
 }
 
-// The store used by assignment: converts the cell to the element's type.
-inline void storeElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
-  if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);
-  if (d->type == TYPE_POINTER) {
-    storePointerElement(d, cell, cellType, index);
-    return;
-  }
-  convertValue(cellType, d->type, cell);
-  void* p = elementAddress(d, index, true);
-  switch (d->type) {
-    case TYPE_CHAR:
-      std::memcpy(p, &cell.c, 1);
-      break;
-    case TYPE_INT:
+[[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
+                                                TypeCode cellType, int32_t index) {
+  if (cellType == d->type && index >= 0 && index < d->count) {
+    void* p;
+    if (cellType == TYPE_INT && (p = directElement(d, index, 4))) {
       std::memcpy(p, &cell.i, 4);
-      break;
-    case TYPE_FLOAT:
-      std::memcpy(p, &cell.f, 4);
-      break;
-    case TYPE_DOUBLE:
+      return;
+    }
+    if (cellType == TYPE_DOUBLE && (p = directElement(d, index, 8))) {
       std::memcpy(p, &cell.d, 8);
-      break;
-    default:
-      break;
+      return;
+    }
   }
+  storeAnyElement(d, cell, cellType, index);
 }
 
 // Drops every table, list and allocation (full reset and shutdown).
