@@ -114,6 +114,16 @@ TypeCode PostfixStepNode::eval(ValueCell& cell) {
   return postfixStep(cell, t, delta_);
 }
 
+TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
+  TypeCode t = variable_->eval(cell);
+  at(site_);
+  // The value before matters only as the result, but a pointer's is a copy
+  // made all the same.
+  if (t == TYPE_POINTER) return postfixStep(cell, t, delta_);
+  stepVariable(cell, delta_, true);
+  return t;
+}
+
 IndexNode::IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
                      Site lookahead)
     : variable_(variable),

@@ -132,6 +132,7 @@ class PostfixStepNode final : public ExprNode {
  public:
   PostfixStepNode(ExprNode* variable, int32_t delta, Site site);
   TypeCode eval(ValueCell& cell) override;
+  TypeCode evalForEffect(ValueCell& cell) override;
 
  private:
   ExprNode* variable_;

@@ -194,6 +194,9 @@ TypeCode negate(TypeCode t, ValueCell& cell, char op);
 TypeCode prefixStep(ValueCell& cell, int32_t delta, bool isVariable);
 // Postfix `++`/`--` on the variable just read; the result is the value before.
 TypeCode postfixStep(ValueCell& cell, TypeCode t, int32_t delta);
+// Changes lastVariable at lastIndex by `delta` (error 22 unless `isVariable`);
+// the cell gets the new value.
+TypeCode stepVariable(ValueCell& cell, int32_t delta, bool isVariable);
 // `&` of the operand just read.
 TypeCode addressOf(ValueCell& cell);
 // `stars` times `*` of an operand.
