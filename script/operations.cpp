@@ -99,7 +99,7 @@ TypeCode combineCompound(ValueCell& cell, TypeCode t, int code, TypeCode rt, Val
 
 }  // namespace
 
-TypeCode stepVariable(ValueCell& cell, int32_t delta, bool isVariable) {
+TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable) {
   if (!isVariable || !vars.lastVariable) raiseError(ERR_NOT_INCREMENTABLE);
   ValueDescriptor* d = vars.lastVariable;
   TypeCode t = loadElement(cell, d, vars.lastIndex);
