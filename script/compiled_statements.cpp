@@ -77,10 +77,10 @@ Body::Body(ReaderPoint entry)
 int Body::run(int context) const {
   at(entrySite_);
   checkNesting();
-  return runAgain(context);
+  return runFrom(context);
 }
 
-int Body::runAgain(int context) const {
+int Body::runFrom(int context) const {
   if (entersLine_) enterLaterLine();
   if (block_) return runBlock(context);
   if (!single_) single_ = runningStatementAt(first_);
@@ -254,7 +254,7 @@ void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
 
 }  // namespace
 
-bool ForStatement::condition() const {
+inline bool ForStatement::condition() const {
   if (entersCondition_) enterLaterLine();
   if (!header_.condition) return true;
   ValueCell cell;
@@ -275,26 +275,22 @@ int ForStatement::run(int) {
     sideClause(header_.init, stop);
     requireSemicolon(stop, header_.initEnd);
   }
-  bool first = true, ran = false;
-  while (true) {
-    bool value = condition();
-    if (first) {
-      // The header is read to its end once, before the body first runs.
-      if (entersHeaderEnd_) enterLaterLine();
-      if (entersBody_) enterLaterLine();
-      first = false;
-    }
+  bool value = condition();
+  // The header is read to its end once, before the body first runs.
+  if (entersHeaderEnd_) enterLaterLine();
+  if (entersBody_) enterLaterLine();
+  for (bool first = true;; first = false) {
     if (!value) return afterLoop(skippedBody_);
     int c;
     {
       Enclosing loop(interp.loopDepth);
-      c = ran ? body_.runAgain(CONTEXT_LOOP) : body_.run(CONTEXT_LOOP);
-      ran = true;
+      c = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
     if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (c == COMPLETE_RETURN) return c;
     if (entersIncrement_) enterLaterLine();
     if (header_.increment) sideClause(header_.increment, stop);
+    value = condition();
   }
 }
 
