@@ -93,13 +93,17 @@ TypeCode LocalNode::eval(ValueCell& cell) {
   at(site_);
   // The local found last, its type and its storage stay while the local list
   // is unchanged.
+  if (version_ != vars.locals.version() || !intCell_) return evalFound(cell);
+  vars.lastVariable = found_;
+  vars.lastIndex = 0;
+  cell = intCell(found_->cell.i);
+  return TYPE_INT;
+}
+
+TypeCode LocalNode::evalFound(ValueCell& cell) {
   ValueDescriptor* d = version_ == vars.locals.version() ? found_ : find();
   vars.lastVariable = d;
   vars.lastIndex = 0;
-  if (intCell_) {
-    cell = intCell(d->cell.i);
-    return TYPE_INT;
-  }
   return loadElement(cell, d, 0);
 }
 
@@ -112,6 +116,16 @@ TypeCode PostfixStepNode::eval(ValueCell& cell) {
   TypeCode t = variable_->eval(cell);
   at(site_);
   return postfixStep(cell, t, delta_);
+}
+
+TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
+  TypeCode t = variable_->eval(cell);
+  at(site_);
+  // The value before matters only as the result, but a pointer's is a copy
+  // made all the same.
+  if (t == TYPE_POINTER) return postfixStep(cell, t, delta_);
+  stepVariable(cell, delta_, true);
+  return t;
 }
 
 IndexNode::IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
@@ -127,7 +141,7 @@ IndexNode::IndexNode(ExprNode* variable, Site bracket, IndexPart first, const In
 
 namespace {
 
-int32_t indexValue(const IndexPart& part) {
+[[gnu::always_inline]] inline int32_t indexValue(const IndexPart& part) {
   ValueCell index;
   TypeCode t = part.expr->eval(index);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
@@ -354,7 +368,7 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
 }
 
-bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
+inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
   t = target_->eval(cell);
   if (earlyEnd) return false;
   at(atOperator_);

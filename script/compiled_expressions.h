@@ -119,6 +119,7 @@ class LocalNode final : public ExprNode {
 
  private:
   [[gnu::noinline]] ValueDescriptor* find();
+  [[gnu::noinline]] TypeCode evalFound(ValueCell& cell);
 
   int32_t name_;
   Site site_;
@@ -132,6 +133,7 @@ class PostfixStepNode final : public ExprNode {
  public:
   PostfixStepNode(ExprNode* variable, int32_t delta, Site site);
   TypeCode eval(ValueCell& cell) override;
+  TypeCode evalForEffect(ValueCell& cell) override;
 
  private:
   ExprNode* variable_;
@@ -285,7 +287,7 @@ class AssignNode final : public ExprNode {
   };
   // Evaluates both sides; false when the left side ended the expression
   // early, and no assignment is made.
-  bool operands(ValueCell& cell, TypeCode& t, Operands& o);
+  [[gnu::always_inline]] bool operands(ValueCell& cell, TypeCode& t, Operands& o);
 
   ExprNode* target_;
   int code_;

@@ -28,28 +28,40 @@ void clearTemporaries() {
   if (!vars.temporaries.empty()) vars.temporaries.clear();
 }
 
-Outcome normalEnd(ReaderPoint end) { return {COMPLETE_NORMAL, end, false}; }
+int normalEnd(ReaderPoint end) {
+  endAt(end);
+  return COMPLETE_NORMAL;
+}
 
-// The token reader takes over at `from` with the statements of a block at
-// brace depth `depth`.
-Outcome handOver(ReaderPoint from, int context, int depth) {
+// The token reader goes on from where it stands with the statements of a
+// block at brace depth `depth`.
+int continueReading(int context, int depth) {
+  int c = runStatementsFrom(context, depth);
+  statementEnd.live = true;
+  return c;
+}
+
+// The token reader takes over at `from`.
+int handOver(ReaderPoint from, int context, int depth) {
   placeReader(from);
-  return {runStatementsFrom(context, depth), {}, true};
+  return continueReading(context, depth);
 }
 
 // After a loop: its body skipped, as when the condition fails or on `break`.
-Outcome afterLoop(const Skipped& body) {
+int afterLoop(const Skipped& body) {
   if (body.entersLine) enterLaterLine();
   return normalEnd({body.end, false});
 }
 
 }  // namespace
 
+StatementEnd statementEnd{};
+
 int StatementNode::runForReader(int context) {
   return runCompiled([&] {
-    Outcome o = run(context);
-    if (!o.live) placeReader(o.end);
-    return o.completion;
+    int c = run(context);
+    if (!statementEnd.live) placeReader(statementEnd.point);
+    return c;
   });
 }
 
@@ -62,13 +74,13 @@ Body::Body(ReaderPoint entry)
       block_(isBrace(first_, '{')),
       entrySite_(entry.putBack ? siteAt(entry.token) : siteAfter(entry.token)) {}
 
-Outcome Body::run(int context) const {
+int Body::run(int context) const {
   at(entrySite_);
   checkNesting();
-  return runAgain(context);
+  return runFrom(context);
 }
 
-Outcome Body::runAgain(int context) const {
+int Body::runFrom(int context) const {
   if (entersLine_) enterLaterLine();
   if (block_) return runBlock(context);
   if (!single_) single_ = runningStatementAt(first_);
@@ -76,7 +88,7 @@ Outcome Body::runAgain(int context) const {
   return single_->run(context);
 }
 
-Outcome Body::runBlock(int context) const {
+int Body::runBlock(int context) const {
   const uint32_t count = static_cast<uint32_t>(decodedProgram().tokens.size());
   int depth = 0;
   ReaderPoint here = entry_;
@@ -91,10 +103,10 @@ Outcome Body::runBlock(int context) const {
     } else {
       StatementNode* s = t < count ? runningStatementAt(t) : nullptr;
       if (!s) return handOver(here, context, depth);
-      Outcome o = s->run(context);
-      if (o.completion != COMPLETE_NORMAL) return o;
-      if (o.live) return {runStatementsFrom(context, depth), {}, true};
-      here = o.end;
+      int c = s->run(context);
+      if (c != COMPLETE_NORMAL) return c;
+      if (statementEnd.live) return continueReading(context, depth);
+      here = statementEnd.point;
     }
     if (nextReadEntersLine(here)) enterLaterLine();
     t = nextTokenAfter(here);
@@ -106,7 +118,7 @@ Outcome Body::runBlock(int context) const {
 ExpressionStatement::ExpressionStatement(CompiledExpression* expression)
     : expression_(expression), semicolon_(expression->terminator().token) {}
 
-Outcome ExpressionStatement::run(int) {
+int ExpressionStatement::run(int) {
   // The temporaries made by the statement go with it.
   size_t mark = vars.temporaries.empty() ? 0 : vars.temporaries.size();
   ValueCell cell;
@@ -120,12 +132,12 @@ Outcome ExpressionStatement::run(int) {
   return normalEnd({semicolon_, false});
 }
 
-Outcome EmptyStatement::run(int) { return normalEnd({semicolon_, false}); }
+int EmptyStatement::run(int) { return normalEnd({semicolon_, false}); }
 
 ReturnStatement::ReturnStatement(uint32_t keyword, CompiledExpression* value)
     : keyword_(keyword), entersValue_(token(keyword).lineEndsAfter), value_(value) {}
 
-Outcome ReturnStatement::run(int) {
+int ReturnStatement::run(int) {
   if (entersValue_) enterLaterLine();
   ValueCell cell = intCell(0);
   TypeCode t = TYPE_INT;
@@ -140,25 +152,27 @@ Outcome ReturnStatement::run(int) {
     end = {stop->token, isDelimiter(stop->token, ';')};
   }
   interp.returnValue = ReturnValue{t, cell, true};
-  return {COMPLETE_RETURN, end, false};
+  endAt(end);
+  return COMPLETE_RETURN;
 }
 
 JumpStatement::JumpStatement(uint32_t keyword, int completion)
     : keyword_(keyword), site_(siteAfter(keyword)), completion_(completion) {}
 
-Outcome JumpStatement::run(int context) {
+int JumpStatement::run(int context) {
   at(site_);
   if (completion_ == COMPLETE_BREAK) {
     if (interp.loopDepth + interp.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
   } else if (interp.loopDepth == 0 || context == CONTEXT_SWITCH) {
     raiseError(ERR_ONLY_IN_LOOPS);
   }
-  return {completion_, {keyword_, false}, false};
+  endAt({keyword_, false});
+  return completion_;
 }
 
 ElseStatement::ElseStatement(uint32_t, Skipped branch) : branch_(branch) {}
 
-Outcome ElseStatement::run(int) {
+int ElseStatement::run(int) {
   if (branch_.entersLine) enterLaterLine();
   return normalEnd({branch_.end, false});
 }
@@ -188,7 +202,7 @@ IfStatement::IfStatement(Condition condition, Skipped then, const Body* elseBody
       readsNextEntersLine_(token(then.end).lineEndsAfter),
       else_(elseBody) {}
 
-Outcome IfStatement::run(int) {
+int IfStatement::run(int) {
   if (condition_.evaluate()) return then_.run(CONTEXT_BRANCH);
   if (skippedThen_.entersLine) enterLaterLine();
   if (readsNextEntersLine_) enterLaterLine();
@@ -199,17 +213,17 @@ Outcome IfStatement::run(int) {
 WhileStatement::WhileStatement(Condition condition, Skipped body)
     : condition_(condition), body_({condition.closing, true}), skippedBody_(body) {}
 
-Outcome WhileStatement::run(int) {
+int WhileStatement::run(int) {
   for (bool first = true;; first = false) {
     if (!condition_.evaluate()) return afterLoop(skippedBody_);
-    Outcome o;
+    int c;
     {
       checkUserBreak();  // Ctrl+Break stops a runaway loop
       Enclosing loop(interp.loopDepth);
-      o = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
+      c = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
-    if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
-    if (o.completion == COMPLETE_RETURN) return o;
+    if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);
+    if (c == COMPLETE_RETURN) return c;
   }
 }
 
@@ -241,7 +255,7 @@ void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
 
 }  // namespace
 
-bool ForStatement::condition() const {
+inline bool ForStatement::condition() const {
   if (entersCondition_) enterLaterLine();
   if (!header_.condition) return true;
   ValueCell cell;
@@ -254,7 +268,7 @@ bool ForStatement::condition() const {
   return value;
 }
 
-Outcome ForStatement::run(int) {
+int ForStatement::run(int) {
   if (entersParen_) enterLaterLine();
   if (entersInit_) enterLaterLine();
   const Terminator* stop;
@@ -262,27 +276,23 @@ Outcome ForStatement::run(int) {
     sideClause(header_.init, stop);
     requireSemicolon(stop, header_.initEnd);
   }
-  bool first = true, ran = false;
-  while (true) {
-    bool value = condition();
-    if (first) {
-      // The header is read to its end once, before the body first runs.
-      if (entersHeaderEnd_) enterLaterLine();
-      if (entersBody_) enterLaterLine();
-      first = false;
-    }
+  bool value = condition();
+  // The header is read to its end once, before the body first runs.
+  if (entersHeaderEnd_) enterLaterLine();
+  if (entersBody_) enterLaterLine();
+  for (bool first = true;; first = false) {
     if (!value) return afterLoop(skippedBody_);
-    Outcome o;
+    int c;
     {
       checkUserBreak();  // Ctrl+Break stops a runaway loop
       Enclosing loop(interp.loopDepth);
-      o = ran ? body_.runAgain(CONTEXT_LOOP) : body_.run(CONTEXT_LOOP);
-      ran = true;
+      c = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
-    if (o.completion == COMPLETE_BREAK) return afterLoop(skippedBody_);
-    if (o.completion == COMPLETE_RETURN) return o;
+    if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);
+    if (c == COMPLETE_RETURN) return c;
     if (entersIncrement_) enterLaterLine();
     if (header_.increment) sideClause(header_.increment, stop);
+    value = condition();
   }
 }
 

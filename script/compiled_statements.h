@@ -16,20 +16,22 @@ namespace kurvo {
 
 class CompiledExpression;
 
-// How a compiled statement ended: its completion and where the reader
-// stands (a loop's `do ... while` reads on from there also after
-// `continue`); `live` when the token reader took over and the reader itself
-// stands there.
-struct Outcome {
-  int completion;
-  ReaderPoint end;
+// Where the reader stands after the compiled statement that ended last (a
+// `do ... while` reads on from there also after `continue`); `live` when
+// the token reader took over and the reader itself stands there.
+struct StatementEnd {
+  ReaderPoint point;
   bool live;
 };
+extern StatementEnd statementEnd;
+
+inline void endAt(ReaderPoint point) { statementEnd = {point, false}; }
 
 class StatementNode : public CompiledNode {
  public:
-  // Runs the statement whose first token has just been read.
-  virtual Outcome run(int context) = 0;
+  // Runs the statement whose first token has just been read; returns its
+  // completion, with its end in statementEnd.
+  virtual int run(int context) = 0;
   // The same for the statement executor, which goes on from its end.
   int runForReader(int context);
 };
@@ -39,13 +41,17 @@ class StatementNode : public CompiledNode {
 class Body final : public CompiledNode {
  public:
   explicit Body(ReaderPoint entry);
-  Outcome run(int context) const;
+  int run(int context) const;
   // Runs it again at the same depth of the interpreter's stack, as a loop
   // does: the stack check made the first time holds.
-  Outcome runAgain(int context) const;
+  int runAgain(int context) const {
+    if (single_ && !entersLine_) return single_->run(context);
+    return runFrom(context);
+  }
 
  private:
-  Outcome runBlock(int context) const;
+  int runFrom(int context) const;
+  int runBlock(int context) const;
 
   ReaderPoint entry_;
   uint32_t first_;
@@ -58,7 +64,7 @@ class Body final : public CompiledNode {
 class ExpressionStatement final : public StatementNode {
  public:
   explicit ExpressionStatement(CompiledExpression* expression);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   CompiledExpression* expression_;
@@ -68,7 +74,7 @@ class ExpressionStatement final : public StatementNode {
 class EmptyStatement final : public StatementNode {
  public:
   explicit EmptyStatement(uint32_t semicolon) : semicolon_(semicolon) {}
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   uint32_t semicolon_;
@@ -95,7 +101,7 @@ struct Skipped {
 class IfStatement final : public StatementNode {
  public:
   IfStatement(Condition condition, Skipped then, const Body* elseBody);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   Condition condition_;
@@ -108,7 +114,7 @@ class IfStatement final : public StatementNode {
 class WhileStatement final : public StatementNode {
  public:
   WhileStatement(Condition condition, Skipped body);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   Condition condition_;
@@ -130,7 +136,7 @@ struct ForHeader {
 class ForStatement final : public StatementNode {
  public:
   ForStatement(const ForHeader& header, Skipped body);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   bool condition() const;
@@ -144,7 +150,7 @@ class ForStatement final : public StatementNode {
 class ReturnStatement final : public StatementNode {
  public:
   ReturnStatement(uint32_t keyword, CompiledExpression* value);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   uint32_t keyword_;
@@ -156,7 +162,7 @@ class ReturnStatement final : public StatementNode {
 class JumpStatement final : public StatementNode {
  public:
   JumpStatement(uint32_t keyword, int completion);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   uint32_t keyword_;
@@ -168,7 +174,7 @@ class JumpStatement final : public StatementNode {
 class ElseStatement final : public StatementNode {
  public:
   ElseStatement(uint32_t keyword, Skipped branch);
-  Outcome run(int context) override;
+  int run(int context) override;
 
  private:
   Skipped branch_;

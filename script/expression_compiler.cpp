@@ -218,7 +218,8 @@ class ExpressionCompiler {
     }
     ExprNode* inner = assignment();
     expectDelimiter(')');
-    return makeNode<ParenthesesNode>(inner);
+    // The node is there to turn an early end inside into error 14.
+    return inner->mayEndEarly ? makeNode<ParenthesesNode>(inner) : inner;
   }
 
   ExprNode* primary() {

@@ -52,34 +52,6 @@ bool sameStorage(const ValueDescriptor* a, const ValueDescriptor* b) {
 
 // --- Increment and decrement ---------------------------------------------
 
-// Changes lastVariable at lastIndex by `delta`; returns the new value.
-TypeCode stepVariable(ValueCell& cell, int32_t delta, bool isVariable) {
-  if (!isVariable || !vars.lastVariable) raiseError(ERR_NOT_INCREMENTABLE);
-  ValueDescriptor* d = vars.lastVariable;
-  TypeCode t = loadElement(cell, d, vars.lastIndex);
-  switch (t) {
-    case TYPE_CHAR:
-      cell.c = static_cast<int8_t>(cell.c + delta);
-      break;
-    case TYPE_INT:
-      cell.i = static_cast<int32_t>(static_cast<uint32_t>(cell.i) + static_cast<uint32_t>(delta));
-      break;
-    case TYPE_FLOAT:
-      cell.f += static_cast<float>(delta);
-      break;
-    case TYPE_DOUBLE:
-      cell.d += delta;
-      break;
-    case TYPE_POINTER:
-      moveTarget(movableTarget(cell.target), delta);
-      return t;
-    default:
-      break;
-  }
-  storeElement(d, cell, t, vars.lastIndex);
-  return t;
-}
-
 // --- Arithmetic ----------------------------------------------------------
 
 uint32_t pointerOrInteger(TypeCode t, const ValueCell& c) {
@@ -126,6 +98,33 @@ TypeCode combineCompound(ValueCell& cell, TypeCode t, int code, TypeCode rt, Val
 }
 
 }  // namespace
+
+TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable) {
+  if (!isVariable || !vars.lastVariable) raiseError(ERR_NOT_INCREMENTABLE);
+  ValueDescriptor* d = vars.lastVariable;
+  TypeCode t = loadElement(cell, d, vars.lastIndex);
+  switch (t) {
+    case TYPE_CHAR:
+      cell.c = static_cast<int8_t>(cell.c + delta);
+      break;
+    case TYPE_INT:
+      cell.i = static_cast<int32_t>(static_cast<uint32_t>(cell.i) + static_cast<uint32_t>(delta));
+      break;
+    case TYPE_FLOAT:
+      cell.f += static_cast<float>(delta);
+      break;
+    case TYPE_DOUBLE:
+      cell.d += delta;
+      break;
+    case TYPE_POINTER:
+      moveTarget(movableTarget(cell.target), delta);
+      return t;
+    default:
+      break;
+  }
+  storeElement(d, cell, t, vars.lastIndex);
+  return t;
+}
 
 int32_t otherCellToInt(TypeCode type, ValueCell cell) {
   if (type == TYPE_POINTER) return static_cast<int32_t>(pointerIdentity(cell.target));

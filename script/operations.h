@@ -194,6 +194,26 @@ TypeCode negate(TypeCode t, ValueCell& cell, char op);
 TypeCode prefixStep(ValueCell& cell, int32_t delta, bool isVariable);
 // Postfix `++`/`--` on the variable just read; the result is the value before.
 TypeCode postfixStep(ValueCell& cell, TypeCode t, int32_t delta);
+// Changes lastVariable at lastIndex by `delta` (error 22 unless `isVariable`);
+// the cell gets the new value.
+TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable);
+[[gnu::always_inline]] inline TypeCode stepVariable(ValueCell& cell, int32_t delta,
+                                                    bool isVariable) {
+  // An int element that loadElement and storeElement reach at once.
+  ValueDescriptor* d = vars.lastVariable;
+  int32_t index = vars.lastIndex;
+  void* p;
+  if (isVariable && d && d->type == TYPE_INT && index >= 0 && index < d->count &&
+      (p = directElement(d, index, 4))) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(delta));
+    std::memcpy(p, &v, 4);
+    cell = intCell(v);
+    return TYPE_INT;
+  }
+  return stepAnyVariable(cell, delta, isVariable);
+}
 // `&` of the operand just read.
 TypeCode addressOf(ValueCell& cell);
 // `stars` times `*` of an operand.

@@ -316,6 +316,17 @@ TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
                 "for (i = 0; i < 3; i++) if (i) r++; else if (i == 5) r = 50; r = r * 7;",
                 "for (i = 0; i < 3; i++) if (i == 1) { r += 2; } else r += 3; r++;",
                 "p = a; for (i = 0; i < 5; i++) *p = i; for (q = a + 1; i < 9; i++) r += *q;",
+                // The last variable read is what an assignment without one
+                // stores into, also after statements whose value goes unused.
+                "i = j; 5 = 7; r = j;",
+                "i = 3; i += 2; 6 = 1; r = i;",
+                "a[1] = 4; 9 = 5; r = a[1] * 10 + a[2];",
+                "for (i = 0; i < 3; i = i + 1) r += i; 8 = 1; r = r * 10 + i;",
+                "d = 2.5; d += 1; d++; 4 = 1; r = d;",
+                "c = 'x'; c++; c += 1; r = c; f = 1.5; f++; f *= 2; d = f;",
+                "p = a + 1; p++; q = p; p--; r = q - p; p += 2; p -= 1; r = r * 10 + (p - a);",
+                "for (i = 5; i < 3; i++) r++; while (i < 3) r++; r = r + i;",
+                "for (i = 0; i < 4; i += 2) { r = r + i; } for (; i > 0; i--) ; r = r * 10 + i;",
             }),
       Ending::NORMALLY);
 }
