@@ -130,12 +130,7 @@ namespace {
 // Waits (with harmless keys) until the current buffer is a command's
 // output; false after five seconds.
 bool awaitOutputBuffer(EditorHarness& h, const std::string& before) {
-  for (int i = 0; i < 500; ++i) {
-    h.keys("%U");
-    if (std::string(h.current()->name) != before) return true;
-    usleep(10000);
-  }
-  return false;
+  return h.awaitEvent([&] { return std::string(h.current()->name) != before; });
 }
 
 // Starts the harness on "x", runs `shell` and waits for its output buffer.

@@ -188,6 +188,18 @@ void EditorHarness::request(EditorRequest r) {
   settle(after);
 }
 
+bool EditorHarness::awaitEvent(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    keys("%U");
+    if (done()) {
+      keys("%U");
+      return true;
+    }
+    usleep(10000);
+  }
+  return false;
+}
+
 void EditorHarness::answer(const std::string& question, bool yes) { answers_[question] = yes; }
 
 std::vector<std::string> EditorHarness::takeMessages() {

@@ -69,6 +69,10 @@ class EditorHarness {
   std::vector<std::string> prompts() const { return prompts_; }
   // The plot window's coordinate text as the editor's hook receives it.
   void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
+  // Waits for work of another thread (a command's end): sends a harmless key
+  // until `done` holds, then one more so that the event that made it hold
+  // has been handled to its end. False after five seconds.
+  bool awaitEvent(const std::function<bool()>& done);
 
   // The current buffer's lines between its markers, and those of any buffer.
   std::vector<std::string> lines() const;
