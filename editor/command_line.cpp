@@ -362,21 +362,38 @@ void tidyHistory() {
   }
 }
 
-bool commandInsertMode = true;
-
 int editingWidth() { return ed.screenRight - ed.screenLeft + 1 - (wideScreen() ? 32 : 18); }
+
+// The command line holds the status row from opening to closing; closing
+// tidies the history and gives the row back to the status line.
+struct OpenCommandLine {
+  OpenCommandLine() {
+    ed.commandLineOpen = true;
+    showMessage("", commandAttribute());
+    showStatus();
+  }
+  ~OpenCommandLine() { close(); }
+  void close() {
+    if (!ed.commandLineOpen) return;
+    tidyHistory();
+    ed.commandLineOpen = false;
+    showStatus();
+  }
+};
 
 int runCommandLine(Message& message) {
   if (!openEntry(message)) return 1;
+  OpenCommandLine open;
   LineRecord* entry = ed.commandHistory;
   int column = ed.screenLeft;
   for (;;) {
     int key = editLine(entry, nullptr, message, ed.screenLeft, column, editingWidth(), statusRow(),
-                       commandInsertMode, true, commandAttribute());
-    if (key < 0) return tidyHistory(), 1;
+                       ed.commandInsertMode, true, commandAttribute());
+    if (key < 0) return 1;
     EditorKey code = static_cast<EditorKey>(key);
     if (code == KEY_INSERT) {
-      commandInsertMode = !commandInsertMode;
+      ed.commandInsertMode = !ed.commandInsertMode;
+      showStatus();
     } else if (code == KEY_UP || code == KEY_DOWN) {
       LineRecord* to = code == KEY_UP ? entry->next : entry->prev;
       if (to) entry = to;
@@ -389,16 +406,12 @@ int runCommandLine(Message& message) {
       } else if (entry != ed.commandHistory) {
         replaceLineText(ed.commandHistory, text);
       }
-      tidyHistory();
-      showStatus();
+      open.close();
       return runCommandText(text, message);
     } else if (code == KEY_ESC) {
-      tidyHistory();
-      showStatus();
       return 0;
     } else if (code != KEY_CENTRE && code != eventKey('A')) {
-      tidyHistory();
-      showStatus();
+      open.close();
       pushKey(code);
       return 0;
     }

@@ -193,21 +193,34 @@ std::string statusText() {
     name += " - read only";
   int column = ed.cursorColumn + (file ? file->hScroll : 0) - ed.screenLeft;
   std::string text = formatStatus(name, ed.currentLine ? ed.currentLine->number : 0, column);
+  return text + modeFlags(ed.insertMode);
+}
+
+std::string modeFlags(bool insertMode) {
   bool map = settingValue(&Settings::key_map) != 0 && ed.keyMapActive;
+  std::string text;
   if (wideScreen()) {
-    text += ed.insertMode ? " Ins" : " Rep";
+    text += insertMode ? " Ins" : " Rep";
     text += map ? " Map" : "    ";
     text += ed.fastMode ? " Fast" : "     ";
   } else {
-    text += ed.insertMode ? " I" : " R";
+    text += insertMode ? " I" : " R";
     text += map ? "M" : " ";
     text += ed.fastMode ? "F" : " ";
   }
   return text;
 }
 
+// The flags at the right end of the command line's row.
+void showCommandFlags() {
+  std::string flags = modeFlags(ed.commandInsertMode);
+  int column = ed.screenRight - static_cast<int>(flags.size()) + (wideScreen() ? -1 : 1);
+  screen().drawText(column, statusRow(), commandAttribute(), flags);
+}
+
 void showStatus() {
   if (ed.replaying) return;
+  if (ed.commandLineOpen) return showCommandFlags();
   showMessage(statusText(), commandAttribute());
 }
 

@@ -37,6 +37,9 @@ void redrawWindow();
 void showStatus();
 // The status line's text for the current buffer and cursor.
 std::string statusText();
+// The mode flags that end the status line and the command line: insert or
+// replace (`insertMode`), the key map, Fast mode.
+std::string modeFlags(bool insertMode);
 // `name`, a line number and a column in the status line's layout (without
 // the mode flags).
 std::string formatStatus(std::string_view name, int line, int column);

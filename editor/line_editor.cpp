@@ -78,25 +78,6 @@ void teachMacro() {
   }
 }
 
-// Insert Ctrl Char: a letter gives its control character, up to three
-// digits a decimal code; 0 when cancelled.
-int readControlCharacter() {
-  showPrompt("Input control char letter or numeric code");
-  EditorKey key = nextKey();
-  char c = static_cast<char>(keyLow(key));
-  if (keyClass(key) == '_' && std::isalpha(static_cast<unsigned char>(c)))
-    return std::toupper(static_cast<unsigned char>(c)) - 64;
-  int value = 0;
-  for (int digits = 0; digits < 3; ++digits) {
-    if (keyClass(key) != '_' || !std::isdigit(static_cast<unsigned char>(c))) break;
-    value = value * 10 + (c - '0');
-    if (digits == 2) return value;
-    key = nextKey();
-    c = static_cast<char>(keyLow(key));
-  }
-  return value;
-}
-
 // The codes a function key's slot replays; under a multiplier only up to
 // the first Alt+H.
 KeyCodes slotCodes(EditorKey key) {
@@ -524,6 +505,25 @@ int LineEditor::run() {
 }
 
 }  // namespace
+
+// Insert Ctrl Char: a letter gives its control character, up to three
+// digits a decimal code; 0 when cancelled.
+int readControlCharacter() {
+  showPrompt("Input control char letter or numeric code");
+  EditorKey key = nextKey();
+  char c = static_cast<char>(keyLow(key));
+  if (keyClass(key) == '_' && std::isalpha(static_cast<unsigned char>(c)))
+    return std::toupper(static_cast<unsigned char>(c)) - 64;
+  int value = 0;
+  for (int digits = 0; digits < 3; ++digits) {
+    if (keyClass(key) != '_' || !std::isdigit(static_cast<unsigned char>(c))) break;
+    value = value * 10 + (c - '0');
+    if (digits == 2) return value;
+    key = nextKey();
+    c = static_cast<char>(keyLow(key));
+  }
+  return value;
+}
 
 bool isSeparator(char c) {
   return std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == ')' || c == ',';

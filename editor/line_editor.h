@@ -24,6 +24,10 @@ int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int
 // in a folded view, and (outside the command line) not a marker line.
 bool lineEditable(const LineRecord* line, bool commandLine = false);
 
+// Insert Ctrl Char: prompts and reads a letter (its control character) or
+// up to three digits (a decimal code); 0 when cancelled.
+int readControlCharacter();
+
 // A separator for word moves and auto wrap: white space, "(", ")" or ",".
 bool isSeparator(char c);
 

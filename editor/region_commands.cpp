@@ -12,6 +12,7 @@
 #include "editor/display.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
+#include "editor/line_editor.h"
 #include "editor/region.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -504,6 +505,10 @@ void fillRect() {
   bool mapped = ed.keyMapActive;
   ed.keyMapActive = false;
   EditorKey key = nextKey();
+  if (key == altKey('X') || key == eventKey('O')) {
+    int code = readControlCharacter();
+    key = code > 0 && code <= 255 ? charKey(static_cast<char>(code)) : EditorKey{KEY_NONE};
+  }
   ed.keyMapActive = mapped;
   closePrompt();
   std::vector<std::string> parts = rectTexts();

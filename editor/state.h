@@ -83,6 +83,9 @@ struct EditorState {
 
   // The command-line history (a line list, newest first).
   LineRecord* commandHistory = nullptr;
+  // The command line's own insert mode, and whether it holds the status row.
+  bool commandInsertMode = true;
+  bool commandLineOpen = false;
 };
 
 extern EditorState ed;

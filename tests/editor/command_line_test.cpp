@@ -57,6 +57,36 @@ TEST(CommandLine, GoToLines) {
   }
 }
 
+// The flags at the status row's right end while the command line is open:
+// its own insert mode, the key map and Fast mode.
+TEST(CommandLine, ShowsTheModeFlags) {
+  struct Case {
+    const char* name;
+    int columns;
+    std::string keys;
+    int at;  // 0-based column of the first flag
+    const char* flags;
+  };
+  const Case cases[] = {
+      {"wide", 80, "^[", 66, "Ins           "},
+      {"wide after Insert and Fast mode", 80, "^[#0#5", 66, "Rep     Fast  "},
+      {"narrow", 60, "^[", 56, " I  "},
+      {"narrow after Insert and Fast mode", 60, "^[#0#5", 56, " R F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(c.columns);
+    h.startWith("x");
+    h.keys(c.keys);
+    std::string row = h.statusLine();
+    ASSERT_GE(row.size(), static_cast<size_t>(c.at));
+    EXPECT_EQ(row.substr(static_cast<size_t>(c.at)), c.flags);
+    // The command text's part of the row is empty.
+    EXPECT_EQ(row.substr(0, static_cast<size_t>(c.columns) / 2).find_first_not_of(' '),
+              std::string::npos);
+  }
+}
+
 TEST(CommandLine, HorizontalScroll) {
   EditorHarness h;
   h.startWith("abc");

@@ -267,8 +267,29 @@ TEST(Rectangles, Fill) {
        {"x", "a7 d", "a8 d", "ab"}},
       {"numbers down", "x\na12d\nabcd\nab", "%F#2", {"x", "a12d", "a11d", "ab"}},
       {"case", "x\naBcd\naBcd\nab", "%F^C", {"x", "abCd", "abCd", "ab"}},
+      {"a control character by letter",
+       "x\nabcd\nabcd\ny",
+       "%F%X_g",
+       {"x", "a\a\ad", "a\a\ad", "y"}},
+      {"a control character by code",
+       "x\nabcd\nabcd\ny",
+       "%F&O_0_2_7",
+       {"x",
+        "a\x1b\x1b"
+        "d",
+        "a\x1b\x1b"
+        "d",
+        "y"}},
   };
   runRectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(Rectangles, ACancelledControlCharacterFillsNothing) {
+  EditorHarness h;
+  h.startWith("x\nabcd\nabcd\ny");
+  h.keys(at(1, 1) + "%B" + at(1, 2) + "%B%F%X#8^U");
+  EXPECT_EQ(h.lines(), (Lines{"x", "abcd", "abcd", "y"}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"no undo items left"}));
 }
 
 TEST(Rectangles, MovesAndShifts) {
