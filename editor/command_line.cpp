@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -204,7 +205,7 @@ int mergeFiles(std::string_view args, Message& message) {
 // "e" alone or with a "*" lists the directory.
 int editOrList(std::string_view args, Message& message) {
   if (!args.empty() && args.find('*') == std::string_view::npos) return editFiles(args, message);
-  runSystemCommand(args.empty() ? std::string("ls -C") : "ls -C " + std::string(args));
+  runListing(args.empty() ? std::string("ls -C") : "ls -C " + std::string(args));
   return 0;
 }
 
@@ -453,6 +454,32 @@ FileRecord* bufferNamed(const std::string& name) {
   return at;
 }
 
+// The directory of the "DIR:" heading that ls prints above the names of
+// each directory it lists, "" when there is none above `line`.
+std::string headingAbove(const LineRecord* line) {
+  for (const LineRecord* l = line->prev; l && l->prev; l = l->prev) {
+    size_t size = std::strlen(l->text);
+    if (size > 1 && l->text[size - 1] == ':') return std::string(l->text, size - 1);
+  }
+  return {};
+}
+
+// The file a name on `line` of a listing made in `listedIn` stands for:
+// ls prints names relative to that directory, or inside the heading's
+// directory.  Inside the current directory the name stays relative.
+std::string listedName(const std::string& listedIn, const LineRecord* line,
+                       const std::string& name) {
+  if (name.front() == '/') return name;
+  std::string heading = headingAbove(line);
+  std::string path = !heading.empty() && heading.front() == '/' ? "" : listedIn;
+  if (!heading.empty()) path += heading + "/";
+  path += name;
+  std::error_code error;
+  std::string here = std::filesystem::current_path(error).string() + "/";
+  if (!error && path.compare(0, here.size(), here) == 0) path.erase(0, here.size());
+  return path;
+}
+
 void openNameUnderCursorCommand() {
   std::string text = ed.currentLine->text;
   size_t at = static_cast<size_t>(std::clamp(cursorTextColumn(), 0, static_cast<int>(text.size())));
@@ -468,6 +495,9 @@ void openNameUnderCursorCommand() {
     name.pop_back();
   end = at + name.size();
   if (name.empty()) return;
+  std::string listedIn;
+  if (listingDirectory(ed.currentFile->name, listedIn))
+    name = listedName(listedIn, ed.currentLine, name);
   FileRecord* file = bufferNamed(name);
   if (!file) return;
   long line = numberAfter(text, end, true);

@@ -10,9 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <list>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "editor/core/files.h"
@@ -36,7 +37,9 @@ struct Running {
 std::mutex lock;
 std::list<Running> running;
 std::deque<std::string> finished;
-std::set<std::string> outputFiles;
+// The output files, each with the directory of a listing ("" for the
+// output of any other command).
+std::map<std::string, std::string> outputFiles;
 
 std::string outputTemplate() {
   std::string temp = TempPath();
@@ -140,19 +143,37 @@ void joinDone() {
   for (Running& r : done) r.thread.join();
 }
 
-}  // namespace
-
-void runSystemCommand(const std::string& text) {
+// Starts `text`; `listedIn` is the directory of a listing, else "".
+void startCommand(const std::string& text, const std::string& listedIn) {
   joinDone();
   std::string path = outputTemplate();
   int file = mkstemp(path.data());
   if (file < 0) return;
   fcntl(file, F_SETFD, FD_CLOEXEC);
   std::lock_guard<std::mutex> guard(lock);
-  outputFiles.insert(path);
+  outputFiles[path] = listedIn;
   running.emplace_back();
   Running* self = &running.back();
   self->thread = std::thread(runCommand, text, path, file, self);
+}
+
+}  // namespace
+
+void runSystemCommand(const std::string& text) { startCommand(text, {}); }
+
+void runListing(const std::string& text) {
+  std::error_code error;
+  std::string here = std::filesystem::current_path(error).string();
+  if (error || here.empty()) here = ".";
+  startCommand(text, here.back() == '/' ? here : here + "/");
+}
+
+bool listingDirectory(const std::string& path, std::string& directory) {
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = outputFiles.find(path);
+  if (it == outputFiles.end() || it->second.empty()) return false;
+  directory = it->second;
+  return true;
 }
 
 std::string takeFinishedOutput() {

@@ -10,6 +10,12 @@ namespace kurvo {
 // Starts `text` as given (the user typed it).  The end of the command
 // queues &Q.
 void runSystemCommand(const std::string& text);
+// The same for a directory listing: its output keeps the directory in which
+// the names it prints are read (the current one when it started).
+void runListing(const std::string& text);
+// Whether the output file `path` holds a listing; `directory` gets the
+// directory its names are read in, ending in "/".
+bool listingDirectory(const std::string& path, std::string& directory);
 // The output file of the next command that has ended, or "" when none has.
 std::string takeFinishedOutput();
 // Whether `path` is a command's output file; `removeOutputFile` deletes it

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,6 +193,45 @@ TEST(SystemCommand, EditAloneListsTheDirectory) {
   std::string all;
   for (const std::string& line : h.lines()) all += line + "\n";
   EXPECT_NE(all.find("listed-file.kvs"), std::string::npos);
+}
+
+// A listing keeps the directory its names are read in, also when another
+// listing follows; names under a "DIR:" heading lie in that directory.
+TEST(SystemCommand, ReturnInAListingOpensTheListedFile) {
+  struct Case {
+    const char* name;
+    std::string pattern;
+    std::string line;  // what the cursor is put on
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"a bare name", "*.kvs", "top.kvs", "top.kvs"},
+      {"a name with its directory", "d/*", "d/one.txt", "d/one.txt"},
+      {"a name under a heading", "d/*", "two.txt", "d/sub/two.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    std::filesystem::create_directories(h.dir().path() + "/d/sub");
+    std::filesystem::create_directories(h.dir().path() + "/other");
+    h.write("top.kvs", "1\n");
+    h.write("d/one.txt", "1\n");
+    h.write("d/sub/two.txt", "2\n");
+    h.write("other/two.txt", "not this\n");
+    ASSERT_TRUE(showOutputOf(h, "e " + c.pattern));
+    std::string listing = h.current()->name;
+    command(h, "e other/*");
+    ASSERT_TRUE(awaitOutputBuffer(h, listing));
+    while (std::string(h.current()->name) != listing) h.keys("^N");
+    Lines lines = h.lines();
+    auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(c.line) != std::string::npos;
+    });
+    ASSERT_NE(row, lines.end()) << ::testing::PrintToString(lines);
+    command(h, std::to_string(row - lines.begin() + 1));
+    h.keys("^M");
+    EXPECT_EQ(std::string(h.current()->name), c.opened);
+  }
 }
 
 TEST(SystemCommand, InputIsEmpty) {
