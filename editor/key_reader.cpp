@@ -302,6 +302,12 @@ EditorKey recordMacroKey(EditorKey code) {
   return code;
 }
 
+EditorKey nextPromptKey() {
+  EditorKey code = nextKey();
+  recordMacroKey(code);
+  return code;
+}
+
 bool replayKeys(const KeyCodes& codes) {
   if (ed.keyDepth + 1 > kMacroNestingLimit) {
     bell();

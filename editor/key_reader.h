@@ -26,6 +26,11 @@ void allowRequests(bool allowed);
 // (Alt+T when the macro is full).
 EditorKey recordMacroKey(EditorKey code);
 
+// The key a command's own prompt reads (Fill's key, a control character's
+// letter or digits): recorded while a macro is taught, so that replaying
+// the macro answers the prompt again.
+EditorKey nextPromptKey();
+
 // Pushes codes to be replayed as typed, one macro level deeper than the key
 // being handled.  False (after a beep, with every pending key abandoned) when
 // macros have nested too deep.

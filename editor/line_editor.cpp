@@ -510,7 +510,7 @@ int LineEditor::run() {
 // digits a decimal code; 0 when cancelled.
 int readControlCharacter() {
   showPrompt("Input control char letter or numeric code");
-  EditorKey key = nextKey();
+  EditorKey key = nextPromptKey();
   char c = static_cast<char>(keyLow(key));
   if (keyClass(key) == '_' && std::isalpha(static_cast<unsigned char>(c)))
     return std::toupper(static_cast<unsigned char>(c)) - 64;
@@ -519,7 +519,7 @@ int readControlCharacter() {
     if (keyClass(key) != '_' || !std::isdigit(static_cast<unsigned char>(c))) break;
     value = value * 10 + (c - '0');
     if (digits == 2) return value;
-    key = nextKey();
+    key = nextPromptKey();
     c = static_cast<char>(keyLow(key));
   }
   return value;

@@ -504,7 +504,7 @@ void fillRect() {
   showPrompt("enter fill char, up/down arrow or CTRLC");
   bool mapped = ed.keyMapActive;
   ed.keyMapActive = false;
-  EditorKey key = nextKey();
+  EditorKey key = nextPromptKey();
   if (key == altKey('X') || key == eventKey('O')) {
     int code = readControlCharacter();
     key = code > 0 && code <= 255 ? charKey(static_cast<char>(code)) : EditorKey{KEY_NONE};

@@ -66,6 +66,15 @@ TEST(Macro, TaughtBoundToAFunctionKeyAndReplayed) {
   EXPECT_EQ(h.lines(), (Lines{">ne", ">wo", ">hree"}));
 }
 
+// The keys that answer a command's prompt are part of the macro.
+TEST(Macro, KeepsTheKeysThatAnswerAPrompt) {
+  EditorHarness h;
+  h.startWith("ab\ncd\nef");
+  h.keys("#0%T#7%X_a#2%T_z");  // Home, a control character, Down
+  h.keys("%E");
+  EXPECT_EQ(h.lines(), (Lines{"\001ab", "\001czd", "ef"}));
+}
+
 TEST(Macro, ReplayedByTheMultiplier) {
   EditorHarness h;
   h.startWith("a\nb\nc\nd\ne");

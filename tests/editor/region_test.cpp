@@ -292,6 +292,14 @@ TEST(Rectangles, ACancelledControlCharacterFillsNothing) {
   EXPECT_EQ(h.takeMessages(), (Messages{"no undo items left"}));
 }
 
+TEST(Rectangles, FillInAMacroKeepsItsKey) {
+  EditorHarness h;
+  h.startWith("ab\ncd\nef\ngh");
+  h.keys(at(0, 1) + "%B" + at(1, 1) + "%B%T%F_*%T$2");
+  h.keys("%U" + at(1, 1) + "%B" + at(1, 1) + "%B$2");
+  EXPECT_EQ(h.lines(), (Lines{"a*", "c*", "e*", "g*"}));
+}
+
 TEST(Rectangles, MovesAndShifts) {
   const RectCase cases[] = {
       {"right", "x\nabcd\nabcd\ny", "#v#v", {"x", "a  bcd", "a  bcd", "y"}},
