@@ -163,9 +163,8 @@ void runSystemCommand(const std::string& text) { startCommand(text, {}); }
 
 void runListing(const std::string& text) {
   std::error_code error;
-  std::string here = std::filesystem::current_path(error).string();
-  if (error || here.empty()) here = ".";
-  startCommand(text, here.back() == '/' ? here : here + "/");
+  std::filesystem::path here = std::filesystem::current_path(error);
+  startCommand(text, (error ? std::filesystem::path(".") : here / "").string());
 }
 
 bool listingDirectory(const std::string& path, std::string& directory) {
