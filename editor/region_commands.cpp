@@ -71,6 +71,18 @@ bool overlaps() {
   return c >= region.file->rectLeft && c <= region.file->rectRight;
 }
 
+// Whether a rectangle placed at the cursor would cover cells of the
+// rectangle itself: written there, its own text would be cut apart.
+bool rectTargetOverlaps() {
+  if (!isRectangle() || region.file != ed.currentFile) return false;
+  int64_t top = ed.currentLine->number;
+  int64_t height = region.last->number - region.first->number + 1;
+  int64_t left = cursorTextColumn();
+  const FileRecord* f = region.file;
+  return top <= region.last->number && top + height - 1 >= region.first->number &&
+         left <= f->rectRight && left + (f->rectRight - f->rectLeft) >= f->rectLeft;
+}
+
 // --- Marking -------------------------------------------------------------------
 
 // The lines of a marking step: the first and the last line follow the
@@ -641,7 +653,7 @@ void moveOrShiftRect(EditorKey key) {
 
 void copyRegion() {
   if (!region.first || refusedTarget()) return;
-  if (overlaps()) return showModal("regions overlap");
+  if (overlaps() || rectTargetOverlaps()) return showModal("regions overlap");
   if (isRectangle()) {
     placeRect(true);
   } else if (region.lineMarkState) {
@@ -656,7 +668,7 @@ void copyRegion() {
 
 void moveRegion() {
   if (!region.first || refusedTarget() || refusedSource()) return;
-  if (overlaps()) return showModal("regions overlap");
+  if (overlaps() || rectTargetOverlaps()) return showModal("regions overlap");
   if (isEnd(ed.currentLine)) return showModal("cannot position past end");
   if (isRectangle())
     moveRect();

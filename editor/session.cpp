@@ -93,6 +93,14 @@ bool EditorSession::waitIdle(uint64_t serial, std::chrono::milliseconds timeout)
       timeout);
 }
 
+bool EditorSession::waitInputTaken(uint64_t serial, std::chrono::milliseconds timeout) {
+  return waitForSnapshot(
+      [serial](const EditorSnapshot& s) {
+        return s.finished || (s.waiting && !s.commandRunning && s.inputSerial >= serial);
+      },
+      timeout);
+}
+
 bool EditorSession::waitIdle(std::chrono::milliseconds timeout) {
   return waitIdle(lastSerial_, timeout);
 }

@@ -56,6 +56,10 @@ class EditorSession {
   bool waitIdle(uint64_t serial, std::chrono::milliseconds timeout);
   // The same for everything put so far.
   bool waitIdle(std::chrono::milliseconds timeout);
+  // Waits until the editor has taken every entry up to `serial` and waits
+  // for another key with no command running, also when that key is wanted
+  // by a multiplier typed last, or has ended.  False on time-out.
+  bool waitInputTaken(uint64_t serial, std::chrono::milliseconds timeout);
 
   bool finished() const;
   // Closes every buffer without saving and waits for the editor to end;

@@ -140,7 +140,7 @@ int runKeysMode(int argc, char** argv) {
   EditorSession session;
   session.start(ring);
   uint64_t last = session.put(codes);
-  while (!session.waitIdle(last, std::chrono::hours(1))) {
+  while (!session.waitInputTaken(last, std::chrono::hours(1))) {
   }
   bool endedEarly = session.finished() && inputPending();
   if (command.screen && !session.finished()) printScreen();

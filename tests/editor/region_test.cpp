@@ -168,6 +168,32 @@ TEST(Regions, Rectangles) {
   }
 }
 
+// A rectangle copied or moved where it would cover some of its own cells
+// is refused, also when the cursor lies outside it.
+TEST(Regions, RectangleTargetsOverItsOwnCellsAreRefused) {
+  const char* text = "abcdef\nabcdef\nabcdef\nabcdef";
+  struct Case {
+    const char* name;
+    std::string keys;  // from the rectangle over "bc" of lines 2 and 3
+  };
+  const Case cases[] = {
+      {"move from the line above", up(2) + "#7" + right(2) + "%M"},
+      {"copy from the line above", up(2) + "#7" + right(2) + "%C"},
+      {"move to the left on its last line", "#7%M"},
+      {"move to its right edge on its first line", up(1) + "#7" + right(2) + "%M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(text);
+    h.keys(at(1, 1) + "%B" + at(1, 2) + "%B" + c.keys);
+    EXPECT_EQ(h.takeMessages(), (Messages{"regions overlap"}));
+    EXPECT_EQ(h.text(), std::string(text));
+    h.keys("#v");  // the rectangle is still where it was
+    EXPECT_EQ(h.lines(), (Lines{"abcdef", "a bcdef", "a bcdef", "abcdef"}));
+  }
+}
+
 TEST(Regions, OverlayMovesTheRectangle) {
   EditorHarness h;
   h.startWith("ab\ncd\nxxxxxx\nyy");

@@ -62,6 +62,10 @@ TEST(KeysMode, ExitStatus) {
   EXPECT_EQ(runKurvo({"--keys", "quit", "a.txt"}, dir.path()).status, 1);  // ended early
   dir.write("exact", "^Q");
   EXPECT_EQ(runKurvo({"--keys", "exact", "a.txt"}, dir.path()).status, 0);
+  // A multiplier typed last waits for a key that never comes: the keys have
+  // all been taken all the same.
+  dir.write("multiplier", "#0_y%3");
+  EXPECT_EQ(runKurvo({"--keys", "multiplier", "a.txt"}, dir.path()).status, 0);
   dir.write("odd", "_x_");
   auto odd = runKurvo({"--keys", "odd", "a.txt"}, dir.path());
   EXPECT_EQ(odd.status, 2);
