@@ -381,6 +381,9 @@ void declareLocals(int32_t typeHash) {
 
 void declarationPass(LineRecord* program) {
   if (vars.stringsEmpty) vars.stringCounter = 1;
+  // Functions point into the program: a function the script no longer
+  // defines must not survive into this run.
+  releaseFunctions();
   prescan.clear();
   startReader(program);
   int depth = 0;

@@ -393,12 +393,16 @@ void resetRunLists() {
 
 VariableState::~VariableState() { releaseVariables(); }
 
+void releaseFunctions() {
+  vars.functions.forEach([](int32_t, FunctionRecord* f) { delete f; });
+  vars.functions.clear();
+}
+
 void releaseVariables() {
   resetRunLists();
   vars.globals.forEach([](int32_t, ValueDescriptor* d) { delete d; });
   vars.globals.clear();
-  vars.functions.forEach([](int32_t, FunctionRecord* f) { delete f; });
-  vars.functions.clear();
+  releaseFunctions();
   vars.strings.releaseAll();
   vars.stringsEmpty = true;
 }

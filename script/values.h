@@ -322,6 +322,8 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
 
 // Drops every table, list and allocation (full reset and shutdown).
 void releaseVariables();
+// Discards the script function table (the declaration pass fills it again).
+void releaseFunctions();
 // Empties the run-time lists at the start of a run.
 void resetRunLists();
 

@@ -162,6 +162,30 @@ TEST_F(RunnerTest, DirectivesAndCommentsMakeTheNextRunParseAgain) {
   EXPECT_EQ(runner.resetLevel, 1);
 }
 
+// A run that parses the script again knows only the functions the script
+// has now, also while its globals are kept.
+TEST_F(RunnerTest, AFunctionRemovedFromTheScriptIsGone) {
+  struct Case {
+    int line;
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {2, "int g() { return 8; }", "function undefined"},
+      {3, "start()", "function main not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setSource("int r;\nint f() { return 7; }\nmain()\n{\n  r = f();\n}");
+    ASSERT_EQ(run(), RUN_OK);
+    EXPECT_EQ(test::globalValue("r"), 7);
+    replaceLine(sourceLine(c.line), c.text);
+    runner.resetLevel = 1;  // the edit could not be patched in
+    EXPECT_EQ(run(), RUN_ERROR);
+    EXPECT_EQ(message_, c.error);
+  }
+}
+
 TEST_F(RunnerTest, AnErrorIsReportedInErrList) {
   setSource("int r;\nmain()\n{\n  r = q;\n}");
   ASSERT_EQ(run(), RUN_ERROR);
