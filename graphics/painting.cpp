@@ -171,6 +171,9 @@ void applyClipPath(const DisplayList& path) {
   Backend& device = drawingBackend();
   emittingClip = true;
   device.beginClipPath();
+  // The first piece starts a subpath also when it continues from a current
+  // point that an earlier path left.
+  device.markNewSubpath();
   for (DisplayNode* n = path.first(); n; n = path.after(n)) {
     if (!n->joined) device.markNewSubpath();
     n->item->emitPath();

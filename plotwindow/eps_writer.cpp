@@ -127,10 +127,16 @@ bool buildFrame(Document& doc, const std::string& title) {
 std::string boundingBoxLine(const PsBoundingBox& box, double reach) {
   if (box.empty()) return "%%BoundingBox: 0 0 0 0";
   auto toPoints = [](double units) { return kPointsPerUnit * units + kOriginShift; };
-  double left = std::max(toPoints(box.minX - reach) - kMargin, 20.0);
-  double bottom = std::max(toPoints(box.minY - reach) - kMargin, 20.0);
-  double right = std::min(toPoints(box.maxX + reach) + kMargin, 590.0);
-  double top = std::min(toPoints(box.maxY + reach) + kMargin, 770.0);
+  // Both ends are held to the sheet, so that ink beyond one edge never gives
+  // a box whose left lies right of its right; ink only off the sheet is an
+  // empty picture.
+  double left = std::clamp(toPoints(box.minX - reach) - kMargin, 20.0, 590.0);
+  double bottom = std::clamp(toPoints(box.minY - reach) - kMargin, 20.0, 770.0);
+  double right = std::clamp(toPoints(box.maxX + reach) + kMargin, 20.0, 590.0);
+  double top = std::clamp(toPoints(box.maxY + reach) + kMargin, 20.0, 770.0);
+  if (static_cast<int>(left) >= static_cast<int>(right) ||
+      static_cast<int>(bottom) >= static_cast<int>(top))
+    return "%%BoundingBox: 0 0 0 0";
   return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", static_cast<int>(left),
                          static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top));
 }

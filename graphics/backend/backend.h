@@ -3,6 +3,8 @@
 // through a back end that draws nothing, and tests through one that records.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "graphics/geometry.h"
@@ -37,6 +39,16 @@ struct SegmentRecord {
   // 1: the whole piece; 0: only a stub two device units long from the start.
   bool full = true;
 };
+
+// Device coordinates are held to this, so that far-away path points still
+// fit what a back end can write (screen integers, PostScript reals); nothing
+// out there shows.
+inline constexpr double kCoordinateLimit = 1 << 30;
+
+inline double heldCoordinate(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
 
 // Fill rules of areas and clips.
 enum FillRule : int { FILL_WINDING = 0, FILL_EVEN_ODD = 1 };

@@ -62,6 +62,7 @@ void PostScriptBackend::widen(DevicePoint p) {
 }
 
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
+  p = {heldCoordinate(p.x), heldCoordinate(p.y)};
   widen(p);
   char line[96];
   char* end = line + sizeof line - 8;
@@ -84,6 +85,7 @@ bool PostScriptBackend::resetState() {
   lastCap_ = 0;
   lastJoin_ = 0;
   lastWidth_ = 1.0;
+  strokeOpen_ = false;
   anyFailed_ = anyFailed_ || failed_;
   failed_ = false;
   return put(formatInCLocale(64, "%g w %d j %d c 0 0 m", 1.0, 0, 0));
@@ -97,9 +99,11 @@ void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
     end.y = start.y + (end.y - start.y) / segment.length * 2.0;
   }
   reach_ = std::max(reach_, segmentReach(segment));
-  if (isCap(segment.startCode)) {
+  // A join with no stroke open (the piece before it was cut away and ended
+  // its stroke) starts one.
+  if (isCap(segment.startCode) || !strokeOpen_) {
     if (!setGrey(segment.colour)) return;
-    if (segment.startCode != lastCap_) {
+    if (isCap(segment.startCode) && segment.startCode != lastCap_) {
       lastCap_ = segment.startCode;
       if (!put(formatInCLocale(16, "%d c", lastCap_))) return;
     }
@@ -112,8 +116,10 @@ void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
       if (!put(formatInCLocale(16, "%d j", lastJoin_))) return;
     }
     if (!putPoint(start, "m")) return;
+    strokeOpen_ = true;
   }
-  putPoint(end, isCap(segment.endCode) ? "l s" : "l");
+  strokeOpen_ = !isCap(segment.endCode);
+  putPoint(end, strokeOpen_ ? "l" : "l s");
 }
 
 void PostScriptBackend::emitPathSegment(DevicePoint start, DevicePoint end) {

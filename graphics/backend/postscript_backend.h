@@ -60,6 +60,7 @@ class PostScriptBackend final : public Backend {
   int lastCap_ = 0;
   int lastJoin_ = 0;
   double lastWidth_ = 1.0;
+  bool strokeOpen_ = false;  // a stroke's path goes on at the last point
   PsBoundingBox box_;
   double reach_ = 0;
   bool failed_ = false;  // the current item's lines are cut short

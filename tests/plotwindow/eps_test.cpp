@@ -60,6 +60,16 @@ Picture draw(const TempDir& dir, const std::string& script, const char* name = "
   return {r.status, readFile(out), out};
 }
 
+// `draw`, expecting the run to succeed and Ghostscript to read the file,
+// cropped to its box, without an error.
+Picture drawnCleanly(const TempDir& dir, const std::string& script) {
+  Picture p = draw(dir, script);
+  EXPECT_EQ(p.status, 0);
+  std::string log;
+  EXPECT_TRUE(test::rendersCleanly(p.path, true, &log)) << log;
+  return p;
+}
+
 std::string boundingBoxLine(const std::string& eps) { return linesOf(eps).at(1); }
 
 TEST(EpsFile, TheSquareGivesItsSevenBodyLines) {
@@ -116,10 +126,8 @@ TEST(EpsFile, DeclaredBoxesHoldTheInk) {
   };
   TempDir dir;
   for (const char* script : scripts) {
-    Picture p = draw(dir, script);
-    ASSERT_EQ(p.status, 0) << script;
-    std::string log;
-    EXPECT_TRUE(test::rendersCleanly(p.path, true, &log)) << script << log;
+    SCOPED_TRACE(script);
+    Picture p = drawnCleanly(dir, script);
     auto ink = test::measuredInk(p.path);
     ASSERT_TRUE(ink) << script;
     int l, b, r, t;
@@ -130,6 +138,32 @@ TEST(EpsFile, DeclaredBoxesHoldTheInk) {
     EXPECT_LE(b, ink->bottom) << script;
     EXPECT_GE(r, ink->right) << script;
     EXPECT_GE(t, ink->top) << script;
+  }
+}
+
+// Paths that run off the page, continue from a point an earlier drawing
+// left, or reach far beyond any real still give PostScript that runs.
+TEST(EpsFile, PathsOffThePageOrFarAwayStillRender) {
+  const char* scripts[] = {
+      // a closed path that starts off the page: its closing join follows a
+      // piece whose stroke ended
+      "main() { moveto(50,50); lineto(80,80); lineto(5,20); closepath(); stroke(); }",
+      // paths that start at the point text and tick marks left
+      "main() { moveto(5,5); lineto(3,1); text(\"abc\"); lineto(8,8); lineto(3,8); clip();"
+      " newpath(); moveto(0,0); lineto(20,26); stroke(); }",
+      "main() { abox(15, 10, 3, 3); moveto(5,5); lineto(3,1); tickmarks(BOTTOM, 2);"
+      " lineto(8,8); lineto(3,8); closepath(); stroke(); }",
+      // coordinates beyond what PostScript's reals hold
+      "main() { moveto(5,5); rarrowto(1e300, 15); fill(); }",
+      "main() { arc(12, 1e308, 8, 150, 30); fill(); moveto(1,1); lineto(1e300, -1e300); stroke();"
+      " moveto(1,1); lineto(5,5); stroke(); }",
+  };
+  TempDir dir;
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    Picture p = drawnCleanly(dir, script);
+    EXPECT_EQ(p.eps.find("inf"), std::string::npos) << script;
+    EXPECT_EQ(p.eps.find("nan"), std::string::npos) << script;
   }
 }
 
@@ -177,6 +211,12 @@ TEST(EpsFile, EmptyPictureAndClamps) {
   Picture beyond = draw(dir, "main() { moveto(-5,-5); lineto(40,40); stroke(); }");
   ASSERT_EQ(beyond.status, 0);
   EXPECT_EQ(boundingBoxLine(beyond.eps), "%%BoundingBox: 20 20 590 770");
+
+  // Ink wholly beyond one edge of the sheet shows nothing there.
+  Picture off = draw(dir, "main() { moveto(50,50); lineto(80,80); lineto(30,80); stroke(); }");
+  ASSERT_EQ(off.status, 0);
+  EXPECT_EQ(boundingBoxLine(off.eps), "%%BoundingBox: 0 0 0 0");
+  EXPECT_TRUE(test::rendersCleanly(off.path, false));
 }
 
 TEST(EpsFile, TheSameScriptGivesTheSameBytesWithSourceDateEpoch) {

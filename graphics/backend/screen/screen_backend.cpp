@@ -10,21 +10,13 @@ namespace kurvo {
 
 namespace {
 
-// Device coordinates are held to this, so that far-away path points still
-// fit the presentation space's integers (nothing out there shows).
-constexpr double kCoordinateLimit = 1 << 30;
-
-double held(double v) {
-  if (std::isnan(v)) return 0;
-  return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
-}
-
 GpiPoint rounded(DevicePoint p) {
-  return {int32_t(roundHalfToZero(held(p.x))), int32_t(roundHalfToZero(held(p.y)))};
+  return {int32_t(roundHalfToZero(heldCoordinate(p.x))),
+          int32_t(roundHalfToZero(heldCoordinate(p.y)))};
 }
 
 GpiPoint truncated(DevicePoint p) {
-  return {int32_t(std::trunc(held(p.x))), int32_t(std::trunc(held(p.y)))};
+  return {int32_t(std::trunc(heldCoordinate(p.x))), int32_t(std::trunc(heldCoordinate(p.y)))};
 }
 
 bool isCap(uint8_t code) { return code < CODE_MITER; }
