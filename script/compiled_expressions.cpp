@@ -41,11 +41,6 @@ ConstantNode::ConstantNode(TypeCode type, ValueCell value) : type_(type), value_
   nonPointer = true;
 }
 
-TypeCode ConstantNode::eval(ValueCell& cell) {
-  cell = value_;
-  return type_;
-}
-
 EmptyNode::EmptyNode() { nonPointer = true; }
 
 TypeCode EmptyNode::eval(ValueCell& cell) {
@@ -68,17 +63,6 @@ GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site), intC
   nonPointer = d->type != TYPE_POINTER;
 }
 
-TypeCode GlobalNode::eval(ValueCell& cell) {
-  at(site_);
-  vars.lastVariable = d_;
-  vars.lastIndex = 0;
-  if (intCell_) {
-    cell = intCell(d_->cell.i);
-    return TYPE_INT;
-  }
-  return loadElement(cell, d_, 0);
-}
-
 LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVariable = true; }
 
 ValueDescriptor* LocalNode::find() {
@@ -89,22 +73,20 @@ ValueDescriptor* LocalNode::find() {
   return found_;
 }
 
-TypeCode LocalNode::eval(ValueCell& cell) {
-  at(site_);
-  // The local found last, its type and its storage stay while the local list
-  // is unchanged.
-  if (version_ != vars.locals.version() || !intCell_) return evalFound(cell);
-  vars.lastVariable = found_;
-  vars.lastIndex = 0;
-  cell = intCell(found_->cell.i);
-  return TYPE_INT;
-}
-
 TypeCode LocalNode::evalFound(ValueCell& cell) {
   ValueDescriptor* d = version_ == vars.locals.version() ? found_ : find();
   vars.lastVariable = d;
   vars.lastIndex = 0;
   return loadElement(cell, d, 0);
+}
+
+Operand::Operand(ExprNode* node) : node_(node), kind_(OTHER) {
+  if (dynamic_cast<ConstantNode*>(node))
+    kind_ = CONSTANT;
+  else if (dynamic_cast<GlobalNode*>(node))
+    kind_ = GLOBAL;
+  else if (dynamic_cast<LocalNode*>(node))
+    kind_ = LOCAL;
 }
 
 PostfixStepNode::PostfixStepNode(ExprNode* variable, int32_t delta, Site site)
@@ -113,13 +95,13 @@ PostfixStepNode::PostfixStepNode(ExprNode* variable, int32_t delta, Site site)
 }
 
 TypeCode PostfixStepNode::eval(ValueCell& cell) {
-  TypeCode t = variable_->eval(cell);
+  TypeCode t = variable_.eval(cell);
   at(site_);
   return postfixStep(cell, t, delta_);
 }
 
 TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
-  TypeCode t = variable_->eval(cell);
+  TypeCode t = variable_.eval(cell);
   at(site_);
   // The value before matters only as the result, but a pointer's is a copy
   // made all the same.
@@ -143,7 +125,7 @@ namespace {
 
 [[gnu::always_inline]] inline int32_t indexValue(const IndexPart& part) {
   ValueCell index;
-  TypeCode t = part.expr->eval(index);
+  TypeCode t = part.expr.eval(index);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
   int32_t i = indexNumber(t, index);
   if (earlyEnd) closerMissing(ERR_SYNTAX);
@@ -153,8 +135,8 @@ namespace {
 
 }  // namespace
 
-TypeCode IndexNode::eval(ValueCell& cell) {
-  TypeCode t = variable_->eval(cell);
+inline void IndexNode::locate(ValueCell& cell) {
+  TypeCode t = variable_.eval(cell);
   at(bracket_);
   ValueDescriptor* target = indexTarget(t, cell);
   int32_t i = indexValue(first_);
@@ -166,7 +148,12 @@ TypeCode IndexNode::eval(ValueCell& cell) {
     element = int64_t(i) * target->columns + j;
   }
   at(lookahead_);
-  return loadIndexed(cell, target, element);
+  locateIndexed(target, element);
+}
+
+TypeCode IndexNode::eval(ValueCell& cell) {
+  locate(cell);
+  return loadElement(cell, vars.lastVariable, vars.lastIndex);
 }
 
 CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen)
@@ -180,7 +167,7 @@ CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint3
 size_t CallNode::pushArguments() {
   for (const ArgumentPart& part : arguments_) {
     ValueCell cell;
-    TypeCode t = part.expr->eval(cell);
+    TypeCode t = part.expr.eval(cell);
     at(earlyEnd ? earlyEnd->at : part.closeAt);
     pushArgument(t, cell);
     if (earlyEnd) closerMissing(ERR_PARENS_EXPECTED);
@@ -216,7 +203,7 @@ MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),
 
 double MathNode::argument(const ArgumentPart& part, int error) {
   ValueCell value;
-  TypeCode t = part.expr->eval(value);
+  TypeCode t = part.expr.eval(value);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
   convertArgument(value, t, TYPE_DOUBLE);
   if (earlyEnd) closerMissing(error);
@@ -272,7 +259,7 @@ PrefixNode::PrefixNode(Kind kind, int parameter, ExprNode* operand, Site site)
 }
 
 TypeCode PrefixNode::eval(ValueCell& cell) {
-  TypeCode t = operand_->eval(cell);
+  TypeCode t = operand_.eval(cell);
   at(site_);
   switch (kind_) {
     case CAST:
@@ -308,11 +295,11 @@ ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
 }
 
 TypeCode ChainNode::evalAdditive(ValueCell& cell) {
-  TypeCode t = first_->eval(cell);
+  TypeCode t = first_.eval(cell);
   for (size_t k = 0; k < links_.size(); ++k) {
     const ChainLink& link = links_[k];
     ValueCell rhs;
-    TypeCode rt = link.operand->eval(rhs);
+    TypeCode rt = link.operand.eval(rhs);
     at(link.site);
     bool endsChain = false;
     t = additiveOperation(cell, t, rhs, rt, link.op, endsChain);
@@ -326,11 +313,11 @@ TypeCode ChainNode::evalAdditive(ValueCell& cell) {
 
 TypeCode ChainNode::eval(ValueCell& cell) {
   if (kind_ == ADDITIVE) return evalAdditive(cell);
-  TypeCode t = first_->eval(cell);
+  TypeCode t = first_.eval(cell);
   for (const ChainLink& link : links_) {
     if (earlyEnd) return t;
     ValueCell rhs;
-    TypeCode rt = link.operand->eval(rhs);
+    TypeCode rt = link.operand.eval(rhs);
     at(siteOr(link.site));
     t = binaryOperation(cell, t, rhs, rt, link.op);
   }
@@ -338,44 +325,47 @@ TypeCode ChainNode::eval(ValueCell& cell) {
 }
 
 RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
-    : left_(left),
-      op_(op),
-      right_(right),
-      constantRight_(dynamic_cast<const ConstantNode*>(right)),
-      site_(site) {
+    : left_(left), op_(op), right_(right), site_(site) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
 }
 
 TypeCode RelationalNode::eval(ValueCell& cell) {
-  TypeCode t = left_->eval(cell);
+  TypeCode t = left_.eval(cell);
   if (earlyEnd) return t;
   ValueCell rhs;
-  TypeCode rt;
-  if (constantRight_) {
-    rhs = constantRight_->value();
-    rt = constantRight_->type();
-  } else {
-    rt = right_->eval(rhs);
-  }
+  TypeCode rt = right_.eval(rhs);
   at(siteOr(site_));
   cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
   return TYPE_INT;
 }
 
 AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site)
-    : target_(target), code_(code), atOperator_(atOperator), value_(value), site_(site) {
+    : target_(target),
+      element_(code == '=' ? dynamic_cast<IndexNode*>(target) : nullptr),
+      code_(code),
+      atOperator_(atOperator),
+      value_(value),
+      site_(site) {
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
 }
 
 inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
-  t = target_->eval(cell);
-  if (earlyEnd) return false;
+  if (element_) {
+    // A plain `=` stores without the element's value before, but makes the
+    // checks of reading it all the same.
+    element_->locate(cell);
+    checkElementRead(vars.lastVariable, vars.lastIndex);
+    t = vars.lastVariable->type;
+  } else {
+    t = target_.eval(cell);
+    if (earlyEnd) return false;
+  }
   at(atOperator_);
   o.target = vars.lastVariable;
   o.index = vars.lastIndex;
   if (!o.target) raiseError(ERR_SYNTAX);
-  o.type = value_->eval(o.value);
+  o.type = value_.eval(o.value);
   at(siteOr(site_));
   return true;
 }

@@ -85,7 +85,10 @@ class CompiledExpression : public CompiledNode {
 class ConstantNode final : public ExprNode {
  public:
   ConstantNode(TypeCode type, ValueCell value);
-  TypeCode eval(ValueCell& cell) override;
+  TypeCode eval(ValueCell& cell) override {
+    cell = value_;
+    return type_;
+  }
   TypeCode type() const { return type_; }
   const ValueCell& value() const { return value_; }
 
@@ -104,7 +107,16 @@ class EmptyNode final : public ExprNode {
 class GlobalNode final : public ExprNode {
  public:
   GlobalNode(ValueDescriptor* d, Site site);
-  TypeCode eval(ValueCell& cell) override;
+  TypeCode eval(ValueCell& cell) override {
+    at(site_);
+    vars.lastVariable = d_;
+    vars.lastIndex = 0;
+    if (intCell_) {
+      cell = intCell(d_->cell.i);
+      return TYPE_INT;
+    }
+    return loadElement(cell, d_, 0);
+  }
 
  private:
   ValueDescriptor* d_;
@@ -115,7 +127,16 @@ class GlobalNode final : public ExprNode {
 class LocalNode final : public ExprNode {
  public:
   LocalNode(int32_t name, Site site);
-  TypeCode eval(ValueCell& cell) override;
+  TypeCode eval(ValueCell& cell) override {
+    at(site_);
+    // The local found last, its type and its storage stay while the local
+    // list is unchanged.
+    if (version_ != vars.locals.version() || !intCell_) return evalFound(cell);
+    vars.lastVariable = found_;
+    vars.lastIndex = 0;
+    cell = intCell(found_->cell.i);
+    return TYPE_INT;
+  }
 
  private:
   [[gnu::noinline]] ValueDescriptor* find();
@@ -128,6 +149,33 @@ class LocalNode final : public ExprNode {
   bool intCell_ = false;  // it is an int in its own cell, read at once
 };
 
+// An operand of another node.  Constants and variables, the commonest
+// operands, are evaluated without a virtual call.
+class Operand {
+ public:
+  Operand(ExprNode* node);  // NOLINT(google-explicit-constructor): stands for the node
+
+  [[gnu::always_inline]] TypeCode eval(ValueCell& cell) const {
+    switch (kind_) {
+      case CONSTANT:
+        return static_cast<ConstantNode*>(node_)->eval(cell);
+      case GLOBAL:
+        return static_cast<GlobalNode*>(node_)->eval(cell);
+      case LOCAL:
+        return static_cast<LocalNode*>(node_)->eval(cell);
+      default:
+        return node_->eval(cell);
+    }
+  }
+  ExprNode* operator->() const { return node_; }
+  ExprNode* node() const { return node_; }
+
+ private:
+  enum Kind : uint8_t { OTHER, CONSTANT, GLOBAL, LOCAL };
+  ExprNode* node_;
+  Kind kind_;
+};
+
 // `x++`, `x--`.
 class PostfixStepNode final : public ExprNode {
  public:
@@ -136,14 +184,14 @@ class PostfixStepNode final : public ExprNode {
   TypeCode evalForEffect(ValueCell& cell) override;
 
  private:
-  ExprNode* variable_;
+  Operand variable_;
   int32_t delta_;
   Site site_;
 };
 
 // One index of `x[i]` or `x[i][j]`: a whole expression closed by `]`.
 struct IndexPart {
-  ExprNode* expr;
+  Operand expr;
   Site closeAt;     // the `]` put back
   Site closeAfter;  // the `]` read
 };
@@ -153,9 +201,12 @@ class IndexNode final : public ExprNode {
   IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
             Site lookahead);
   TypeCode eval(ValueCell& cell) override;
+  // Finds the element with every check that reading it makes: lastVariable
+  // and lastIndex designate it.
+  void locate(ValueCell& cell);
 
  private:
-  ExprNode* variable_;
+  Operand variable_;
   Site bracket_;
   IndexPart first_;
   IndexPart second_;
@@ -165,7 +216,7 @@ class IndexNode final : public ExprNode {
 
 // An argument of a call: a whole expression closed by `,` or `)`.
 struct ArgumentPart {
-  ExprNode* expr;
+  Operand expr;
   Site closeAt;  // the closing token put back
 };
 
@@ -230,7 +281,7 @@ class PrefixNode final : public ExprNode {
  private:
   Kind kind_;
   int parameter_;  // the cast's type, the operator, the step or the stars
-  ExprNode* operand_;
+  Operand operand_;
   Site site_;
 };
 
@@ -239,7 +290,7 @@ class PrefixNode final : public ExprNode {
 // A left-associative chain of one level: `a op b op c ...`.
 struct ChainLink {
   int op;
-  ExprNode* operand;
+  Operand operand;
   Site site;        // after the operand
   Terminator atOp;  // the operator token
 };
@@ -254,7 +305,7 @@ class ChainNode final : public ExprNode {
   TypeCode evalAdditive(ValueCell& cell);
 
   Kind kind_;
-  ExprNode* first_;
+  Operand first_;
   std::vector<ChainLink> links_;
 };
 
@@ -264,10 +315,9 @@ class RelationalNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
 
  private:
-  ExprNode* left_;
+  Operand left_;
   int op_;
-  ExprNode* right_;
-  const ConstantNode* constantRight_;  // the right operand when a constant
+  Operand right_;
   Site site_;
 };
 
@@ -289,10 +339,11 @@ class AssignNode final : public ExprNode {
   // early, and no assignment is made.
   [[gnu::always_inline]] bool operands(ValueCell& cell, TypeCode& t, Operands& o);
 
-  ExprNode* target_;
+  Operand target_;
+  IndexNode* element_;  // the target of a plain `=` into an element
   int code_;
   Site atOperator_;
-  ExprNode* value_;
+  Operand value_;
   Site site_;
 };
 

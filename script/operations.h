@@ -230,10 +230,13 @@ inline int32_t indexNumber(TypeCode t, const ValueCell& index) {
   if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
   return cellToInt(t, index);
 }
-inline TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
+inline void locateIndexed(ValueDescriptor* target, int64_t element) {
   if (element >= target->count) raiseError(ERR_INDEX_RANGE);
   vars.lastVariable = target;
   vars.lastIndex = static_cast<int32_t>(element);
+}
+inline TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
+  locateIndexed(target, element);
   return loadElement(cell, target, vars.lastIndex);
 }
 

@@ -304,6 +304,12 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
   return loadAnyElement(cell, d, index);
 }
 
+// The checks that reading element `index` makes (error 50 outside its
+// storage), without reading it.
+[[gnu::always_inline]] inline void checkElementRead(const ValueDescriptor* d, int32_t index) {
+  if (!directElement(d, index, 0)) elementAddress(d, index, false);
+}
+
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {
   if (cellType == d->type && index >= 0 && index < d->count) {
