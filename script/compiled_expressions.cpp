@@ -57,7 +57,11 @@ bool isIntCell(const ValueDescriptor* d) {
 
 }  // namespace
 
-GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site), intCell_(isIntCell(d)) {
+GlobalNode::GlobalNode(ValueDescriptor* d, Site site)
+    : d_(d),
+      site_(site),
+      intCell_(isIntCell(d)),
+      pointerCell_(d->type == TYPE_POINTER && d->ownCell && d->offset == 0) {
   isVariable = true;
   // A global keeps its type and storage for the whole run.
   nonPointer = d->type != TYPE_POINTER;
@@ -81,33 +85,23 @@ TypeCode LocalNode::evalFound(ValueCell& cell) {
 }
 
 Operand::Operand(ExprNode* node) : node_(node), kind_(OTHER) {
-  if (dynamic_cast<ConstantNode*>(node))
-    kind_ = CONSTANT;
+  if (auto* c = dynamic_cast<ConstantNode*>(node))
+    kind_ = c->type() == TYPE_INT ? INT_CONSTANT : CONSTANT;
   else if (dynamic_cast<GlobalNode*>(node))
     kind_ = GLOBAL;
   else if (dynamic_cast<LocalNode*>(node))
     kind_ = LOCAL;
+  else if (dynamic_cast<RelationalNode*>(node))
+    kind_ = RELATIONAL;
+  else if (dynamic_cast<PostfixStepNode*>(node))
+    kind_ = STEP;
+  else if (dynamic_cast<AssignNode*>(node))
+    kind_ = ASSIGN;
 }
 
 PostfixStepNode::PostfixStepNode(ExprNode* variable, int32_t delta, Site site)
     : variable_(variable), delta_(delta), site_(site) {
   nonPointer = variable->nonPointer;
-}
-
-TypeCode PostfixStepNode::eval(ValueCell& cell) {
-  TypeCode t = variable_.eval(cell);
-  at(site_);
-  return postfixStep(cell, t, delta_);
-}
-
-TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
-  TypeCode t = variable_.eval(cell);
-  at(site_);
-  // The value before matters only as the result, but a pointer's is a copy
-  // made all the same.
-  if (t == TYPE_POINTER) return postfixStep(cell, t, delta_);
-  stepVariable(cell, delta_, true);
-  return t;
 }
 
 IndexNode::IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
@@ -139,7 +133,11 @@ inline void IndexNode::locate(ValueCell& cell) {
   TypeCode t = variable_.eval(cell);
   at(bracket_);
   ValueDescriptor* target = indexTarget(t, cell);
-  int32_t i = indexValue(first_);
+  int32_t i;
+  if (first_.expr.readInt(i))
+    at(first_.closeAfter);
+  else
+    i = indexValue(first_);
   int64_t element = i;
   if (i < 0) raiseError(ERR_INDEX_RANGE);
   if (twoIndices_) {
@@ -325,24 +323,21 @@ TypeCode ChainNode::eval(ValueCell& cell) {
 }
 
 RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
-    : left_(left), op_(op), right_(right), site_(site) {
+    : left_(left),
+      op_(op),
+      right_(right),
+      site_(site),
+      ints_(left_.mayReadInt() && right_.mayReadInt()) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
-}
-
-TypeCode RelationalNode::eval(ValueCell& cell) {
-  TypeCode t = left_.eval(cell);
-  if (earlyEnd) return t;
-  ValueCell rhs;
-  TypeCode rt = right_.eval(rhs);
-  at(siteOr(site_));
-  cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
-  return TYPE_INT;
 }
 
 AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site)
     : target_(target),
       element_(code == '=' ? dynamic_cast<IndexNode*>(target) : nullptr),
+      intConstant_(Operand(value).mayReadInt() && !dynamic_cast<LocalNode*>(value)),
+      intCompound_(code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN &&
+                   dynamic_cast<LocalNode*>(target) && Operand(value).mayReadInt()),
       code_(code),
       atOperator_(atOperator),
       value_(value),
@@ -370,6 +365,50 @@ inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
   return true;
 }
 
+inline TypeCode AssignNode::storeConstantElement(ValueCell& cell) {
+  element_->locate(cell);
+  ValueDescriptor* d = vars.lastVariable;
+  int32_t index = vars.lastIndex;
+  void* p;
+  // An int element its block holds passes every check of the read and the
+  // store.
+  if (d->type == TYPE_INT && (p = directElement(d, index, 4))) {
+    int32_t v = 0;
+    value_.readInt(v);
+    at(site_);
+    std::memcpy(p, &v, 4);
+    return TYPE_INT;
+  }
+  checkElementRead(d, index);
+  at(atOperator_);
+  ValueCell value;
+  TypeCode type = value_.eval(value);
+  at(site_);
+  storeElement(d, value, type, index);
+  return d->type;
+}
+
+inline bool AssignNode::combineIntLocal(ValueCell& cell) {
+  int32_t a, b;
+  if (!target_.readInt(a)) return false;
+  ValueDescriptor* d = vars.lastVariable;
+  at(atOperator_);
+  if (!value_.readInt(b)) {
+    // As operands() goes on after the target.
+    Operands o{d, 0, {}, TYPE_INT};
+    o.type = value_.eval(o.value);
+    at(site_);
+    cell = intCell(a);
+    storeAssigned(d, 0, code_, cell, TYPE_INT, o.value, o.type);
+    return true;
+  }
+  at(site_);
+  int32_t v = integerOperation(a, b, compoundOperator(code_));
+  d->cell.i = v;
+  cell = intCell(v);
+  return true;
+}
+
 TypeCode AssignNode::eval(ValueCell& cell) {
   TypeCode t;
   Operands o;
@@ -378,6 +417,8 @@ TypeCode AssignNode::eval(ValueCell& cell) {
 }
 
 TypeCode AssignNode::evalForEffect(ValueCell& cell) {
+  if (intCompound_ && combineIntLocal(cell)) return TYPE_INT;
+  if (element_ && intConstant_) return storeConstantElement(cell);
   TypeCode t;
   Operands o;
   if (!operands(cell, t, o)) return t;

@@ -10,6 +10,7 @@
 
 #include "script/compiled_nodes.h"
 #include "script/interpreter.h"
+#include "script/operations.h"
 #include "script/values.h"
 
 namespace kurvo {
@@ -40,45 +41,6 @@ struct Terminator {
 extern const Terminator* earlyEnd;
 // The site of an operation that follows the operand just evaluated.
 inline const Site& siteOr(const Site& site) { return earlyEnd ? earlyEnd->after : site; }
-
-// A whole expression as evalExpression reads it, from its first token.
-class CompiledExpression : public CompiledNode {
- public:
-  CompiledExpression(ExprNode* root, Terminator end, bool entersLineAtEnd)
-      : root_(root), end_(end), entersLineAtEnd_(entersLineAtEnd) {}
-
-  // Evaluates; `end` tells where the expression ended.
-  TypeCode evaluate(ValueCell& cell, const Terminator*& end) {
-    return finish(root_->eval(cell), end);
-  }
-  TypeCode evaluateForEffect(ValueCell& cell, const Terminator*& end) {
-    return finish(root_->evalForEffect(cell), end);
-  }
-  // Evaluates for the token reader, which goes on with the terminator put
-  // back, as after evalExpression.
-  TypeCode evaluateForReader(ValueCell& cell);
-
-  bool mayEndEarly() const { return root_->mayEndEarly; }
-  // The terminator stands on a later line than the expression.
-  bool entersLineAtEnd() const { return entersLineAtEnd_; }
-  const Terminator& terminator() const { return end_; }
-
- private:
-  TypeCode finish(TypeCode t, const Terminator*& end) {
-    if (earlyEnd) {
-      end = earlyEnd;
-      earlyEnd = nullptr;
-      return t;
-    }
-    end = &end_;
-    if (entersLineAtEnd_) enterLaterLine();
-    return t;
-  }
-
-  ExprNode* root_;
-  Terminator end_;
-  bool entersLineAtEnd_;
-};
 
 // --- Operands ------------------------------------------------------------------
 
@@ -115,27 +77,42 @@ class GlobalNode final : public ExprNode {
       cell = intCell(d_->cell.i);
       return TYPE_INT;
     }
+    if (pointerCell_) {
+      cell = ValueCell{};
+      cell.target = d_->cell.target;
+      cell.carriedSize = d_->size;
+      return TYPE_POINTER;
+    }
     return loadElement(cell, d_, 0);
   }
 
  private:
   ValueDescriptor* d_;
   Site site_;
-  bool intCell_;  // an int in its own cell, read at once
+  bool intCell_;      // an int in its own cell, read at once
+  bool pointerCell_;  // a pointer (an array) in its own cell, read at once
 };
 
 class LocalNode final : public ExprNode {
  public:
   LocalNode(int32_t name, Site site);
   TypeCode eval(ValueCell& cell) override {
+    int32_t v;
+    if (!readInt(v)) return evalFound(cell);
+    cell = intCell(v);
+    return TYPE_INT;
+  }
+  // Reads it as eval does where it is an int read at once; false, with
+  // nothing read, otherwise.
+  [[gnu::always_inline]] bool readInt(int32_t& v) {
     at(site_);
     // The local found last, its type and its storage stay while the local
     // list is unchanged.
-    if (version_ != vars.locals.version() || !intCell_) return evalFound(cell);
+    if (version_ != vars.locals.version() || !intCell_) return false;
     vars.lastVariable = found_;
     vars.lastIndex = 0;
-    cell = intCell(found_->cell.i);
-    return TYPE_INT;
+    v = found_->cell.i;
+    return true;
   }
 
  private:
@@ -155,23 +132,18 @@ class Operand {
  public:
   Operand(ExprNode* node);  // NOLINT(google-explicit-constructor): stands for the node
 
-  [[gnu::always_inline]] TypeCode eval(ValueCell& cell) const {
-    switch (kind_) {
-      case CONSTANT:
-        return static_cast<ConstantNode*>(node_)->eval(cell);
-      case GLOBAL:
-        return static_cast<GlobalNode*>(node_)->eval(cell);
-      case LOCAL:
-        return static_cast<LocalNode*>(node_)->eval(cell);
-      default:
-        return node_->eval(cell);
-    }
-  }
+  [[gnu::always_inline]] TypeCode eval(ValueCell& cell) const;
+  [[gnu::always_inline]] TypeCode evalForEffect(ValueCell& cell) const;
+  // Reads an int constant or an int local as eval does; false, with nothing
+  // read, for anything else.
+  [[gnu::always_inline]] bool readInt(int32_t& v) const;
+  // It may be read by readInt.
+  bool mayReadInt() const { return kind_ == INT_CONSTANT || kind_ == LOCAL; }
   ExprNode* operator->() const { return node_; }
   ExprNode* node() const { return node_; }
 
  private:
-  enum Kind : uint8_t { OTHER, CONSTANT, GLOBAL, LOCAL };
+  enum Kind : uint8_t { OTHER, CONSTANT, INT_CONSTANT, GLOBAL, LOCAL, RELATIONAL, STEP, ASSIGN };
   ExprNode* node_;
   Kind kind_;
 };
@@ -319,6 +291,7 @@ class RelationalNode final : public ExprNode {
   int op_;
   Operand right_;
   Site site_;
+  bool ints_;  // both operands may be ints read at once
 };
 
 class AssignNode final : public ExprNode {
@@ -338,13 +311,128 @@ class AssignNode final : public ExprNode {
   // Evaluates both sides; false when the left side ended the expression
   // early, and no assignment is made.
   [[gnu::always_inline]] bool operands(ValueCell& cell, TypeCode& t, Operands& o);
+  // An int constant stored into an element, read at once where the element
+  // is an int.
+  [[gnu::always_inline]] TypeCode storeConstantElement(ValueCell& cell);
+  // An int local combined with an int, done at once and true where the
+  // target is read at once.
+  [[gnu::always_inline]] bool combineIntLocal(ValueCell& cell);
 
   Operand target_;
   IndexNode* element_;  // the target of a plain `=` into an element
+  bool intConstant_;    // the value is an int constant
+  bool intCompound_;    // a compound int operation of a local and a local or constant
   int code_;
   Site atOperator_;
   Operand value_;
   Site site_;
 };
+
+// A whole expression as evalExpression reads it, from its first token.
+class CompiledExpression : public CompiledNode {
+ public:
+  CompiledExpression(ExprNode* root, Terminator end, bool entersLineAtEnd)
+      : root_(root), end_(end), entersLineAtEnd_(entersLineAtEnd) {}
+
+  // Evaluates; `end` tells where the expression ended.
+  TypeCode evaluate(ValueCell& cell, const Terminator*& end);
+  TypeCode evaluateForEffect(ValueCell& cell, const Terminator*& end);
+  // Evaluates for the token reader, which goes on with the terminator put
+  // back, as after evalExpression.
+  TypeCode evaluateForReader(ValueCell& cell);
+
+  bool mayEndEarly() const { return root_->mayEndEarly; }
+  // The terminator stands on a later line than the expression.
+  bool entersLineAtEnd() const { return entersLineAtEnd_; }
+  const Terminator& terminator() const { return end_; }
+
+ private:
+  TypeCode finish(TypeCode t, const Terminator*& end) {
+    if (earlyEnd) {
+      end = earlyEnd;
+      earlyEnd = nullptr;
+      return t;
+    }
+    end = &end_;
+    if (entersLineAtEnd_) enterLaterLine();
+    return t;
+  }
+
+  Operand root_;
+  Terminator end_;
+  bool entersLineAtEnd_;
+};
+
+// --- Inline evaluation -------------------------------------------------------------
+
+inline TypeCode Operand::eval(ValueCell& cell) const {
+  switch (kind_) {
+    case CONSTANT:
+    case INT_CONSTANT:
+      return static_cast<ConstantNode*>(node_)->eval(cell);
+    case GLOBAL:
+      return static_cast<GlobalNode*>(node_)->eval(cell);
+    case LOCAL:
+      return static_cast<LocalNode*>(node_)->eval(cell);
+    case RELATIONAL:
+      return static_cast<RelationalNode*>(node_)->eval(cell);
+    default:
+      return node_->eval(cell);
+  }
+}
+
+inline bool Operand::readInt(int32_t& v) const {
+  if (kind_ == INT_CONSTANT) {
+    v = static_cast<ConstantNode*>(node_)->value().i;
+    return true;
+  }
+  return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readInt(v);
+}
+
+inline TypeCode Operand::evalForEffect(ValueCell& cell) const {
+  // Steps and assignments are the statements of loops.
+  if (kind_ == STEP) return static_cast<PostfixStepNode*>(node_)->evalForEffect(cell);
+  if (kind_ == ASSIGN) return static_cast<AssignNode*>(node_)->evalForEffect(cell);
+  return node_->evalForEffect(cell);
+}
+
+inline TypeCode CompiledExpression::evaluate(ValueCell& cell, const Terminator*& end) {
+  return finish(root_.eval(cell), end);
+}
+inline TypeCode CompiledExpression::evaluateForEffect(ValueCell& cell, const Terminator*& end) {
+  return finish(root_.evalForEffect(cell), end);
+}
+
+inline TypeCode PostfixStepNode::eval(ValueCell& cell) {
+  TypeCode t = variable_.eval(cell);
+  at(site_);
+  return postfixStep(cell, t, delta_);
+}
+
+inline TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
+  TypeCode t = variable_.eval(cell);
+  at(site_);
+  // The value before matters only as the result, but a pointer's is a copy
+  // made all the same.
+  if (t == TYPE_POINTER) return postfixStep(cell, t, delta_);
+  stepVariable(cell, delta_, true);
+  return t;
+}
+
+inline TypeCode RelationalNode::eval(ValueCell& cell) {
+  int32_t a, b;
+  if (ints_ && left_.readInt(a) && right_.readInt(b)) {
+    at(site_);
+    cell = intCell(compare(a, b, op_));
+    return TYPE_INT;
+  }
+  TypeCode t = left_.eval(cell);
+  if (earlyEnd) return t;
+  ValueCell rhs;
+  TypeCode rt = right_.eval(rhs);
+  at(siteOr(site_));
+  cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
+  return TYPE_INT;
+}
 
 }  // namespace kurvo

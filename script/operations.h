@@ -173,8 +173,9 @@ void compoundStore(ValueDescriptor* target, int32_t index, int code, ValueCell& 
     storeElement(target, rhs, rt, index);
   } else if (t == rt && t == TYPE_INT && code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN) {
     // Integers combine without conversion.
-    cell.i = integerOperation(cell.i, rhs.i, compoundOperator(code));
-    storeElement(target, cell, t, index);
+    int32_t v = integerOperation(cell.i, rhs.i, compoundOperator(code));
+    cell.i = v;
+    storeIntElement(target, v, index);
   } else {
     compoundStore(target, index, code, cell, t, rhs, rt);
   }

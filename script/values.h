@@ -310,18 +310,24 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
   if (!directElement(d, index, 0)) elementAddress(d, index, false);
 }
 
+// An int stored as storeElement stores an int cell.
+[[gnu::always_inline]] inline void storeIntElement(ValueDescriptor* d, int32_t v, int32_t index) {
+  void* p;
+  if (d->type == TYPE_INT && index >= 0 && index < d->count && (p = directElement(d, index, 4))) {
+    std::memcpy(p, &v, 4);
+    return;
+  }
+  storeAnyElement(d, intCell(v), TYPE_INT, index);
+}
+
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {
-  if (cellType == d->type && index >= 0 && index < d->count) {
-    void* p;
-    if (cellType == TYPE_INT && (p = directElement(d, index, 4))) {
-      std::memcpy(p, &cell.i, 4);
-      return;
-    }
-    if (cellType == TYPE_DOUBLE && (p = directElement(d, index, 8))) {
-      std::memcpy(p, &cell.d, 8);
-      return;
-    }
+  if (cellType == TYPE_INT) return storeIntElement(d, cell.i, index);
+  void* p;
+  if (cellType == TYPE_DOUBLE && d->type == TYPE_DOUBLE && index >= 0 && index < d->count &&
+      (p = directElement(d, index, 8))) {
+    std::memcpy(p, &cell.d, 8);
+    return;
   }
   storeAnyElement(d, cell, cellType, index);
 }
