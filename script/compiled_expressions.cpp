@@ -69,19 +69,17 @@ GlobalNode::GlobalNode(ValueDescriptor* d, Site site)
 
 LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVariable = true; }
 
-ValueDescriptor* LocalNode::find() {
+void LocalNode::find() {
   found_ = findLocal(name_);
   if (!found_) raiseError(ERR_NOT_VARIABLE);
   version_ = vars.locals.version();
   intCell_ = isIntCell(found_);
-  return found_;
 }
 
-TypeCode LocalNode::evalFound(ValueCell& cell) {
-  ValueDescriptor* d = version_ == vars.locals.version() ? found_ : find();
-  vars.lastVariable = d;
+TypeCode LocalNode::load(ValueCell& cell) {
+  vars.lastVariable = found_;
   vars.lastIndex = 0;
-  return loadElement(cell, d, 0);
+  return loadElement(cell, found_, 0);
 }
 
 Operand::Operand(ExprNode* node) : node_(node), kind_(OTHER) {
@@ -277,7 +275,7 @@ TypeCode PrefixNode::eval(ValueCell& cell) {
 // --- Binary levels -----------------------------------------------------------------
 
 ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
-    : kind_(kind), first_(first), links_(std::move(links)) {
+    : kind_(kind), first_(first), links_(std::move(links)), ints_(first_.mayReadInt()) {
   nonPointer = true;
   if (kind == ADDITIVE) {
     // Pointer arithmetic at any operator but the last ends the chain early.
@@ -292,9 +290,26 @@ ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
   }
 }
 
+inline size_t ChainNode::first(ValueCell& cell, TypeCode& t) {
+  int32_t v, w;
+  if (!ints_ || !first_.readInt(v)) {
+    t = first_.eval(cell);
+    return 0;
+  }
+  // Int operands combine as the operations of each level combine ints.
+  size_t k = 0;
+  for (; k < links_.size() && links_[k].operand.readInt(w); ++k) {
+    at(links_[k].site);
+    v = integerOperation(v, w, links_[k].op);
+  }
+  cell = intCell(v);
+  t = TYPE_INT;
+  return k;
+}
+
 TypeCode ChainNode::evalAdditive(ValueCell& cell) {
-  TypeCode t = first_.eval(cell);
-  for (size_t k = 0; k < links_.size(); ++k) {
+  TypeCode t;
+  for (size_t k = first(cell, t); k < links_.size(); ++k) {
     const ChainLink& link = links_[k];
     ValueCell rhs;
     TypeCode rt = link.operand.eval(rhs);
@@ -311,8 +326,9 @@ TypeCode ChainNode::evalAdditive(ValueCell& cell) {
 
 TypeCode ChainNode::eval(ValueCell& cell) {
   if (kind_ == ADDITIVE) return evalAdditive(cell);
-  TypeCode t = first_.eval(cell);
-  for (const ChainLink& link : links_) {
+  TypeCode t;
+  for (size_t k = first(cell, t); k < links_.size(); ++k) {
+    const ChainLink& link = links_[k];
     if (earlyEnd) return t;
     ValueCell rhs;
     TypeCode rt = link.operand.eval(rhs);

@@ -98,17 +98,18 @@ class LocalNode final : public ExprNode {
   LocalNode(int32_t name, Site site);
   TypeCode eval(ValueCell& cell) override {
     int32_t v;
-    if (!readInt(v)) return evalFound(cell);
+    if (!readInt(v)) return load(cell);
     cell = intCell(v);
     return TYPE_INT;
   }
   // Reads it as eval does where it is an int read at once; false, with
-  // nothing read, otherwise.
+  // nothing but the search done, otherwise.
   [[gnu::always_inline]] bool readInt(int32_t& v) {
     at(site_);
     // The local found last, its type and its storage stay while the local
     // list is unchanged.
-    if (version_ != vars.locals.version() || !intCell_) return false;
+    if (version_ != vars.locals.version()) find();
+    if (!intCell_) return false;
     vars.lastVariable = found_;
     vars.lastIndex = 0;
     v = found_->cell.i;
@@ -116,8 +117,9 @@ class LocalNode final : public ExprNode {
   }
 
  private:
-  [[gnu::noinline]] ValueDescriptor* find();
-  [[gnu::noinline]] TypeCode evalFound(ValueCell& cell);
+  [[gnu::noinline]] void find();
+  // Reads the local found.
+  [[gnu::noinline]] TypeCode load(ValueCell& cell);
 
   int32_t name_;
   Site site_;
@@ -275,10 +277,14 @@ class ChainNode final : public ExprNode {
 
  private:
   TypeCode evalAdditive(ValueCell& cell);
+  // Evaluates the first operand, and the links after it that take no more
+  // than ints read at once; returns the links done.
+  [[gnu::always_inline]] size_t first(ValueCell& cell, TypeCode& t);
 
   Kind kind_;
   Operand first_;
   std::vector<ChainLink> links_;
+  bool ints_;  // the first operand may be an int read at once
 };
 
 class RelationalNode final : public ExprNode {

@@ -441,6 +441,12 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
       "k = 3; j = 2; k += j; 6 = 1; r = r * 100 + k * 10 + j;",
       "k = 5; k += 1; 3 = 1; r = r + k;",
       "for (k = 0; k < 3; k++) { j = k; j += k; j *= j; r = r + j; }",
+      // Chains of int locals and constants, and chains that leave them.
+      "for (k = 0; k < 4; k++)"
+      " r = r * 3 + k * j - k % 3 + (k << 2) - (j >> 1) + (k & j) + (k | 1) + (k ^ j);",
+      "k = 5; r = r + k - 1 + e; r = r + k * e + 2 - k; r = r + c * k + k * c - k / c;",
+      "k = -2147483647 - 1; j = -1; r = k / j + k % j; r = r + k * j + (k && j) + (k || 0);",
+      "k = 3; p = a; p = p + k; *p = 6; r = r + a[3] + k + twice(k) * k;",
   };
   const char* errors[] = {
       "k = 4 + t; r = a[k];",
@@ -456,6 +462,8 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
       "k = 6; j = 1 - t; k /= j;",
       "k = 6; j = 1 - t; k %= j;",
       "k = 6; j = 1 - t; r = a[k / (j + 1) + 3];",
+      "k = 6; j = 1 - t; r = k * 2 / j;",
+      "k = 6; j = 1 - t; r = 1 + k % j;",
   };
   auto scripts = [&](const auto& list) {
     std::vector<Script> result;
