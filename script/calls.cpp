@@ -157,13 +157,9 @@ struct Activation {
 }  // namespace
 
 void pushArgument(TypeCode t, ValueCell cell) {
-  ValueDescriptor d = scalarDescriptor(t, 0);
-  if (t == TYPE_POINTER) {
-    d.cell.target = keepPointer(cell.target);
-  } else {
-    std::memcpy(&d.cell, &cell, sizeof d.cell);
-  }
-  vars.locals.push(0, d);
+  if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+  ValueDescriptor& d = vars.locals.push(0, scalarDescriptor(t, 0)).value;
+  std::memcpy(&d.cell, &cell, sizeof d.cell);
 }
 
 void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {

@@ -128,9 +128,16 @@ namespace {
 }  // namespace
 
 inline void IndexNode::locate(ValueCell& cell) {
-  TypeCode t = variable_.eval(cell);
-  at(bracket_);
-  ValueDescriptor* target = indexTarget(t, cell);
+  ValueDescriptor* target;
+  if (variable_.readPointer(target)) {
+    // The cell is left as it was: what it would hold is not used.
+    at(bracket_);
+    if (!target) raiseError(ERR_NULL_POINTER);
+  } else {
+    TypeCode t = variable_.eval(cell);
+    at(bracket_);
+    target = indexTarget(t, cell);
+  }
   int32_t i;
   if (first_.expr.readInt(i))
     at(first_.closeAfter);

@@ -85,6 +85,16 @@ class GlobalNode final : public ExprNode {
     }
     return loadElement(cell, d_, 0);
   }
+  // Reads it as eval does where it is a pointer read at once; false, with
+  // nothing read, otherwise.
+  [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) {
+    if (!pointerCell_) return false;
+    at(site_);
+    vars.lastVariable = d_;
+    vars.lastIndex = 0;
+    target = d_->cell.target;
+    return true;
+  }
 
  private:
   ValueDescriptor* d_;
@@ -139,6 +149,10 @@ class Operand {
   // Reads an int constant or an int local as eval does; false, with nothing
   // read, for anything else.
   [[gnu::always_inline]] bool readInt(int32_t& v) const;
+  // The same for a global pointer (an array).
+  [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) const {
+    return kind_ == GLOBAL && static_cast<GlobalNode*>(node_)->readPointer(target);
+  }
   // It may be read by readInt.
   bool mayReadInt() const { return kind_ == INT_CONSTANT || kind_ == LOCAL; }
   ExprNode* operator->() const { return node_; }
