@@ -158,7 +158,8 @@ struct Activation {
 
 void pushArgument(TypeCode t, ValueCell cell) {
   if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
-  ValueDescriptor& d = vars.locals.push(0, scalarDescriptor(t, 0)).value;
+  ValueDescriptor& d = vars.locals.push(0).value;
+  makeScalar(d, t, 0);
   std::memcpy(&d.cell, &cell, sizeof d.cell);
 }
 

@@ -172,7 +172,19 @@ struct Entry {
 // The entries live in chunks that never move.
 class EntryList {
  public:
-  Entry& push(int32_t name, const ValueDescriptor& d);
+  Entry& push(int32_t name, const ValueDescriptor& d) {
+    Entry& e = push(name);
+    e.value = d;
+    return e;
+  }
+  // The same with the value left for the caller to set.
+  Entry& push(int32_t name) {
+    if (top_ == chunks_.size() * kChunkSize) addChunk();
+    Entry& e = at(top_++);
+    ++version_;
+    e.name = name;
+    return e;
+  }
   size_t top() const { return top_; }
   Entry& at(size_t i) { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
   // Pops back to `top`, releasing the storage of the popped entries.
@@ -186,6 +198,8 @@ class EntryList {
   void touch() { ++version_; }
 
  private:
+  void addChunk();
+
   static constexpr size_t kChunkShift = 8;
   static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
 
@@ -229,8 +243,32 @@ struct VariableState {
 extern VariableState vars;
 
 // Fresh storage helpers.
-ValueDescriptor scalarDescriptor(TypeCode type, int32_t name);
-ValueDescriptor* findLocal(int32_t hash);
+// A scalar in its own cell, holding zero; made in place where it is to be
+// kept, since copying a descriptor just built stalls on its stores.
+inline void makeScalar(ValueDescriptor& d, TypeCode type, int32_t name) {
+  std::memset(&d, 0, sizeof d);
+  d.name = name;
+  d.type = type;
+  d.count = 1;
+  d.size = elementSize(type);
+  d.columns = 1;
+  d.ownCell = true;
+}
+inline ValueDescriptor scalarDescriptor(TypeCode type, int32_t name) {
+  ValueDescriptor d;
+  makeScalar(d, type, name);
+  return d;
+}
+// The innermost local of the running function with that name.
+inline ValueDescriptor* findLocal(int32_t hash) {
+  if (!vars.currentFunction) return nullptr;
+  size_t base = vars.currentFunction->frameBase;
+  for (size_t i = vars.locals.top(); i > base; --i) {
+    Entry& e = vars.locals.at(i - 1);
+    if (e.name == hash) return &e.value;
+  }
+  return nullptr;
+}
 ValueDescriptor* findVariable(int kind, int32_t hash);
 
 // The conversion between two different types.
