@@ -95,9 +95,18 @@ struct ValueCell {
 };
 
 inline ValueCell intCell(int32_t v) {
-  ValueCell c{};
-  c.i = v;
+  // The union is written whole, as one store: a cell read back soon after
+  // is then read from that store, not stalled on the parts of it.
+  ValueCell c;
+  uint64_t bits = static_cast<uint32_t>(v);
+  std::memcpy(&c, &bits, sizeof bits);
+  c.carriedSize = 0;
   return c;
+}
+// Copies a cell by its parts, which loads each from the store that made it.
+inline void copyCell(ValueCell& to, const ValueCell& from) {
+  std::memcpy(&to, &from, 8);
+  to.carriedSize = from.carriedSize;
 }
 
 // --- Symbol tables --------------------------------------------------------
