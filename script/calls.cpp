@@ -156,11 +156,14 @@ struct Activation {
 
 }  // namespace
 
-void pushArgument(TypeCode t, ValueCell cell) {
-  if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+void pushArgument(TypeCode t, const ValueCell& cell) {
+  ValueDescriptor* target = t == TYPE_POINTER ? keepPointer(cell.target) : nullptr;
   ValueDescriptor& d = vars.locals.push(0).value;
   makeScalar(d, t, 0);
-  std::memcpy(&d.cell, &cell, sizeof d.cell);
+  if (t == TYPE_POINTER)
+    d.cell.target = target;
+  else
+    std::memcpy(&d.cell, &cell, sizeof d.cell);
 }
 
 void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {

@@ -11,7 +11,7 @@
 namespace kurvo {
 
 // Pushes one argument as an unnamed local.
-void pushArgument(TypeCode t, ValueCell cell);
+void pushArgument(TypeCode t, const ValueCell& cell);
 
 // Runs `f` with the arguments that stand on the local list above
 // `frameBase`; the reader stands after the call's `)` and is put back there.

@@ -157,7 +157,9 @@ int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, 
 
 // Value of a cell as a condition or index.
 int32_t otherCellToInt(TypeCode type, ValueCell cell);
-inline int32_t cellToInt(TypeCode type, ValueCell cell) {
+// (By reference: a cell copied whole soon after it was made stalls on its
+// stores.)
+inline int32_t cellToInt(TypeCode type, const ValueCell& cell) {
   return type == TYPE_INT ? cell.i : otherCellToInt(type, cell);
 }
 
