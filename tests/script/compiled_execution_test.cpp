@@ -430,6 +430,7 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
       "for (k = 0; k < 3; k++) v[k] = 2; d = v[0] + v[2]; k = 1; v[k] = 5; d = d + v[k];",
       "k = 1; text[k] = 66; r = text[1]; text[k] = 2.5; r = r * 10 + text[k];",
       "k = 2; a[k] = 2.5; r = a[k]; g = a; g[k] = 9; r = r * 10 + a[2];",
+      "g = a + 1; k = 3; g[k] = 7; r = r + a[4] + g[k]; g = v; k = 1; g[k] = 3; d = v[1];",
       "p = a + 2; k = 1; p[k] = 4; r = a[3]; p = &j; k = 0; p[k] = 8; r = r * 10 + j;",
       // A plain store leaves the element as the last variable read.
       "k = 3 - t; a[k] = 5; 9 = 4; r = r * 100 + a[3] * 10 + a[2];",
@@ -459,6 +460,8 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
       "p = a; if (t) p = 0; k = 0; p[k] = 1;",
       "p = a; if (t) g = 0; else g = a; k = 0; g[k] = 1;",
       "p = malloc(8); if (t) free(p); k = 0; r = p[k]; p[k] = 2;",
+      "g = a + (1 + t); k = 3; g[k] = 7;",
+      "g = a + (1 + t); k = 3; r = g[k];",
       "k = 6; j = 1 - t; k /= j;",
       "k = 6; j = 1 - t; k %= j;",
       "k = 6; j = 1 - t; r = a[k / (j + 1) + 3];",
