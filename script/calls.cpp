@@ -166,12 +166,11 @@ void pushArgument(TypeCode t, const ValueCell& cell) {
     std::memcpy(&d.cell, &cell, sizeof d.cell);
 }
 
-void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {
+void convertParameter(ValueDescriptor& arg, bool, TypeCode type, bool pointer) {
   if (pointer) {
     if (arg.type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
     return;
   }
-  if (!typed || arg.type == type) return;
   if (arg.type == TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
   ValueCell cell{};
   std::memcpy(&cell, &arg.cell, sizeof arg.cell);
