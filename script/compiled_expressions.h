@@ -146,6 +146,8 @@ class Operand {
 
   [[gnu::always_inline]] TypeCode eval(ValueCell& cell) const;
   [[gnu::always_inline]] TypeCode evalForEffect(ValueCell& cell) const;
+  // eval for the root of an expression.
+  [[gnu::always_inline]] TypeCode evalWhole(ValueCell& cell) const;
   // Reads an int constant or an int local as eval does; false, with nothing
   // read, for anything else.
   [[gnu::always_inline]] bool readInt(int32_t& v) const;
@@ -394,11 +396,15 @@ inline TypeCode Operand::eval(ValueCell& cell) const {
       return static_cast<GlobalNode*>(node_)->eval(cell);
     case LOCAL:
       return static_cast<LocalNode*>(node_)->eval(cell);
-    case RELATIONAL:
-      return static_cast<RelationalNode*>(node_)->eval(cell);
     default:
       return node_->eval(cell);
   }
+}
+
+inline TypeCode Operand::evalWhole(ValueCell& cell) const {
+  // Relations are the conditions of loops.
+  if (kind_ == RELATIONAL) return static_cast<RelationalNode*>(node_)->eval(cell);
+  return eval(cell);
 }
 
 inline bool Operand::readInt(int32_t& v) const {
@@ -417,7 +423,7 @@ inline TypeCode Operand::evalForEffect(ValueCell& cell) const {
 }
 
 inline TypeCode CompiledExpression::evaluate(ValueCell& cell, const Terminator*& end) {
-  return finish(root_.eval(cell), end);
+  return finish(root_.evalWhole(cell), end);
 }
 inline TypeCode CompiledExpression::evaluateForEffect(ValueCell& cell, const Terminator*& end) {
   return finish(root_.evalForEffect(cell), end);
