@@ -225,8 +225,7 @@ TypeCode MathNode::eval(ValueCell& cell) {
     at(afterClose_);
     result = binary_(x, y);
   }
-  cell = ValueCell{};
-  cell.d = result;
+  cell = doubleCell(result);
   return TYPE_DOUBLE;
 }
 

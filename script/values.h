@@ -103,6 +103,12 @@ inline ValueCell intCell(int32_t v) {
   c.carriedSize = 0;
   return c;
 }
+inline ValueCell doubleCell(double v) {
+  ValueCell c;
+  c.d = v;
+  c.carriedSize = 0;
+  return c;
+}
 // Copies a cell by its parts, which loads each from the store that made it.
 inline void copyCell(ValueCell& to, const ValueCell& from) {
   std::memcpy(&to, &from, 8);
@@ -329,16 +335,20 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
                                                    int32_t index) {
   void* p;
   switch (d->type) {
-    case TYPE_INT:
+    case TYPE_INT: {
       if (!(p = directElement(d, index, 4))) break;
-      cell = ValueCell{};
-      std::memcpy(&cell.i, p, 4);
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      cell = intCell(v);
       return TYPE_INT;
-    case TYPE_DOUBLE:
+    }
+    case TYPE_DOUBLE: {
       if (!(p = directElement(d, index, 8))) break;
-      cell = ValueCell{};
-      std::memcpy(&cell.d, p, 8);
+      double v;
+      std::memcpy(&v, p, 8);
+      cell = doubleCell(v);
       return TYPE_DOUBLE;
+    }
     case TYPE_POINTER:
       if (!d->ownCell || index != 0 || d->offset != 0) break;
       cell = ValueCell{};
