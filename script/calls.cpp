@@ -156,22 +156,21 @@ struct Activation {
 
 }  // namespace
 
-void pushArgument(TypeCode t, ValueCell cell) {
-  ValueDescriptor d = scalarDescriptor(t, 0);
-  if (t == TYPE_POINTER) {
-    d.cell.target = keepPointer(cell.target);
-  } else {
+void pushArgument(TypeCode t, const ValueCell& cell) {
+  ValueDescriptor* target = t == TYPE_POINTER ? keepPointer(cell.target) : nullptr;
+  ValueDescriptor& d = vars.locals.push(0).value;
+  makeScalar(d, t, 0);
+  if (t == TYPE_POINTER)
+    d.cell.target = target;
+  else
     std::memcpy(&d.cell, &cell, sizeof d.cell);
-  }
-  vars.locals.push(0, d);
 }
 
-void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {
+void convertParameter(ValueDescriptor& arg, bool, TypeCode type, bool pointer) {
   if (pointer) {
     if (arg.type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
     return;
   }
-  if (!typed || arg.type == type) return;
   if (arg.type == TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
   ValueCell cell{};
   std::memcpy(&cell, &arg.cell, sizeof arg.cell);

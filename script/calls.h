@@ -11,7 +11,7 @@
 namespace kurvo {
 
 // Pushes one argument as an unnamed local.
-void pushArgument(TypeCode t, ValueCell cell);
+void pushArgument(TypeCode t, const ValueCell& cell);
 
 // Runs `f` with the arguments that stand on the local list above
 // `frameBase`; the reader stands after the call's `)` and is put back there.
@@ -42,6 +42,14 @@ class HeaderVisitor {
 void readFunctionHeader(HeaderVisitor& visitor);
 
 // Gives an argument the declared type of its parameter.
-void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer);
+// (What declareParameter does not pass at once: a pointer parameter, or
+// a typed one whose argument has another type.)
+void convertParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer);
+inline void declareParameter(ValueDescriptor& arg, bool typed, TypeCode type, bool pointer) {
+  // An argument of the declared type, or of any type where none is
+  // declared, stays as it is.
+  if (!pointer && (!typed || arg.type == type)) return;
+  convertParameter(arg, typed, type, pointer);
+}
 
 }  // namespace kurvo

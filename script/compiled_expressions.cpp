@@ -41,11 +41,6 @@ ConstantNode::ConstantNode(TypeCode type, ValueCell value) : type_(type), value_
   nonPointer = true;
 }
 
-TypeCode ConstantNode::eval(ValueCell& cell) {
-  cell = value_;
-  return type_;
-}
-
 EmptyNode::EmptyNode() { nonPointer = true; }
 
 TypeCode EmptyNode::eval(ValueCell& cell) {
@@ -62,70 +57,49 @@ bool isIntCell(const ValueDescriptor* d) {
 
 }  // namespace
 
-GlobalNode::GlobalNode(ValueDescriptor* d, Site site) : d_(d), site_(site), intCell_(isIntCell(d)) {
+GlobalNode::GlobalNode(ValueDescriptor* d, Site site)
+    : d_(d),
+      site_(site),
+      intCell_(isIntCell(d)),
+      pointerCell_(d->type == TYPE_POINTER && d->ownCell && d->offset == 0) {
   isVariable = true;
   // A global keeps its type and storage for the whole run.
   nonPointer = d->type != TYPE_POINTER;
 }
 
-TypeCode GlobalNode::eval(ValueCell& cell) {
-  at(site_);
-  vars.lastVariable = d_;
-  vars.lastIndex = 0;
-  if (intCell_) {
-    cell = intCell(d_->cell.i);
-    return TYPE_INT;
-  }
-  return loadElement(cell, d_, 0);
-}
-
 LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVariable = true; }
 
-ValueDescriptor* LocalNode::find() {
+void LocalNode::find() {
   found_ = findLocal(name_);
   if (!found_) raiseError(ERR_NOT_VARIABLE);
   version_ = vars.locals.version();
   intCell_ = isIntCell(found_);
-  return found_;
 }
 
-TypeCode LocalNode::eval(ValueCell& cell) {
-  at(site_);
-  // The local found last, its type and its storage stay while the local list
-  // is unchanged.
-  if (version_ != vars.locals.version() || !intCell_) return evalFound(cell);
+TypeCode LocalNode::load(ValueCell& cell) {
   vars.lastVariable = found_;
   vars.lastIndex = 0;
-  cell = intCell(found_->cell.i);
-  return TYPE_INT;
+  return loadElement(cell, found_, 0);
 }
 
-TypeCode LocalNode::evalFound(ValueCell& cell) {
-  ValueDescriptor* d = version_ == vars.locals.version() ? found_ : find();
-  vars.lastVariable = d;
-  vars.lastIndex = 0;
-  return loadElement(cell, d, 0);
+Operand::Operand(ExprNode* node) : node_(node), kind_(OTHER) {
+  if (auto* c = dynamic_cast<ConstantNode*>(node))
+    kind_ = c->type() == TYPE_INT ? INT_CONSTANT : CONSTANT;
+  else if (dynamic_cast<GlobalNode*>(node))
+    kind_ = GLOBAL;
+  else if (dynamic_cast<LocalNode*>(node))
+    kind_ = LOCAL;
+  else if (dynamic_cast<RelationalNode*>(node))
+    kind_ = RELATIONAL;
+  else if (dynamic_cast<PostfixStepNode*>(node))
+    kind_ = STEP;
+  else if (dynamic_cast<AssignNode*>(node))
+    kind_ = ASSIGN;
 }
 
 PostfixStepNode::PostfixStepNode(ExprNode* variable, int32_t delta, Site site)
     : variable_(variable), delta_(delta), site_(site) {
   nonPointer = variable->nonPointer;
-}
-
-TypeCode PostfixStepNode::eval(ValueCell& cell) {
-  TypeCode t = variable_->eval(cell);
-  at(site_);
-  return postfixStep(cell, t, delta_);
-}
-
-TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
-  TypeCode t = variable_->eval(cell);
-  at(site_);
-  // The value before matters only as the result, but a pointer's is a copy
-  // made all the same.
-  if (t == TYPE_POINTER) return postfixStep(cell, t, delta_);
-  stepVariable(cell, delta_, true);
-  return t;
 }
 
 IndexNode::IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
@@ -143,7 +117,7 @@ namespace {
 
 [[gnu::always_inline]] inline int32_t indexValue(const IndexPart& part) {
   ValueCell index;
-  TypeCode t = part.expr->eval(index);
+  TypeCode t = part.expr.eval(index);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
   int32_t i = indexNumber(t, index);
   if (earlyEnd) closerMissing(ERR_SYNTAX);
@@ -153,11 +127,22 @@ namespace {
 
 }  // namespace
 
-TypeCode IndexNode::eval(ValueCell& cell) {
-  TypeCode t = variable_->eval(cell);
-  at(bracket_);
-  ValueDescriptor* target = indexTarget(t, cell);
-  int32_t i = indexValue(first_);
+inline void IndexNode::locate(ValueCell& cell) {
+  ValueDescriptor* target;
+  if (variable_.readPointer(target)) {
+    // The cell is left as it was: what it would hold is not used.
+    at(bracket_);
+    if (!target) raiseError(ERR_NULL_POINTER);
+  } else {
+    TypeCode t = variable_.eval(cell);
+    at(bracket_);
+    target = indexTarget(t, cell);
+  }
+  int32_t i;
+  if (first_.expr.readInt(i))
+    at(first_.closeAfter);
+  else
+    i = indexValue(first_);
   int64_t element = i;
   if (i < 0) raiseError(ERR_INDEX_RANGE);
   if (twoIndices_) {
@@ -166,7 +151,12 @@ TypeCode IndexNode::eval(ValueCell& cell) {
     element = int64_t(i) * target->columns + j;
   }
   at(lookahead_);
-  return loadIndexed(cell, target, element);
+  locateIndexed(target, element);
+}
+
+TypeCode IndexNode::eval(ValueCell& cell) {
+  locate(cell);
+  return loadElement(cell, vars.lastVariable, vars.lastIndex);
 }
 
 CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen)
@@ -180,7 +170,7 @@ CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint3
 size_t CallNode::pushArguments() {
   for (const ArgumentPart& part : arguments_) {
     ValueCell cell;
-    TypeCode t = part.expr->eval(cell);
+    TypeCode t = part.expr.eval(cell);
     at(earlyEnd ? earlyEnd->at : part.closeAt);
     pushArgument(t, cell);
     if (earlyEnd) closerMissing(ERR_PARENS_EXPECTED);
@@ -216,7 +206,7 @@ MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),
 
 double MathNode::argument(const ArgumentPart& part, int error) {
   ValueCell value;
-  TypeCode t = part.expr->eval(value);
+  TypeCode t = part.expr.eval(value);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
   convertArgument(value, t, TYPE_DOUBLE);
   if (earlyEnd) closerMissing(error);
@@ -235,8 +225,7 @@ TypeCode MathNode::eval(ValueCell& cell) {
     at(afterClose_);
     result = binary_(x, y);
   }
-  cell = ValueCell{};
-  cell.d = result;
+  cell = doubleCell(result);
   return TYPE_DOUBLE;
 }
 
@@ -272,7 +261,7 @@ PrefixNode::PrefixNode(Kind kind, int parameter, ExprNode* operand, Site site)
 }
 
 TypeCode PrefixNode::eval(ValueCell& cell) {
-  TypeCode t = operand_->eval(cell);
+  TypeCode t = operand_.eval(cell);
   at(site_);
   switch (kind_) {
     case CAST:
@@ -292,7 +281,7 @@ TypeCode PrefixNode::eval(ValueCell& cell) {
 // --- Binary levels -----------------------------------------------------------------
 
 ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
-    : kind_(kind), first_(first), links_(std::move(links)) {
+    : kind_(kind), first_(first), links_(std::move(links)), ints_(first_.mayReadInt()) {
   nonPointer = true;
   if (kind == ADDITIVE) {
     // Pointer arithmetic at any operator but the last ends the chain early.
@@ -307,12 +296,29 @@ ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
   }
 }
 
+inline size_t ChainNode::first(ValueCell& cell, TypeCode& t) {
+  int32_t v, w;
+  if (!ints_ || !first_.readInt(v)) {
+    t = first_.eval(cell);
+    return 0;
+  }
+  // Int operands combine as the operations of each level combine ints.
+  size_t k = 0;
+  for (; k < links_.size() && links_[k].operand.readInt(w); ++k) {
+    at(links_[k].site);
+    v = integerOperation(v, w, links_[k].op);
+  }
+  cell = intCell(v);
+  t = TYPE_INT;
+  return k;
+}
+
 TypeCode ChainNode::evalAdditive(ValueCell& cell) {
-  TypeCode t = first_->eval(cell);
-  for (size_t k = 0; k < links_.size(); ++k) {
+  TypeCode t;
+  for (size_t k = first(cell, t); k < links_.size(); ++k) {
     const ChainLink& link = links_[k];
     ValueCell rhs;
-    TypeCode rt = link.operand->eval(rhs);
+    TypeCode rt = link.operand.eval(rhs);
     at(link.site);
     bool endsChain = false;
     t = additiveOperation(cell, t, rhs, rt, link.op, endsChain);
@@ -326,11 +332,12 @@ TypeCode ChainNode::evalAdditive(ValueCell& cell) {
 
 TypeCode ChainNode::eval(ValueCell& cell) {
   if (kind_ == ADDITIVE) return evalAdditive(cell);
-  TypeCode t = first_->eval(cell);
-  for (const ChainLink& link : links_) {
+  TypeCode t;
+  for (size_t k = first(cell, t); k < links_.size(); ++k) {
+    const ChainLink& link = links_[k];
     if (earlyEnd) return t;
     ValueCell rhs;
-    TypeCode rt = link.operand->eval(rhs);
+    TypeCode rt = link.operand.eval(rhs);
     at(siteOr(link.site));
     t = binaryOperation(cell, t, rhs, rt, link.op);
   }
@@ -341,42 +348,86 @@ RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site sit
     : left_(left),
       op_(op),
       right_(right),
-      constantRight_(dynamic_cast<const ConstantNode*>(right)),
-      site_(site) {
+      site_(site),
+      ints_(left_.mayReadInt() && right_.mayReadInt()) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
 }
 
-TypeCode RelationalNode::eval(ValueCell& cell) {
-  TypeCode t = left_->eval(cell);
-  if (earlyEnd) return t;
-  ValueCell rhs;
-  TypeCode rt;
-  if (constantRight_) {
-    rhs = constantRight_->value();
-    rt = constantRight_->type();
-  } else {
-    rt = right_->eval(rhs);
-  }
-  at(siteOr(site_));
-  cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
-  return TYPE_INT;
-}
-
 AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site)
-    : target_(target), code_(code), atOperator_(atOperator), value_(value), site_(site) {
+    : target_(target),
+      element_(code == '=' ? dynamic_cast<IndexNode*>(target) : nullptr),
+      intConstant_(Operand(value).mayReadInt() && !dynamic_cast<LocalNode*>(value)),
+      intCompound_(code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN &&
+                   dynamic_cast<LocalNode*>(target) && Operand(value).mayReadInt()),
+      code_(code),
+      atOperator_(atOperator),
+      value_(value),
+      site_(site) {
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
 }
 
 inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
-  t = target_->eval(cell);
-  if (earlyEnd) return false;
+  if (element_) {
+    // A plain `=` stores without the element's value before, but makes the
+    // checks of reading it all the same.
+    element_->locate(cell);
+    checkElementRead(vars.lastVariable, vars.lastIndex);
+    t = vars.lastVariable->type;
+  } else {
+    t = target_.eval(cell);
+    if (earlyEnd) return false;
+  }
   at(atOperator_);
   o.target = vars.lastVariable;
   o.index = vars.lastIndex;
   if (!o.target) raiseError(ERR_SYNTAX);
-  o.type = value_->eval(o.value);
+  o.type = value_.eval(o.value);
   at(siteOr(site_));
+  return true;
+}
+
+inline TypeCode AssignNode::storeConstantElement(ValueCell& cell) {
+  element_->locate(cell);
+  ValueDescriptor* d = vars.lastVariable;
+  int32_t index = vars.lastIndex;
+  void* p;
+  // An int element its block holds passes every check of the read and the
+  // store.
+  if (d->type == TYPE_INT && (p = directElement(d, index, 4))) {
+    int32_t v = 0;
+    value_.readInt(v);
+    at(site_);
+    std::memcpy(p, &v, 4);
+    return TYPE_INT;
+  }
+  checkElementRead(d, index);
+  at(atOperator_);
+  ValueCell value;
+  TypeCode type = value_.eval(value);
+  at(site_);
+  storeElement(d, value, type, index);
+  return d->type;
+}
+
+inline bool AssignNode::combineIntLocal(ValueCell& cell) {
+  int32_t a, b;
+  if (!target_.readInt(a)) return false;
+  ValueDescriptor* d = vars.lastVariable;
+  at(atOperator_);
+  if (!value_.readInt(b)) {
+    // As operands() goes on after the target.
+    Operands o{d, 0, {}, TYPE_INT};
+    o.type = value_.eval(o.value);
+    at(site_);
+    cell = intCell(a);
+    storeAssigned(d, 0, code_, cell, TYPE_INT, o.value, o.type);
+    return true;
+  }
+  at(site_);
+  int32_t v = integerOperation(a, b, compoundOperator(code_));
+  d->cell.i = v;
+  cell = intCell(v);
   return true;
 }
 
@@ -388,6 +439,8 @@ TypeCode AssignNode::eval(ValueCell& cell) {
 }
 
 TypeCode AssignNode::evalForEffect(ValueCell& cell) {
+  if (intCompound_ && combineIntLocal(cell)) return TYPE_INT;
+  if (element_ && intConstant_) return storeConstantElement(cell);
   TypeCode t;
   Operands o;
   if (!operands(cell, t, o)) return t;

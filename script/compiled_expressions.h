@@ -10,6 +10,7 @@
 
 #include "script/compiled_nodes.h"
 #include "script/interpreter.h"
+#include "script/operations.h"
 #include "script/values.h"
 
 namespace kurvo {
@@ -41,51 +42,15 @@ extern const Terminator* earlyEnd;
 // The site of an operation that follows the operand just evaluated.
 inline const Site& siteOr(const Site& site) { return earlyEnd ? earlyEnd->after : site; }
 
-// A whole expression as evalExpression reads it, from its first token.
-class CompiledExpression : public CompiledNode {
- public:
-  CompiledExpression(ExprNode* root, Terminator end, bool entersLineAtEnd)
-      : root_(root), end_(end), entersLineAtEnd_(entersLineAtEnd) {}
-
-  // Evaluates; `end` tells where the expression ended.
-  TypeCode evaluate(ValueCell& cell, const Terminator*& end) {
-    return finish(root_->eval(cell), end);
-  }
-  TypeCode evaluateForEffect(ValueCell& cell, const Terminator*& end) {
-    return finish(root_->evalForEffect(cell), end);
-  }
-  // Evaluates for the token reader, which goes on with the terminator put
-  // back, as after evalExpression.
-  TypeCode evaluateForReader(ValueCell& cell);
-
-  bool mayEndEarly() const { return root_->mayEndEarly; }
-  // The terminator stands on a later line than the expression.
-  bool entersLineAtEnd() const { return entersLineAtEnd_; }
-  const Terminator& terminator() const { return end_; }
-
- private:
-  TypeCode finish(TypeCode t, const Terminator*& end) {
-    if (earlyEnd) {
-      end = earlyEnd;
-      earlyEnd = nullptr;
-      return t;
-    }
-    end = &end_;
-    if (entersLineAtEnd_) enterLaterLine();
-    return t;
-  }
-
-  ExprNode* root_;
-  Terminator end_;
-  bool entersLineAtEnd_;
-};
-
 // --- Operands ------------------------------------------------------------------
 
 class ConstantNode final : public ExprNode {
  public:
   ConstantNode(TypeCode type, ValueCell value);
-  TypeCode eval(ValueCell& cell) override;
+  TypeCode eval(ValueCell& cell) override {
+    cell = value_;
+    return type_;
+  }
   TypeCode type() const { return type_; }
   const ValueCell& value() const { return value_; }
 
@@ -104,28 +69,101 @@ class EmptyNode final : public ExprNode {
 class GlobalNode final : public ExprNode {
  public:
   GlobalNode(ValueDescriptor* d, Site site);
-  TypeCode eval(ValueCell& cell) override;
+  TypeCode eval(ValueCell& cell) override {
+    at(site_);
+    vars.lastVariable = d_;
+    vars.lastIndex = 0;
+    if (intCell_) {
+      cell = intCell(d_->cell.i);
+      return TYPE_INT;
+    }
+    if (pointerCell_) {
+      cell = ValueCell{};
+      cell.target = d_->cell.target;
+      cell.carriedSize = d_->size;
+      return TYPE_POINTER;
+    }
+    return loadElement(cell, d_, 0);
+  }
+  // Reads it as eval does where it is a pointer read at once; false, with
+  // nothing read, otherwise.
+  [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) {
+    if (!pointerCell_) return false;
+    at(site_);
+    vars.lastVariable = d_;
+    vars.lastIndex = 0;
+    target = d_->cell.target;
+    return true;
+  }
 
  private:
   ValueDescriptor* d_;
   Site site_;
-  bool intCell_;  // an int in its own cell, read at once
+  bool intCell_;      // an int in its own cell, read at once
+  bool pointerCell_;  // a pointer (an array) in its own cell, read at once
 };
 
 class LocalNode final : public ExprNode {
  public:
   LocalNode(int32_t name, Site site);
-  TypeCode eval(ValueCell& cell) override;
+  TypeCode eval(ValueCell& cell) override {
+    int32_t v;
+    if (!readInt(v)) return load(cell);
+    cell = intCell(v);
+    return TYPE_INT;
+  }
+  // Reads it as eval does where it is an int read at once; false, with
+  // nothing but the search done, otherwise.
+  [[gnu::always_inline]] bool readInt(int32_t& v) {
+    at(site_);
+    // The local found last, its type and its storage stay while the local
+    // list is unchanged.
+    if (version_ != vars.locals.version()) find();
+    if (!intCell_) return false;
+    vars.lastVariable = found_;
+    vars.lastIndex = 0;
+    v = found_->cell.i;
+    return true;
+  }
 
  private:
-  [[gnu::noinline]] ValueDescriptor* find();
-  [[gnu::noinline]] TypeCode evalFound(ValueCell& cell);
+  [[gnu::noinline]] void find();
+  // Reads the local found.
+  [[gnu::noinline]] TypeCode load(ValueCell& cell);
 
   int32_t name_;
   Site site_;
   uint64_t version_ = 0;  // of the local list when found
   ValueDescriptor* found_ = nullptr;
   bool intCell_ = false;  // it is an int in its own cell, read at once
+};
+
+// An operand of another node.  Constants and variables, the commonest
+// operands, are evaluated without a virtual call.
+class Operand {
+ public:
+  Operand(ExprNode* node);  // NOLINT(google-explicit-constructor): stands for the node
+
+  [[gnu::always_inline]] TypeCode eval(ValueCell& cell) const;
+  [[gnu::always_inline]] TypeCode evalForEffect(ValueCell& cell) const;
+  // eval for the root of an expression.
+  [[gnu::always_inline]] TypeCode evalWhole(ValueCell& cell) const;
+  // Reads an int constant or an int local as eval does; false, with nothing
+  // read, for anything else.
+  [[gnu::always_inline]] bool readInt(int32_t& v) const;
+  // The same for a global pointer (an array).
+  [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) const {
+    return kind_ == GLOBAL && static_cast<GlobalNode*>(node_)->readPointer(target);
+  }
+  // It may be read by readInt.
+  bool mayReadInt() const { return kind_ == INT_CONSTANT || kind_ == LOCAL; }
+  ExprNode* operator->() const { return node_; }
+  ExprNode* node() const { return node_; }
+
+ private:
+  enum Kind : uint8_t { OTHER, CONSTANT, INT_CONSTANT, GLOBAL, LOCAL, RELATIONAL, STEP, ASSIGN };
+  ExprNode* node_;
+  Kind kind_;
 };
 
 // `x++`, `x--`.
@@ -136,14 +174,14 @@ class PostfixStepNode final : public ExprNode {
   TypeCode evalForEffect(ValueCell& cell) override;
 
  private:
-  ExprNode* variable_;
+  Operand variable_;
   int32_t delta_;
   Site site_;
 };
 
 // One index of `x[i]` or `x[i][j]`: a whole expression closed by `]`.
 struct IndexPart {
-  ExprNode* expr;
+  Operand expr;
   Site closeAt;     // the `]` put back
   Site closeAfter;  // the `]` read
 };
@@ -153,9 +191,12 @@ class IndexNode final : public ExprNode {
   IndexNode(ExprNode* variable, Site bracket, IndexPart first, const IndexPart* second,
             Site lookahead);
   TypeCode eval(ValueCell& cell) override;
+  // Finds the element with every check that reading it makes: lastVariable
+  // and lastIndex designate it.
+  void locate(ValueCell& cell);
 
  private:
-  ExprNode* variable_;
+  Operand variable_;
   Site bracket_;
   IndexPart first_;
   IndexPart second_;
@@ -165,7 +206,7 @@ class IndexNode final : public ExprNode {
 
 // An argument of a call: a whole expression closed by `,` or `)`.
 struct ArgumentPart {
-  ExprNode* expr;
+  Operand expr;
   Site closeAt;  // the closing token put back
 };
 
@@ -230,7 +271,7 @@ class PrefixNode final : public ExprNode {
  private:
   Kind kind_;
   int parameter_;  // the cast's type, the operator, the step or the stars
-  ExprNode* operand_;
+  Operand operand_;
   Site site_;
 };
 
@@ -239,7 +280,7 @@ class PrefixNode final : public ExprNode {
 // A left-associative chain of one level: `a op b op c ...`.
 struct ChainLink {
   int op;
-  ExprNode* operand;
+  Operand operand;
   Site site;        // after the operand
   Terminator atOp;  // the operator token
 };
@@ -252,10 +293,14 @@ class ChainNode final : public ExprNode {
 
  private:
   TypeCode evalAdditive(ValueCell& cell);
+  // Evaluates the first operand, and the links after it that take no more
+  // than ints read at once; returns the links done.
+  [[gnu::always_inline]] size_t first(ValueCell& cell, TypeCode& t);
 
   Kind kind_;
-  ExprNode* first_;
+  Operand first_;
   std::vector<ChainLink> links_;
+  bool ints_;  // the first operand may be an int read at once
 };
 
 class RelationalNode final : public ExprNode {
@@ -264,11 +309,11 @@ class RelationalNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
 
  private:
-  ExprNode* left_;
+  Operand left_;
   int op_;
-  ExprNode* right_;
-  const ConstantNode* constantRight_;  // the right operand when a constant
+  Operand right_;
   Site site_;
+  bool ints_;  // both operands may be ints read at once
 };
 
 class AssignNode final : public ExprNode {
@@ -288,12 +333,132 @@ class AssignNode final : public ExprNode {
   // Evaluates both sides; false when the left side ended the expression
   // early, and no assignment is made.
   [[gnu::always_inline]] bool operands(ValueCell& cell, TypeCode& t, Operands& o);
+  // An int constant stored into an element, read at once where the element
+  // is an int.
+  [[gnu::always_inline]] TypeCode storeConstantElement(ValueCell& cell);
+  // An int local combined with an int, done at once and true where the
+  // target is read at once.
+  [[gnu::always_inline]] bool combineIntLocal(ValueCell& cell);
 
-  ExprNode* target_;
+  Operand target_;
+  IndexNode* element_;  // the target of a plain `=` into an element
+  bool intConstant_;    // the value is an int constant
+  bool intCompound_;    // a compound int operation of a local and a local or constant
   int code_;
   Site atOperator_;
-  ExprNode* value_;
+  Operand value_;
   Site site_;
 };
+
+// A whole expression as evalExpression reads it, from its first token.
+class CompiledExpression : public CompiledNode {
+ public:
+  CompiledExpression(ExprNode* root, Terminator end, bool entersLineAtEnd)
+      : root_(root), end_(end), entersLineAtEnd_(entersLineAtEnd) {}
+
+  // Evaluates; `end` tells where the expression ended.
+  TypeCode evaluate(ValueCell& cell, const Terminator*& end);
+  TypeCode evaluateForEffect(ValueCell& cell, const Terminator*& end);
+  // Evaluates for the token reader, which goes on with the terminator put
+  // back, as after evalExpression.
+  TypeCode evaluateForReader(ValueCell& cell);
+
+  bool mayEndEarly() const { return root_->mayEndEarly; }
+  // The terminator stands on a later line than the expression.
+  bool entersLineAtEnd() const { return entersLineAtEnd_; }
+  const Terminator& terminator() const { return end_; }
+
+ private:
+  TypeCode finish(TypeCode t, const Terminator*& end) {
+    if (earlyEnd) {
+      end = earlyEnd;
+      earlyEnd = nullptr;
+      return t;
+    }
+    end = &end_;
+    if (entersLineAtEnd_) enterLaterLine();
+    return t;
+  }
+
+  Operand root_;
+  Terminator end_;
+  bool entersLineAtEnd_;
+};
+
+// --- Inline evaluation -------------------------------------------------------------
+
+inline TypeCode Operand::eval(ValueCell& cell) const {
+  switch (kind_) {
+    case CONSTANT:
+    case INT_CONSTANT:
+      return static_cast<ConstantNode*>(node_)->eval(cell);
+    case GLOBAL:
+      return static_cast<GlobalNode*>(node_)->eval(cell);
+    case LOCAL:
+      return static_cast<LocalNode*>(node_)->eval(cell);
+    default:
+      return node_->eval(cell);
+  }
+}
+
+inline TypeCode Operand::evalWhole(ValueCell& cell) const {
+  // Relations are the conditions of loops.
+  if (kind_ == RELATIONAL) return static_cast<RelationalNode*>(node_)->eval(cell);
+  return eval(cell);
+}
+
+inline bool Operand::readInt(int32_t& v) const {
+  if (kind_ == INT_CONSTANT) {
+    v = static_cast<ConstantNode*>(node_)->value().i;
+    return true;
+  }
+  return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readInt(v);
+}
+
+inline TypeCode Operand::evalForEffect(ValueCell& cell) const {
+  // Steps and assignments are the statements of loops.
+  if (kind_ == STEP) return static_cast<PostfixStepNode*>(node_)->evalForEffect(cell);
+  if (kind_ == ASSIGN) return static_cast<AssignNode*>(node_)->evalForEffect(cell);
+  return node_->evalForEffect(cell);
+}
+
+inline TypeCode CompiledExpression::evaluate(ValueCell& cell, const Terminator*& end) {
+  return finish(root_.evalWhole(cell), end);
+}
+inline TypeCode CompiledExpression::evaluateForEffect(ValueCell& cell, const Terminator*& end) {
+  return finish(root_.evalForEffect(cell), end);
+}
+
+inline TypeCode PostfixStepNode::eval(ValueCell& cell) {
+  TypeCode t = variable_.eval(cell);
+  at(site_);
+  return postfixStep(cell, t, delta_);
+}
+
+inline TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
+  TypeCode t = variable_.eval(cell);
+  at(site_);
+  // The value before matters only as the result, but a pointer's is a copy
+  // made all the same.
+  if (t == TYPE_POINTER) return postfixStep(cell, t, delta_);
+  stepVariable(cell, delta_, true);
+  return t;
+}
+
+inline TypeCode RelationalNode::eval(ValueCell& cell) {
+  int32_t a, b;
+  if (ints_ && left_.readInt(a) && right_.readInt(b)) {
+    at(site_);
+    cell = intCell(compare(a, b, op_));
+    return TYPE_INT;
+  }
+  TypeCode t = left_.eval(cell);
+  if (earlyEnd) return t;
+  ValueCell rhs;
+  TypeCode rt = right_.eval(rhs);
+  at(siteOr(site_));
+  cell = intCell(relationalOperation(cell, t, rhs, rt, op_));
+  return TYPE_INT;
+}
 
 }  // namespace kurvo

@@ -151,7 +151,10 @@ int ReturnStatement::run(int) {
     if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
     end = {stop->token, isDelimiter(stop->token, ';')};
   }
-  interp.returnValue = ReturnValue{t, cell, true};
+  ReturnValue& r = interp.returnValue;
+  r.type = t;
+  copyCell(r.cell, cell);
+  r.set = true;
   endAt(end);
   return COMPLETE_RETURN;
 }

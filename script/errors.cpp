@@ -75,19 +75,15 @@ const char* errorMessage(int code) {
 
 void raiseError(int code) { throw ScriptError(code); }
 
-namespace {
-
 std::atomic<bool> userBreak{false};
-
-}  // namespace
 
 void requestUserBreak() { userBreak = true; }
 
 void clearUserBreak() { userBreak = false; }
 
-void checkUserBreak() {
-  if (userBreak.load(std::memory_order_relaxed) && userBreak.exchange(false))
-    raiseError(ERR_USER_BREAK);
+void takeUserBreak() {
+  // Another thread may have cleared it in between: raise only once per request.
+  if (userBreak.exchange(false)) raiseError(ERR_USER_BREAK);
 }
 
 }  // namespace kurvo

@@ -2,6 +2,7 @@
 // the whole run to the runner as a C++ exception.
 #pragma once
 
+#include <atomic>
 #include <exception>
 
 namespace kurvo {
@@ -89,7 +90,12 @@ class ScriptError : public std::exception {
 // script raises "user break" at its next line or loop round.
 void requestUserBreak();
 void clearUserBreak();
-// Raises ERR_USER_BREAK when a stop was requested.
-void checkUserBreak();
+// Raises ERR_USER_BREAK when a stop was requested; loops check it every
+// round, so the common case is one relaxed load.
+extern std::atomic<bool> userBreak;
+void takeUserBreak();
+inline void checkUserBreak() {
+  if (userBreak.load(std::memory_order_relaxed)) takeUserBreak();
+}
 
 }  // namespace kurvo

@@ -143,15 +143,6 @@ void startReader(LineRecord* first) {
   clearToken();
 }
 
-SavedPosition savePosition() { return {lex.line, lex.pos, lex.backLine, lex.backPos}; }
-
-void restorePosition(const SavedPosition& p) {
-  lex.line = p.line;
-  lex.pos = p.pos;
-  lex.backLine = p.backLine;
-  lex.backPos = p.backPos;
-}
-
 void putBack() {
   lex.line = lex.backLine;
   lex.pos = lex.backPos;

@@ -157,8 +157,13 @@ inline bool atEndOfSource() {
 // Starts reading at the beginning of `first` (plain text or encoded lines).
 void startReader(LineRecord* first);
 
-SavedPosition savePosition();
-void restorePosition(const SavedPosition& p);
+inline SavedPosition savePosition() { return {lex.line, lex.pos, lex.backLine, lex.backPos}; }
+inline void restorePosition(const SavedPosition& p) {
+  lex.line = p.line;
+  lex.pos = p.pos;
+  lex.backLine = p.backLine;
+  lex.backPos = p.backPos;
+}
 
 // The source scanner over plain text.
 TokenKind scanSourceToken();

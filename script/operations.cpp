@@ -274,7 +274,7 @@ TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
 
 TypeCode callResult(ValueCell& cell, const FunctionRecord* f) {
   ReturnValue& r = interp.returnValue;
-  cell = r.cell;
+  copyCell(cell, r.cell);
   TypeCode t = r.type;
   r.set = false;
   if (f && f->returnType != t) t = convertValue(t, f->returnType, cell);

@@ -157,7 +157,9 @@ int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, 
 
 // Value of a cell as a condition or index.
 int32_t otherCellToInt(TypeCode type, ValueCell cell);
-inline int32_t cellToInt(TypeCode type, ValueCell cell) {
+// (By reference: a cell copied whole soon after it was made stalls on its
+// stores.)
+inline int32_t cellToInt(TypeCode type, const ValueCell& cell) {
   return type == TYPE_INT ? cell.i : otherCellToInt(type, cell);
 }
 
@@ -173,8 +175,9 @@ void compoundStore(ValueDescriptor* target, int32_t index, int code, ValueCell& 
     storeElement(target, rhs, rt, index);
   } else if (t == rt && t == TYPE_INT && code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN) {
     // Integers combine without conversion.
-    cell.i = integerOperation(cell.i, rhs.i, compoundOperator(code));
-    storeElement(target, cell, t, index);
+    int32_t v = integerOperation(cell.i, rhs.i, compoundOperator(code));
+    cell.i = v;
+    storeIntElement(target, v, index);
   } else {
     compoundStore(target, index, code, cell, t, rhs, rt);
   }
@@ -230,10 +233,13 @@ inline int32_t indexNumber(TypeCode t, const ValueCell& index) {
   if (!isArithmetic(t)) raiseError(ERR_TYPE_MISMATCH);
   return cellToInt(t, index);
 }
-inline TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
+inline void locateIndexed(ValueDescriptor* target, int64_t element) {
   if (element >= target->count) raiseError(ERR_INDEX_RANGE);
   vars.lastVariable = target;
   vars.lastIndex = static_cast<int32_t>(element);
+}
+inline TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
+  locateIndexed(target, element);
   return loadElement(cell, target, vars.lastIndex);
 }
 

@@ -75,19 +75,12 @@ template class SymbolTree<BuiltinRecord>;
 // ---------------------------------------------------------------------------
 // Lists
 
-Entry& EntryList::push(int32_t name, const ValueDescriptor& d) {
-  if (top_ == chunks_.size() * kChunkSize) {
-    try {
-      chunks_.push_back(std::make_unique<Entry[]>(kChunkSize));
-    } catch (const std::bad_alloc&) {
-      raiseError(ERR_OUT_OF_MEMORY);
-    }
+void EntryList::addChunk() {
+  try {
+    chunks_.push_back(std::make_unique<Entry[]>(kChunkSize));
+  } catch (const std::bad_alloc&) {
+    raiseError(ERR_OUT_OF_MEMORY);
   }
-  Entry& e = at(top_++);
-  ++version_;
-  e.name = name;
-  e.value = d;
-  return e;
 }
 
 void EntryList::popTo(size_t top) {
@@ -143,27 +136,6 @@ void Allocations::releaseAll() {
 
 // ---------------------------------------------------------------------------
 // Variables
-
-ValueDescriptor scalarDescriptor(TypeCode type, int32_t name) {
-  ValueDescriptor d{};
-  d.name = name;
-  d.type = type;
-  d.count = 1;
-  d.size = elementSize(type);
-  d.columns = 1;
-  d.ownCell = true;
-  return d;
-}
-
-ValueDescriptor* findLocal(int32_t hash) {
-  if (!vars.currentFunction) return nullptr;
-  size_t base = vars.currentFunction->frameBase;
-  for (size_t i = vars.locals.top(); i > base; --i) {
-    Entry& e = vars.locals.at(i - 1);
-    if (e.name == hash) return &e.value;
-  }
-  return nullptr;
-}
 
 ValueDescriptor* findVariable(int kind, int32_t hash) {
   if (kind == TK_LOCAL) return findLocal(hash);

@@ -95,9 +95,24 @@ struct ValueCell {
 };
 
 inline ValueCell intCell(int32_t v) {
-  ValueCell c{};
-  c.i = v;
+  // The union is written whole, as one store: a cell read back soon after
+  // is then read from that store, not stalled on the parts of it.
+  ValueCell c;
+  uint64_t bits = static_cast<uint32_t>(v);
+  std::memcpy(&c, &bits, sizeof bits);
+  c.carriedSize = 0;
   return c;
+}
+inline ValueCell doubleCell(double v) {
+  ValueCell c;
+  c.d = v;
+  c.carriedSize = 0;
+  return c;
+}
+// Copies a cell by its parts, which loads each from the store that made it.
+inline void copyCell(ValueCell& to, const ValueCell& from) {
+  std::memcpy(&to, &from, 8);
+  to.carriedSize = from.carriedSize;
 }
 
 // --- Symbol tables --------------------------------------------------------
@@ -172,7 +187,19 @@ struct Entry {
 // The entries live in chunks that never move.
 class EntryList {
  public:
-  Entry& push(int32_t name, const ValueDescriptor& d);
+  Entry& push(int32_t name, const ValueDescriptor& d) {
+    Entry& e = push(name);
+    e.value = d;
+    return e;
+  }
+  // The same with the value left for the caller to set.
+  Entry& push(int32_t name) {
+    if (top_ == chunks_.size() * kChunkSize) addChunk();
+    Entry& e = at(top_++);
+    ++version_;
+    e.name = name;
+    return e;
+  }
   size_t top() const { return top_; }
   Entry& at(size_t i) { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
   // Pops back to `top`, releasing the storage of the popped entries.
@@ -186,6 +213,8 @@ class EntryList {
   void touch() { ++version_; }
 
  private:
+  void addChunk();
+
   static constexpr size_t kChunkShift = 8;
   static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
 
@@ -229,8 +258,32 @@ struct VariableState {
 extern VariableState vars;
 
 // Fresh storage helpers.
-ValueDescriptor scalarDescriptor(TypeCode type, int32_t name);
-ValueDescriptor* findLocal(int32_t hash);
+// A scalar in its own cell, holding zero; made in place where it is to be
+// kept, since copying a descriptor just built stalls on its stores.
+inline void makeScalar(ValueDescriptor& d, TypeCode type, int32_t name) {
+  std::memset(&d, 0, sizeof d);
+  d.name = name;
+  d.type = type;
+  d.count = 1;
+  d.size = elementSize(type);
+  d.columns = 1;
+  d.ownCell = true;
+}
+inline ValueDescriptor scalarDescriptor(TypeCode type, int32_t name) {
+  ValueDescriptor d;
+  makeScalar(d, type, name);
+  return d;
+}
+// The innermost local of the running function with that name.
+inline ValueDescriptor* findLocal(int32_t hash) {
+  if (!vars.currentFunction) return nullptr;
+  size_t base = vars.currentFunction->frameBase;
+  for (size_t i = vars.locals.top(); i > base; --i) {
+    Entry& e = vars.locals.at(i - 1);
+    if (e.name == hash) return &e.value;
+  }
+  return nullptr;
+}
 ValueDescriptor* findVariable(int kind, int32_t hash);
 
 // The conversion between two different types.
@@ -282,16 +335,20 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
                                                    int32_t index) {
   void* p;
   switch (d->type) {
-    case TYPE_INT:
+    case TYPE_INT: {
       if (!(p = directElement(d, index, 4))) break;
-      cell = ValueCell{};
-      std::memcpy(&cell.i, p, 4);
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      cell = intCell(v);
       return TYPE_INT;
-    case TYPE_DOUBLE:
+    }
+    case TYPE_DOUBLE: {
       if (!(p = directElement(d, index, 8))) break;
-      cell = ValueCell{};
-      std::memcpy(&cell.d, p, 8);
+      double v;
+      std::memcpy(&v, p, 8);
+      cell = doubleCell(v);
       return TYPE_DOUBLE;
+    }
     case TYPE_POINTER:
       if (!d->ownCell || index != 0 || d->offset != 0) break;
       cell = ValueCell{};
@@ -304,18 +361,30 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
   return loadAnyElement(cell, d, index);
 }
 
+// The checks that reading element `index` makes (error 50 outside its
+// storage), without reading it.
+[[gnu::always_inline]] inline void checkElementRead(const ValueDescriptor* d, int32_t index) {
+  if (!directElement(d, index, 0)) elementAddress(d, index, false);
+}
+
+// An int stored as storeElement stores an int cell.
+[[gnu::always_inline]] inline void storeIntElement(ValueDescriptor* d, int32_t v, int32_t index) {
+  void* p;
+  if (d->type == TYPE_INT && index >= 0 && index < d->count && (p = directElement(d, index, 4))) {
+    std::memcpy(p, &v, 4);
+    return;
+  }
+  storeAnyElement(d, intCell(v), TYPE_INT, index);
+}
+
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {
-  if (cellType == d->type && index >= 0 && index < d->count) {
-    void* p;
-    if (cellType == TYPE_INT && (p = directElement(d, index, 4))) {
-      std::memcpy(p, &cell.i, 4);
-      return;
-    }
-    if (cellType == TYPE_DOUBLE && (p = directElement(d, index, 8))) {
-      std::memcpy(p, &cell.d, 8);
-      return;
-    }
+  if (cellType == TYPE_INT) return storeIntElement(d, cell.i, index);
+  void* p;
+  if (cellType == TYPE_DOUBLE && d->type == TYPE_DOUBLE && index >= 0 && index < d->count &&
+      (p = directElement(d, index, 8))) {
+    std::memcpy(p, &cell.d, 8);
+    return;
   }
   storeAnyElement(d, cell, cellType, index);
 }

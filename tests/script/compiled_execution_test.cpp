@@ -409,6 +409,77 @@ TEST_F(CompiledExecution, FunctionsReturnTheSame) {
                  Ending::IN_ERROR);
 }
 
+// Int locals, int constants and int elements take shorter paths in compare,
+// index and assignment once their nodes have run; every other operand goes
+// the general way.  Each body runs twice, and the error cases fail in the
+// second run.
+TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
+  const char* head =
+      "int r; double d; int a[5]; double v[3]; char text[] = \"abc\"; int *g;\n"
+      "int twice(int x) { return 2 * x; }\n"
+      "int probe(int n) { int t, k, j; char c; double e; int b[4]; int *p;\n"
+      "  for (t = 0; t < 2; t++) { k = n; j = 2; c = 3; e = 1.5;\n";
+  const char* bodies[] = {
+      // Compares of a local with a constant or a local, and their fallbacks.
+      "for (k = 0; k <= 4; k++) r = r * 2 + (k < j) + (j >= k) + (k != 3) + (2 == k);",
+      "r = r + (k > e) + (c < k) + (e <= j) + (k == c) + (3 > c) + (k < 2.5);",
+      "for (k = 0; k < 5; k++) for (j = k; j < 5; j += 2) r++;",
+      // Elements indexed by a local, stored plainly or read.
+      "for (k = 0; k < 5; k++) a[k] = k * 3 + t; for (k = 0; k < 5; k++) r = r * 3 + a[k];",
+      "for (k = 0; k < 4; k++) b[k] = 7; b[j] = 2; r = r + b[0] + b[1] + b[2] * 10 + b[3];",
+      "for (k = 0; k < 3; k++) v[k] = 2; d = v[0] + v[2]; k = 1; v[k] = 5; d = d + v[k];",
+      "k = 1; text[k] = 66; r = text[1]; text[k] = 2.5; r = r * 10 + text[k];",
+      "k = 2; a[k] = 2.5; r = a[k]; g = a; g[k] = 9; r = r * 10 + a[2];",
+      "g = a + 1; k = 3; g[k] = 7; r = r + a[4] + g[k]; g = v; k = 1; g[k] = 3; d = v[1];",
+      "p = a + 2; k = 1; p[k] = 4; r = a[3]; p = &j; k = 0; p[k] = 8; r = r * 10 + j;",
+      // A plain store leaves the element as the last variable read.
+      "k = 3 - t; a[k] = 5; 9 = 4; r = r * 100 + a[3] * 10 + a[2];",
+      // Compound int operations on a local.
+      "k = 7; k += 2; k -= j; k *= 3; k %= 5; k <<= 3; k >>= 1; k &= 14; k |= 1; k ^= j;"
+      " k /= 2; r = r * 10 + k;",
+      "k = 7; k += c; r = r + k; k += e; r = r * 100 + k; k -= 1.5; r = r * 100 + k;",
+      "c = 3; c += 300; r = c; k = -2147483647 - 1; k /= -1; r = k; k += 1; k %= -1; r = r + k;",
+      "k = 3; j = 2; k += j; 6 = 1; r = r * 100 + k * 10 + j;",
+      "k = 5; k += 1; 3 = 1; r = r + k;",
+      "for (k = 0; k < 3; k++) { j = k; j += k; j *= j; r = r + j; }",
+      // Chains of int locals and constants, and chains that leave them.
+      "for (k = 0; k < 4; k++)"
+      " r = r * 3 + k * j - k % 3 + (k << 2) - (j >> 1) + (k & j) + (k | 1) + (k ^ j);",
+      "k = 5; r = r + k - 1 + e; r = r + k * e + 2 - k; r = r + c * k + k * c - k / c;",
+      "k = -2147483647 - 1; j = -1; r = k / j + k % j; r = r + k * j + (k && j) + (k || 0);",
+      "k = 3; p = a; p = p + k; *p = 6; r = r + a[3] + k + twice(k) * k;",
+  };
+  const char* errors[] = {
+      "k = 4 + t; r = a[k];",
+      "k = 4 + t; a[k] = 1;",
+      "k = 0 - t; a[k] = 1;",
+      "k = 3 + t; b[k] = 1;",
+      "k = t; p = &j; p[k] = 3;",
+      "k = t; p = &j; r = p[k];",
+      "k = 4 + t; a[k] = twice(1);",
+      "p = a; if (t) p = 0; k = 0; p[k] = 1;",
+      "p = a; if (t) g = 0; else g = a; k = 0; g[k] = 1;",
+      "p = malloc(8); if (t) free(p); k = 0; r = p[k]; p[k] = 2;",
+      "g = a + (1 + t); k = 3; g[k] = 7;",
+      "g = a + (1 + t); k = 3; r = g[k];",
+      "k = 6; j = 1 - t; k /= j;",
+      "k = 6; j = 1 - t; k %= j;",
+      "k = 6; j = 1 - t; r = a[k / (j + 1) + 3];",
+      "k = 6; j = 1 - t; r = k * 2 / j;",
+      "k = 6; j = 1 - t; r = 1 + k % j;",
+  };
+  auto scripts = [&](const auto& list) {
+    std::vector<Script> result;
+    for (const char* body : list)
+      result.push_back({std::string(head) + body +
+                        "\n  } return r; }\n"
+                        "main()\n{\nwhereis(0);\nr = probe(2);\nwhereis(r);\n}\n"});
+    return result;
+  };
+  expectSameRuns(scripts(bodies), Ending::NORMALLY);
+  expectSameRuns(scripts(errors), Ending::IN_ERROR);
+}
+
 TEST_F(CompiledExecution, LinesAndItemsSeenByBuiltinsAgree) {
   expectSameRuns(
       mains(kGlobals,
