@@ -13,6 +13,7 @@
 #include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
+#include "editor/line_editor.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 
@@ -301,6 +302,14 @@ bool replaceIn(LineRecord* line, FileRecord* file, size_t at, size_t length,
 int replaceOne(const Pattern& p, const Position& at, int& chain, Message& message) {
   const std::string& with = search.replaceString;
   size_t index = static_cast<size_t>(at.index);
+  // A read-only buffer and a folded view (copies of the lines) are not
+  // changed; an occurrence reaching into the next line needs both.
+  bool spansLines =
+      !p.regular() && wordCount(std::string(at.line->text).substr(index)) < wordCount(p.text);
+  if (!lineEditable(at.line) || (spansLines && !lineEditable(at.line->next))) {
+    setMessage(message, "read only");
+    return -1;
+  }
   if (p.regular()) {
     std::string text = comparedText(p, at.line);
     if (candidateLength(p, at.line, at.file, text, index) < 0) return -1;

@@ -218,6 +218,32 @@ TEST(ReplaceLoop, IgnoreCaseLowersTheSearchString) {
   EXPECT_EQ(kurvo::search.searchString, "abc");
 }
 
+// Lines of a read-only buffer or a folded view (copies of the lines) are not
+// replaced: the loop stops with "read only" and the text stays.
+TEST(ReplaceLoop, RefusesReadOnlyAndFoldedLines) {
+  struct Case {
+    const char* name;
+    const char* option;
+    std::string keys;  // before the loop
+  };
+  const Case cases[] = {
+      {"read only", "-r", ""},
+      {"folded view", "", "^V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("t.txt", "one\ntwo one\n");
+    h.start({{"t.txt", c.option}});
+    h.keys(c.keys);
+    replace(h, "one", "1", 0, {kurvo::REPLACE_GO});
+    EXPECT_EQ(h.takeMessages(), (Messages{"read only"}));
+    h.keys(c.keys + "^U");  // unfolded again; nothing to undo
+    h.takeMessages();
+    EXPECT_EQ(h.lines(), (Lines{"one", "two one"}));
+  }
+}
+
 TEST(FoldedView, LinesWithTheSearchString) {
   EditorHarness h;
   h.startWith("one\ntwo\nfour one\nthree");
