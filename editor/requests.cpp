@@ -37,6 +37,8 @@ struct Shared {
   std::shared_ptr<const EditorSnapshot> snapshot = std::make_shared<EditorSnapshot>();
   uint64_t generation = 0;
   int commandsRunning = 0;
+  uint64_t requestsPosted = 0;
+  uint64_t requestsTaken = 0;
 };
 
 Shared& shared() {
@@ -60,6 +62,7 @@ bool takeRequest(EditorRequest& request) {
   if (s.requests.empty()) return false;
   request = std::move(s.requests.front());
   s.requests.pop_front();
+  ++s.requestsTaken;
   if (request.kind == RequestKind::CLOSE_ALL) --s.closes;
   return true;
 }
@@ -252,14 +255,17 @@ std::vector<BufferEntry> ringEntries() {
 
 }  // namespace
 
-void postRequest(EditorRequest request) {
+uint64_t postRequest(EditorRequest request) {
   Shared& s = shared();
+  uint64_t number;
   {
     std::lock_guard hold(s.lock);
     if (request.kind == RequestKind::CLOSE_ALL) ++s.closes;
     s.requests.push_back(std::move(request));
+    number = ++s.requestsPosted;
   }
   keyInput().wake();
+  return number;
 }
 
 bool closePending() {
@@ -293,6 +299,7 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
     std::lock_guard hold(shared().lock);
     commands = shared().commandsRunning > 0;
     s.waiting = stackEmpty && shared().requests.empty();
+    s.requestsTaken = shared().requestsTaken;
   }
   s.running = isRunning();
   s.stoppedAtBreakpoint = s.running && ed.nesting > 1;

@@ -43,8 +43,9 @@ struct EditorRequest {
   std::function<void(Settings&)> change{};  // APPLY_SETTINGS
 };
 
-// Any thread.
-void postRequest(EditorRequest request);
+// Any thread.  Returns the request's number: a snapshot whose
+// `requestsTaken` has reached it was published after the editor took it.
+uint64_t postRequest(EditorRequest request);
 bool requestPending();
 // Whether the editor is asked to close every buffer: then every wait for a
 // key ends, so that no dialog or prompt holds the closing up.
@@ -64,8 +65,9 @@ struct BufferEntry {
 // What the windows may read of the editor, as it stood when it last waited
 // for a key.
 struct EditorSnapshot {
-  uint64_t generation = 0;   // counts the snapshots
-  uint64_t inputSerial = 0;  // queue entries put before this wait
+  uint64_t generation = 0;     // counts the snapshots
+  uint64_t inputSerial = 0;    // queue entries put before this wait
+  uint64_t requestsTaken = 0;  // requests the editor has taken from the queue
   uint64_t gridGeneration = 0;
   bool waiting = false;  // nothing queued or pushed: the editor waits for a typed key
   bool idle = false;     // waiting, with no multiplier, owed redraw or command running

@@ -183,9 +183,15 @@ void EditorHarness::settle(uint64_t after) {
 }
 
 void EditorHarness::request(EditorRequest r) {
-  uint64_t after = editorSnapshot()->generation;
-  postRequest(std::move(r));
-  settle(after);
+  uint64_t number = postRequest(std::move(r));
+  // A snapshot published before the editor took the request (a wait that
+  // ended for another reason) must not end the wait.
+  bool handled = waitForSnapshot(
+      [number](const EditorSnapshot& s) {
+        return s.finished || (s.waiting && s.requestsTaken >= number);
+      },
+      kTimeout);
+  ASSERT_TRUE(handled) << "the request was not carried out\n" << dump();
 }
 
 bool EditorHarness::awaitEvent(const std::function<bool()>& done) {
