@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "script/compiled_expressions.h"
 #include "script/declarations.h"
 #include "script/decoded_program.h"
+#include "script/errors.h"
 #include "script/expression_compiler.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
@@ -53,7 +55,13 @@ std::string elements(const ValueDescriptor* d, int depth) {
   std::string text;
   for (int32_t i = 0; i < d->count && i < 40; ++i) {
     ValueCell cell;
-    TypeCode t = loadElement(cell, d, i);
+    TypeCode t;
+    try {
+      t = loadElement(cell, d, i);
+    } catch (const ScriptError& e) {
+      // A pointer left outside its block.
+      return text + format(" error %g", e.code());
+    }
     switch (t) {
       case TYPE_CHAR:
         text += format(" %g", cell.c);
@@ -478,6 +486,108 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
   };
   expectSameRuns(scripts(bodies), Ending::NORMALLY);
   expectSameRuns(scripts(errors), Ending::IN_ERROR);
+}
+
+// Random programs over locals, globals, elements and pointers, each body run
+// three times so that every node is evaluated again after its first time.
+class RandomProgram {
+ public:
+  explicit RandomProgram(uint32_t seed) : random_(seed) {}
+
+  std::string source() {
+    std::string body;
+    for (int i = pick(2, 5); i > 0; --i) body += statement(0);
+    return "int r; double d; int a[5]; double v[3]; int *g;\n"
+           "int twice(int x) { return 2 * x; }\n"
+           "int body() { int t, u, w, k, j; char c; double e; int b[4]; int *p;\n"
+           "  k = 1; j = 2; c = 3; e = 1.5; p = b; g = a;\n"
+           "  for (t = 0; t < 3; t++) {\n" +
+           body + "  }\n  return k;\n}\n";
+  }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  template <size_t N>
+  const char* one(const char* const (&choices)[N]) {
+    return choices[pick(0, int(N) - 1)];
+  }
+
+  // Mostly inside every array; now and then outside, or computed.
+  std::string index(int depth) {
+    int kind = pick(0, 19);
+    if (kind == 0) return std::to_string(pick(0, 1) ? -1 : 5);
+    if (kind < 3) return expression(depth + 1);
+    return std::to_string(pick(0, 2));
+  }
+  // Something that can be assigned to.
+  std::string target(int depth) {
+    static const char* const scalars[] = {"r", "d", "k", "j", "c", "e", "*p", "*g"};
+    switch (pick(0, 4)) {
+      case 0:
+        return std::string("a[") + index(depth) + "]";
+      case 1:
+        return std::string("b[") + index(depth) + "]";
+      case 2:
+        return std::string(pick(0, 1) ? "v[" : "p[") + index(depth) + "]";
+      default:
+        return one(scalars);
+    }
+  }
+  std::string operand(int depth) {
+    static const char* const constants[] = {"0",   "1",          "2",   "3", "7", "-1", "2.5",
+                                            "0.5", "2147483647", "'a'", "t", "u", "w"};
+    switch (pick(0, 5)) {
+      case 0:
+        return one(constants);
+      case 1:
+        return "twice(" + expression(depth + 1) + ")";
+      case 2:
+        return "(" + expression(depth + 1) + ")";
+      case 3:
+        return std::string(one({"-", "!", "~", "(int)", "(double)", "(char)"})) +
+               operand(depth + 1);
+      default:
+        return target(depth);
+    }
+  }
+  std::string expression(int depth) {
+    static const char* const operators[] = {"+", "-", "*", "/", "%",  "<<", ">>", "&",
+                                            "|", "^", "<", ">", "<=", ">=", "==", "!="};
+    if (depth > 2 || pick(0, 2) == 0) return operand(depth);
+    return operand(depth) + " " + one(operators) + " " + operand(depth);
+  }
+  std::string statement(int depth) {
+    static const char* const assignments[] = {"=", "=", "+=", "-=", "*=", "/=", "%=", "<<=", "|="};
+    switch (depth > 1 ? pick(0, 2) : pick(0, 6)) {
+      case 0:
+      case 1:
+        return "    " + target(0) + " " + one(assignments) + " " + expression(0) + ";\n";
+      case 2:
+        return "    " + target(0) + (pick(0, 1) ? "++;\n" : "--;\n");
+      case 3:
+        return "    if (" + expression(0) + ")\n" + statement(depth + 1) + "    else\n" +
+               statement(depth + 1);
+      case 4: {
+        // Each depth has a counter of its own, which nothing else assigns.
+        std::string u = depth == 0 ? "u" : "w";
+        return "    for (" + u + " = 0; " + u + " < " + std::to_string(pick(0, 3)) + "; " + u +
+               "++) {\n" + statement(depth + 1) + statement(depth + 1) + "    }\n";
+      }
+      case 5:
+        return "    p = " + std::string(one({"b", "a", "&k", "b + 1", "g + 2"})) + ";\n";
+      default:
+        return std::string("    printf(\"") + one({"%d ", "%g "}) + "\", " + expression(0) + ");\n";
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST_F(CompiledExecution, RandomProgramsAgree) {
+  std::vector<Script> scripts;
+  for (uint32_t seed = 1; seed <= 400; ++seed)
+    scripts.push_back({RandomProgram(seed).source() + "main()\n{\nwhereis(0);\nr = body();\n}\n"});
+  expectSameRuns(scripts, Ending::EITHER);
 }
 
 TEST_F(CompiledExecution, LinesAndItemsSeenByBuiltinsAgree) {
