@@ -181,7 +181,7 @@ TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   h.keys("&Q");  // no command has ended: nothing to show
   EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
   h.request({kurvo::RequestKind::COMMAND_LINE, {}, "printf 'out 1\\nout 2\\n'"});
-  ASSERT_TRUE(h.awaitEvent([&] { return h.bufferNames().size() == 2; }));
+  ASSERT_TRUE(h.awaitEvent([](const kurvo::EditorSnapshot& s) { return s.buffers.size() == 2; }));
   EXPECT_EQ(h.lines(), (Lines{"out 1", "out 2"}));
   EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
   h.keys("^Q");
@@ -191,7 +191,7 @@ TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   for (int i = 0; i < 500 && !std::filesystem::exists("done"); ++i) usleep(10000);
   usleep(100000);
   h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo next"});
-  ASSERT_TRUE(h.awaitEvent([&] { return h.bufferNames().size() == 2; }));
+  ASSERT_TRUE(h.awaitEvent([](const kurvo::EditorSnapshot& s) { return s.buffers.size() == 2; }));
   EXPECT_EQ(h.bufferNames().size(), 2u);
   EXPECT_EQ(h.lines(), (Lines{"next"}));
 }

@@ -161,7 +161,9 @@ namespace {
 // Waits (with harmless keys) until the current buffer is a command's
 // output; false after five seconds.
 bool awaitOutputBuffer(EditorHarness& h, const std::string& before) {
-  return h.awaitEvent([&] { return std::string(h.current()->name) != before; });
+  return h.awaitEvent([&](const kurvo::EditorSnapshot& s) {
+    return !s.buffers.empty() && s.buffers.front().name != before;
+  });
 }
 
 // Starts the harness on "x", runs `shell` and waits for its output buffer.

@@ -194,13 +194,10 @@ void EditorHarness::request(EditorRequest r) {
   ASSERT_TRUE(handled) << "the request was not carried out\n" << dump();
 }
 
-bool EditorHarness::awaitEvent(const std::function<bool()>& done) {
+bool EditorHarness::awaitEvent(const std::function<bool(const EditorSnapshot&)>& done) {
   for (int i = 0; i < 500; ++i) {
     keys("%U");
-    if (done()) {
-      keys("%U");
-      return true;
-    }
+    if (done(*editorSnapshot())) return true;
     usleep(10000);
   }
   return false;

@@ -70,9 +70,9 @@ class EditorHarness {
   // The plot window's coordinate text as the editor's hook receives it.
   void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
   // Waits for work of another thread (a command's end): sends a harmless key
-  // until `done` holds, then one more so that the event that made it hold
-  // has been handled to its end. False after five seconds.
-  bool awaitEvent(const std::function<bool()>& done);
+  // until the snapshot the editor publishes when it waits again satisfies
+  // `done`.  False after five seconds.
+  bool awaitEvent(const std::function<bool(const EditorSnapshot&)>& done);
 
   // The current buffer's lines between its markers, and those of any buffer.
   std::vector<std::string> lines() const;
