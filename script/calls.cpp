@@ -154,17 +154,26 @@ struct Activation {
   }
 };
 
-}  // namespace
-
-void pushArgument(TypeCode t, const ValueCell& cell) {
-  ValueDescriptor* target = t == TYPE_POINTER ? keepPointer(cell.target) : nullptr;
-  ValueDescriptor& d = vars.locals.push(0).value;
-  makeScalar(d, t, 0);
-  if (t == TYPE_POINTER)
-    d.cell.target = target;
-  else
-    std::memcpy(&d.cell, &cell, sizeof d.cell);
+// Runs the function of the activation on its arguments.
+[[gnu::always_inline]] inline void runActivation(Activation& activation,
+                                                 const CompiledFunction* compiled,
+                                                 size_t argumentCount) {
+  FunctionRecord* f = activation.function;
+  if (compiled) {
+    compiled->run(activation.frameBase, argumentCount);
+  } else {
+    lex.line = f->definitionLine;
+    lex.pos = f->definitionPos;
+    Binder binder(activation.frameBase, argumentCount);
+    readFunctionHeader(binder);
+    vars.locals.touch();
+    runStatements(CONTEXT_BODY);
+  }
+  if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
+  activation.finish();
 }
+
+}  // namespace
 
 void convertParameter(ValueDescriptor& arg, bool, TypeCode type, bool pointer) {
   if (pointer) {
@@ -200,18 +209,13 @@ void readFunctionHeader(HeaderVisitor& visitor) {
 
 void invokeFunction(FunctionRecord* f, size_t frameBase, size_t argumentCount) {
   Activation activation(f, frameBase);
-  if (const CompiledFunction* compiled = compiledFunction(f)) {
-    compiled->run(frameBase, argumentCount);
-  } else {
-    lex.line = f->definitionLine;
-    lex.pos = f->definitionPos;
-    Binder binder(frameBase, argumentCount);
-    readFunctionHeader(binder);
-    vars.locals.touch();
-    runStatements(CONTEXT_BODY);
-  }
-  if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
-  activation.finish();
+  runActivation(activation, compiledFunction(f), argumentCount);
+}
+
+void invokeFunction(FunctionRecord* f, const CompiledFunction* compiled, size_t frameBase,
+                    size_t argumentCount) {
+  Activation activation(f, frameBase);
+  runActivation(activation, compiled, argumentCount);
 }
 
 void callFunction() {

@@ -5,18 +5,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "script/interpreter.h"
+#include "script/values.h"
 
 namespace kurvo {
 
 // Pushes one argument as an unnamed local.
-void pushArgument(TypeCode t, const ValueCell& cell);
+inline void pushArgument(TypeCode t, const ValueCell& cell) {
+  ValueDescriptor* target = t == TYPE_POINTER ? keepPointer(cell.target) : nullptr;
+  ValueDescriptor& d = vars.locals.push(0).value;
+  makeScalar(d, t, 0);
+  if (t == TYPE_POINTER)
+    d.cell.target = target;
+  else
+    std::memcpy(&d.cell, &cell, sizeof d.cell);
+}
 
 // Runs `f` with the arguments that stand on the local list above
 // `frameBase`; the reader stands after the call's `)` and is put back there.
 // The returned value is left in the return value record.
 void invokeFunction(FunctionRecord* f, size_t frameBase, size_t argumentCount);
+
+class CompiledFunction;
+// The same with the compiled form of `f` known (null: `f` is read token by
+// token), as compiledFunction gives it for the running program.
+void invokeFunction(FunctionRecord* f, const CompiledFunction* compiled, size_t frameBase,
+                    size_t argumentCount);
 
 // A parameter as the header declares it.
 struct Parameter {

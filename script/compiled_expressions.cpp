@@ -4,6 +4,7 @@
 
 #include "script/builtins.h"
 #include "script/calls.h"
+#include "script/compile_cache.h"
 #include "script/decoded_program.h"
 #include "script/errors.h"
 #include "script/lexer.h"
@@ -185,7 +186,11 @@ TypeCode CallNode::eval(ValueCell& cell) {
   // The call saves the reader position and puts it back; it reads no token.
   moveReaderAfter(closeParen_);
   errorSite = nullptr;
-  invokeFunction(f_, frameBase, count);
+  if (!lookedUp_) {
+    compiled_ = compiledFunction(f_);
+    lookedUp_ = true;
+  }
+  invokeFunction(f_, compiled_, frameBase, count);
   at(afterCall_);
   return callResult(cell, f_);
 }
@@ -313,7 +318,7 @@ inline size_t ChainNode::first(ValueCell& cell, TypeCode& t) {
   return k;
 }
 
-TypeCode ChainNode::evalAdditive(ValueCell& cell) {
+inline TypeCode ChainNode::evalAdditive(ValueCell& cell) {
   TypeCode t;
   for (size_t k = first(cell, t); k < links_.size(); ++k) {
     const ChainLink& link = links_[k];

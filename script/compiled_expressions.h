@@ -210,6 +210,8 @@ struct ArgumentPart {
   Site closeAt;  // the closing token put back
 };
 
+class CompiledFunction;
+
 class CallNode final : public ExprNode {
  public:
   CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen);
@@ -219,6 +221,10 @@ class CallNode final : public ExprNode {
   size_t pushArguments();
 
   FunctionRecord* f_;
+  // The compiled form of f_, looked up at the first call: it stays the same
+  // while the node, which belongs to the same compiled program, lives.
+  const CompiledFunction* compiled_ = nullptr;
+  bool lookedUp_ = false;
   std::vector<ArgumentPart> arguments_;
   uint32_t closeParen_;
   Site afterCall_;
@@ -292,7 +298,7 @@ class ChainNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
 
  private:
-  TypeCode evalAdditive(ValueCell& cell);
+  [[gnu::always_inline]] inline TypeCode evalAdditive(ValueCell& cell);
   // Evaluates the first operand, and the links after it that take no more
   // than ints read at once; returns the links done.
   [[gnu::always_inline]] size_t first(ValueCell& cell, TypeCode& t);

@@ -43,9 +43,13 @@ class HeaderRecorder final : public HeaderVisitor {
 }  // namespace
 
 CompiledFunction::CompiledFunction(std::vector<Step> steps, uint32_t brace, bool entersLine)
-    : steps_(std::move(steps)), body_({brace, true}), entersLine_(entersLine) {}
+    : steps_(std::move(steps)), body_({brace, true}), entersLine_(entersLine) {
+  parametersOnly_ = true;
+  for (size_t i = 0; i < steps_.size(); ++i)
+    parametersOnly_ = parametersOnly_ && steps_[i].kind == Step::PARAMETER && steps_[i].index == i;
+}
 
-void CompiledFunction::bind(size_t frameBase, size_t argumentCount) const {
+void CompiledFunction::bindSteps(size_t frameBase, size_t argumentCount) const {
   for (const Step& s : steps_) {
     at(s.site);
     switch (s.kind) {
@@ -62,6 +66,27 @@ void CompiledFunction::bind(size_t frameBase, size_t argumentCount) const {
       case Step::NOT_BOUND:
         raiseError(ERR_PARAMETER);
     }
+  }
+}
+
+void CompiledFunction::convertAt(const Step& s, ValueDescriptor& arg) const {
+  at(s.site);
+  convertParameter(arg, s.typed, s.type, s.pointer);
+}
+
+[[gnu::always_inline]] inline void CompiledFunction::bind(size_t frameBase,
+                                                          size_t argumentCount) const {
+  const Step* s = steps_.data();
+  const Step* end = s + steps_.size();
+  if (parametersOnly_ && argumentCount >= steps_.size()) {
+    // Every parameter has its argument: only a conversion can fail.
+    for (size_t i = frameBase; s != end; ++s, ++i) {
+      Entry& arg = vars.locals.at(i);
+      arg.name = s->name;
+      if (s->pointer || (s->typed && arg.value.type != s->type)) convertAt(*s, arg.value);
+    }
+  } else {
+    bindSteps(frameBase, argumentCount);
   }
   vars.locals.touch();
 }

@@ -35,10 +35,15 @@ class CompiledFunction final : public CompiledNode {
 
  private:
   void bind(size_t frameBase, size_t argumentCount) const;
+  // Binds step by step, with every check.
+  [[gnu::noinline]] void bindSteps(size_t frameBase, size_t argumentCount) const;
+  // Gives an argument the type its parameter declares.
+  [[gnu::noinline]] void convertAt(const Step& s, ValueDescriptor& arg) const;
 
   std::vector<Step> steps_;
   Body body_;
-  bool entersLine_;  // the `{` stands on a later line than the name
+  bool entersLine_;      // the `{` stands on a later line than the name
+  bool parametersOnly_;  // the steps are the parameters in order, no old-style ones
 };
 
 // Reads the header of `f` once; null when it is not compiled.

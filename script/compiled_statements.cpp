@@ -74,18 +74,23 @@ Body::Body(ReaderPoint entry)
       block_(isBrace(first_, '{')),
       entrySite_(entry.putBack ? siteAt(entry.token) : siteAfter(entry.token)) {}
 
+[[gnu::always_inline]] inline int Body::runFrom(int context) const {
+  if (entersLine_) enterLaterLine();
+  if (block_) return runBlock(context);
+  if (!single_) single_ = runningStatementAt(first_);
+  if (!single_) return handOver(entry_, context, 0);
+  return single_->run(context);
+}
+
 int Body::run(int context) const {
   at(entrySite_);
   checkNesting();
   return runFrom(context);
 }
 
-int Body::runFrom(int context) const {
-  if (entersLine_) enterLaterLine();
-  if (block_) return runBlock(context);
-  if (!single_) single_ = runningStatementAt(first_);
-  if (!single_) return handOver(entry_, context, 0);
-  return single_->run(context);
+int Body::runAgain(int context) const {
+  if (single_ && !entersLine_) return single_->run(context);
+  return runFrom(context);
 }
 
 int Body::runBlock(int context) const {
@@ -94,14 +99,16 @@ int Body::runBlock(int context) const {
   ReaderPoint here = entry_;
   uint32_t t = first_;
   while (true) {
-    if (isBrace(t, '{')) {
+    // A statement compiled already is no brace.
+    StatementNode* s = t < count ? knownStatements[t] : nullptr;
+    if (!s && isBrace(t, '{')) {
       ++depth;
       here = {t, false};
-    } else if (isBrace(t, '}')) {
+    } else if (!s && isBrace(t, '}')) {
       if (--depth <= 0) return normalEnd({t, false});
       here = {t, false};
     } else {
-      StatementNode* s = t < count ? runningStatementAt(t) : nullptr;
+      if (!s && t < count) s = statementAt(t);
       if (!s) return handOver(here, context, depth);
       int c = s->run(context);
       if (c != COMPLETE_NORMAL) return c;

@@ -44,10 +44,7 @@ class Body final : public CompiledNode {
   int run(int context) const;
   // Runs it again at the same depth of the interpreter's stack, as a loop
   // does: the stack check made the first time holds.
-  int runAgain(int context) const {
-    if (single_ && !entersLine_) return single_->run(context);
-    return runFrom(context);
-  }
+  int runAgain(int context) const;
 
  private:
   int runFrom(int context) const;

@@ -499,6 +499,9 @@ class RandomProgram {
     for (int i = pick(2, 5); i > 0; --i) body += statement(0);
     return "int r; double d; int a[5]; double v[3]; int *g;\n"
            "int twice(int x) { return 2 * x; }\n"
+           "int down(int n) { if (n < 1) return n; return down(n - 1) + n % 3; }\n"
+           "int mix(int x, double y, int *q) { if (x > *q) return y; return x * y + *q; }\n"
+           "double spread(x, y) double y; { if (x) return x * y; return -y; }\n"
            "int body() { int t, u, w, k, j; char c; double e; int b[4]; int *p;\n"
            "  k = 1; j = 2; c = 3; e = 1.5; p = b; g = a;\n"
            "  for (t = 0; t < 3; t++) {\n" +
@@ -533,14 +536,41 @@ class RandomProgram {
         return one(scalars);
     }
   }
+  // Calls of functions of several parameters, of pointers and doubles,
+  // recursive ones (kept shallow), now and then with an argument too few or
+  // of a wrong type.
+  std::string call(int depth) {
+    std::string x = expression(depth + 1);
+    switch (pick(0, 9)) {
+      case 0:
+        return "down((int)(" + x + ") % 4)";
+      case 1:
+        return "down((int)(" + x + ") % 7)" + one({" + 1", " * k", " < 2"});
+      case 2:
+      case 3:
+        return "mix(" + x + ", " + expression(depth + 1) + ", " +
+               one({"p", "g", "&k", "b + 1", "&j"}) + ")";
+      case 4:
+        return "mix(" + x + ", 1, " + one({"2", "e", "p[0]"}) + ")";
+      case 5:
+        return "spread(" + x + ", " + one({"e", "k", "2.5", "p"}) + ")";
+      case 6:
+        return one({"down()", "mix(1, 2)", "spread(1)"});
+      default:
+        return "(" + x + one({" < ", " + ", " * "}) +
+               one({"down(k % 5)", "mix(j, e, p)", "spread(e, j)"}) + ")";
+    }
+  }
   std::string operand(int depth) {
     static const char* const constants[] = {"0",   "1",          "2",   "3", "7", "-1", "2.5",
                                             "0.5", "2147483647", "'a'", "t", "u", "w"};
-    switch (pick(0, 5)) {
+    switch (pick(0, 6)) {
       case 0:
         return one(constants);
       case 1:
         return "twice(" + expression(depth + 1) + ")";
+      case 6:
+        return call(depth);
       case 2:
         return "(" + expression(depth + 1) + ")";
       case 3:
@@ -565,8 +595,8 @@ class RandomProgram {
       case 2:
         return "    " + target(0) + (pick(0, 1) ? "++;\n" : "--;\n");
       case 3:
-        return "    if (" + expression(0) + ")\n" + statement(depth + 1) + "    else\n" +
-               statement(depth + 1);
+        return "    if (" + (pick(0, 3) ? expression(0) : call(0)) + ")\n" + statement(depth + 1) +
+               "    else\n" + statement(depth + 1);
       case 4: {
         // Each depth has a counter of its own, which nothing else assigns.
         std::string u = depth == 0 ? "u" : "w";
