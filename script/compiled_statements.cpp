@@ -88,7 +88,7 @@ int Body::run(int context) const {
   return runFrom(context);
 }
 
-int Body::runAgain(int context) const {
+[[gnu::always_inline]] inline int Body::runAgain(int context) const {
   if (single_ && !entersLine_) return single_->run(context);
   return runFrom(context);
 }

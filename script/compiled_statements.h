@@ -44,10 +44,12 @@ class Body final : public CompiledNode {
   int run(int context) const;
   // Runs it again at the same depth of the interpreter's stack, as a loop
   // does: the stack check made the first time holds.
-  int runAgain(int context) const;
+  inline int runAgain(int context) const;
 
  private:
-  int runFrom(int context) const;
+  // Defined where bodies are run (compiled_statements.cpp), the only file
+  // that uses the two.
+  inline int runFrom(int context) const;
   int runBlock(int context) const;
 
   ReaderPoint entry_;
