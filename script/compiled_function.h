@@ -34,7 +34,8 @@ class CompiledFunction final : public CompiledNode {
   void run(size_t frameBase, size_t argumentCount) const;
 
  private:
-  void bind(size_t frameBase, size_t argumentCount) const;
+  // Defined, and used, in compiled_function.cpp only.
+  inline void bind(size_t frameBase, size_t argumentCount) const;
   // Binds step by step, with every check.
   [[gnu::noinline]] void bindSteps(size_t frameBase, size_t argumentCount) const;
   // Gives an argument the type its parameter declares.

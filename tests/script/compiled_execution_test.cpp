@@ -390,20 +390,25 @@ TEST_F(CompiledExecution, FunctionsReturnTheSame) {
       "empty() { }\n"
       "int deep(int n) { if (n == 0) return whereis(n); return deep(n - 1) + 1; }\n"
       "int split(int n)\n{ whereis(n); return n; }\n"
-      "int old(a, b) int a;\n double b; { return a + b; }";
-  expectSameRuns(mains(functions,
-                       {
-                           "r = fact(10) + fib(15);",
-                           "a[3] = 7; r = find(7) * 10 + find(8);",
-                           "d = mean(1, 4); r = mean(2.5, 3);",
-                           "p = at(a, 2); *p = 9; r = a[2] + *at(a, 2);",
-                           "r = count(1000) + empty();",
-                           "r = deep(5); whereis(r);",
-                           "for (i = 0; i < 5; i++) r = r + fib(i) + fact(i);",
-                           "whereis(1); r = split(2) + old(1, 2.5); whereis(3);",
-                           "r = old(1.5, 2);",
-                       }),
-                 Ending::NORMALLY);
+      "int old(a, b) int a;\n double b; { return a + b; }\n"
+      "int three(int a, double b, int *q) { return a + b * 2 + *q; }";
+  expectSameRuns(
+      mains(functions,
+            {
+                "r = fact(10) + fib(15);",
+                "a[3] = 7; r = find(7) * 10 + find(8);",
+                "d = mean(1, 4); r = mean(2.5, 3);",
+                "p = at(a, 2); *p = 9; r = a[2] + *at(a, 2);",
+                "r = count(1000) + empty();",
+                "r = deep(5); whereis(r);",
+                "for (i = 0; i < 5; i++) r = r + fib(i) + fact(i);",
+                "whereis(1); r = split(2) + old(1, 2.5); whereis(3);",
+                "r = old(1.5, 2);",
+                "r = fact(3, 4) + three(1.5, 2, &i, 7);",
+                "for (i = 0; i < 3; i++) { d = i + 0.5; r = r + three(d, d, &i); }",
+                "p = a; a[0] = 2; r = three(fib(4), fact(3) > 5, p) + (three(1, 2, p) < 9);",
+            }),
+      Ending::NORMALLY);
   expectSameRuns(mains(functions,
                        {
                            "r = fact();",
@@ -413,6 +418,13 @@ TEST_F(CompiledExecution, FunctionsReturnTheSame) {
                            "r = old(1);",
                            "r = old(1, p);",
                            "r = old(p, 1);",
+                           "r = three(1, 2, 3);",
+                           "r = three(1, p, p);",
+                           "r = three(p, 1, p);",
+                           "r = three(1, 2);",
+                           "p = a; r = three(1, 2, p) + three(1, 2, 5);",
+                           "p = a; for (i = 0; i < 3; i++) { r = three(1, 2, p); if (i) p = 0; }",
+                           "for (i = 0; i < 3; i++) if (three(i, 1, &r) > 2) r = fib(i) / (i - 2);",
                        }),
                  Ending::IN_ERROR);
 }
