@@ -258,13 +258,32 @@ void newLine() {
   redrawAtCursor();
 }
 
+namespace {
+
+// Gives `line` the text `text` as the first step of a command (chain 0,
+// its old text recorded for undo); false after "out of memory".
+bool changeLineText(LineRecord* line, FileRecord* file, const std::string& text) {
+  Message message;
+  LineRecord* snapshot = copyLine(message, line);
+  if (!snapshot || !replaceLineText(line, text)) {
+    freeLines(snapshot);
+    showModal("out of memory");
+    return false;
+  }
+  line->changes += 1;
+  markFileChanged(file);
+  showFailure(recordUndo(snapshot, nullptr, line, nullptr, file, LINE_CHANGED, 0, message),
+              message);
+  return true;
+}
+
+}  // namespace
+
 void splitLine() {
   LineRecord* line = ed.currentLine;
   if (!lineEditable(line)) return;
   FileRecord* file = ed.currentFile;
   Message message;
-  LineRecord* snapshot = copyLine(message, line);
-  if (!snapshot) return showModal("out of memory");
   int indent = newLineIndent();
   if (indent >= ed.textColumns) indent = 0;
   size_t column = static_cast<size_t>(std::max(cursorTextColumn(), 0));
@@ -276,14 +295,7 @@ void splitLine() {
     text.resize(column);
   }
   std::string added = std::string(static_cast<size_t>(indent), ' ') + rest;
-  if (!replaceLineText(line, text)) {
-    freeLines(snapshot);
-    return showModal("out of memory");
-  }
-  line->changes += 1;
-  markFileChanged(file);
-  showFailure(recordUndo(snapshot, nullptr, line, nullptr, file, LINE_CHANGED, 0, message),
-              message);
+  if (!changeLineText(line, file, text)) return;
   LineRecord* next = insertAfter(line, added.c_str(), message);
   if (!next) return showModal(message);
   if ((line->mark == MARK_LINES || line->mark == MARK_RECT) && region.file == file &&
@@ -302,19 +314,10 @@ void joinLines() {
   if (!lineEditable(line) || !next || !next->next || !lineEditable(next)) return;
   FileRecord* file = ed.currentFile;
   Message message;
-  LineRecord* snapshot = copyLine(message, line);
-  if (!snapshot) return showModal("out of memory");
   std::string text(line->text, trimmedLength(line->text));
   text += ' ';
   text += next->text + leadingBlanks(next->text);
-  if (!replaceLineText(line, text)) {
-    freeLines(snapshot);
-    return showModal("out of memory");
-  }
-  line->changes += 1;
-  markFileChanged(file);
-  showFailure(recordUndo(snapshot, nullptr, line, nullptr, file, LINE_CHANGED, 0, message),
-              message);
+  if (!changeLineText(line, file, text)) return;
   regionBeforeUnlink(file, next, next);
   if (next->mark == MARK_LINES || next->mark == MARK_RECT) next->mark = MARK_NONE;
   LineRecord* following = next->next;
