@@ -27,6 +27,9 @@ inline constexpr uint8_t CODE_MITER = 3;
 inline constexpr uint8_t CODE_ROUND_JOIN = 4;
 inline constexpr uint8_t CODE_BEVEL = 5;
 
+// Whether an end code is a cap (the line ends there) rather than a join.
+constexpr bool isCap(uint8_t code) { return code < CODE_MITER; }
+
 // One piece of a stroked line, in device units.
 struct SegmentRecord {
   DevicePoint start;

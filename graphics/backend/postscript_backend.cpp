@@ -27,8 +27,6 @@ std::string number(double v) {
   return std::string(text, putNumber(text, text + sizeof text, v));
 }
 
-bool isCap(uint8_t code) { return code < CODE_MITER; }
-
 // How far ink reaches beyond a segment's points.
 double segmentReach(const SegmentRecord& s) {
   double half = s.width / 2;

@@ -19,8 +19,6 @@ GpiPoint truncated(DevicePoint p) {
   return {int32_t(std::trunc(heldCoordinate(p.x))), int32_t(std::trunc(heldCoordinate(p.y)))};
 }
 
-bool isCap(uint8_t code) { return code < CODE_MITER; }
-
 LineEnd lineEnd(uint8_t code) {
   switch (code) {
     case CODE_ROUND:
