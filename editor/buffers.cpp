@@ -6,26 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/config.h"
-#include "editor/core/files.h"
 #include "editor/display.h"
-#include "editor/extensions.h"
 #include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/region.h"
 #include "editor/screen.h"
+#include "editor/search.h"
 #include "editor/state.h"
 #include "editor/system_command.h"
 #include "editor/undo.h"
 #include "script/runner.h"
+#include "text/config.h"
+#include "text/files.h"
 
 namespace kurvo {
 
 namespace {
 
 void redraw() {
-  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   redrawWindow();
   showStatus();
 }
@@ -33,12 +33,13 @@ void redraw() {
 // Switches to `file` with the cursor on `line`.
 void switchTo(FileRecord* file, LineRecord* line) {
   rememberPosition(line);
-  ed.currentFile = file;
+  editorState.currentFile = file;
 }
 
 // Takes a place mark out of its ring, keeping the ring's current entry.
 void removePlaceMark(FileRecord* mark) {
-  if (mark == ed.placeMarks) ed.placeMarks = mark->next == mark ? nullptr : mark->next;
+  if (mark == editorState.placeMarks)
+    editorState.placeMarks = mark->next == mark ? nullptr : mark->next;
   Message message;
   ringRemove(mark, message);
 }
@@ -47,26 +48,26 @@ void removePlaceMark(FileRecord* mark) {
 // that no entry ever refers to a freed record.
 void forgetMarksOf(const FileRecord* file) {
   std::vector<FileRecord*> gone;
-  FileRecord* mark = ed.placeMarks;
+  FileRecord* mark = editorState.placeMarks;
   if (mark) {
     do {
       if (mark->buffer == file) gone.push_back(mark);
       mark = mark->next;
-    } while (mark != ed.placeMarks);
+    } while (mark != editorState.placeMarks);
   }
   for (FileRecord* g : gone) removePlaceMark(g);
-  FileRecord* p = ed.positionRing;
+  FileRecord* p = editorState.positionRing;
   for (int i = 0; p && i < 3; ++i, p = p->next)
     if (p->buffer == file) p->buffer = nullptr;
 }
 
 FileRecord* findPlaceMark(const FileRecord* file, int32_t number) {
-  FileRecord* mark = ed.placeMarks;
+  FileRecord* mark = editorState.placeMarks;
   if (!mark) return nullptr;
   do {
     if (mark->buffer == file && mark->lineNumber == number) return mark;
     mark = mark->next;
-  } while (mark != ed.placeMarks);
+  } while (mark != editorState.placeMarks);
   return nullptr;
 }
 
@@ -75,59 +76,63 @@ void gotoEntry(FileRecord* file, int32_t number, int column) {
   LineRecord* line = findLine(file->lines, number);
   if (!line) return;
   switchTo(file, line);
-  ed.cursorColumn = std::clamp(column, ed.textLeft, ed.textLeft + ed.textColumns);
+  editorState.cursorColumn =
+      std::clamp(column, editorState.textLeft, editorState.textLeft + editorState.textColumns);
   redraw();
 }
 
 }  // namespace
 
 bool inRing(const FileRecord* file) {
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   if (!f || !file) return false;
   do {
     if (f == file) return true;
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
   return false;
 }
 
 FileRecord* findBuffer(uint8_t flag) {
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   if (!f) return nullptr;
   do {
     if (f->bufferFlags & flag) return f;
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
   return nullptr;
 }
 
 void storePosition() {
-  FileRecord* file = ed.currentFile;
-  file->lineNumber = ed.currentLine ? ed.currentLine->number : 1;
-  file->savedColumn = static_cast<uint16_t>(std::max(ed.cursorColumn - ed.textLeft, 0));
-  file->savedRow = static_cast<uint16_t>(std::max(ed.cursorRow - ed.textTop, 0));
+  FileRecord* file = editorState.currentFile;
+  file->lineNumber = editorState.currentLine ? editorState.currentLine->number : 1;
+  file->savedColumn =
+      static_cast<uint16_t>(std::max(editorState.cursorColumn - editorState.textLeft, 0));
+  file->savedRow = static_cast<uint16_t>(std::max(editorState.cursorRow - editorState.textTop, 0));
 }
 
 void showBuffer(FileRecord* file) {
   LineRecord* line = findLine(file->lines, file->lineNumber);
   switchTo(file, line ? line : file->lines);
-  ed.cursorColumn = std::min(file->savedColumn + ed.textLeft, ed.textLeft + ed.textColumns);
-  ed.cursorRow = std::clamp(file->savedRow + ed.textTop, ed.screenTop, ed.screenBottom);
+  editorState.cursorColumn = std::min(file->savedColumn + editorState.textLeft,
+                                      editorState.textLeft + editorState.textColumns);
+  editorState.cursorRow = std::clamp(file->savedRow + editorState.textTop, editorState.screenTop,
+                                     editorState.screenBottom);
   redraw();
 }
 
 void nextBuffer() {
   storePosition();
-  showBuffer(ed.currentFile->next);
+  showBuffer(editorState.currentFile->next);
 }
 
 void prevBuffer() {
   storePosition();
-  showBuffer(ed.currentFile->prev);
+  showBuffer(editorState.currentFile->prev);
 }
 
 void saveCurrent() {
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   leaveFoldedView(file);
   statusNote("Writing file");
   screen().notify();
@@ -150,9 +155,9 @@ void removeBuffer(FileRecord* file) {
   freeUndoLists(file);
   freeLines(file->lines);
   file->lines = file->unfoldedLines = nullptr;
-  if (ed.currentFile == file) {
-    ed.currentFile = file->prev == file ? nullptr : file->prev;
-    ed.currentLine = nullptr;
+  if (editorState.currentFile == file) {
+    editorState.currentFile = file->prev == file ? nullptr : file->prev;
+    editorState.currentLine = nullptr;
   }
   Message message;
   FileRecord* gone = file;
@@ -160,13 +165,13 @@ void removeBuffer(FileRecord* file) {
 }
 
 bool quitCurrent(bool ask) {
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   if (hookIsDrawing()) {
     showModal("still busy drawing");
     return false;
   }
   // The running script's buffers stay while it is stopped at a breakpoint.
-  bool scriptBuffer = file == runner.sourceFile ||
+  bool scriptBuffer = file == runnerState.sourceFile ||
                       (file->bufferFlags & (BUFFER_ERRLIST | BUFFER_OUTPUT)) || file->next == file;
   if (isRunning() && scriptBuffer) {
     showModal("script is running");
@@ -174,48 +179,49 @@ bool quitCurrent(bool ask) {
   }
   if (ask && file->changed && !hookConfirm("Quit without saving?")) return false;
   removeBuffer(file);
-  if (!ed.currentFile) {
-    freeLines(ed.commandHistory);
-    freeLines(ed.positionRing);
-    freeLines(ed.placeMarks);
-    ed.commandHistory = nullptr;
-    ed.positionRing = ed.placeMarks = nullptr;
-    ed.currentLine = nullptr;
+  if (!editorState.currentFile) {
+    freeLines(editorState.commandHistory);
+    freeLines(editorState.positionRing);
+    freeLines(editorState.placeMarks);
+    editorState.commandHistory = nullptr;
+    editorState.positionRing = editorState.placeMarks = nullptr;
+    editorState.currentLine = nullptr;
     writeSettings();
     return true;
   }
-  showBuffer(ed.currentFile);
+  showBuffer(editorState.currentFile);
   return false;
 }
 
 void togglePlaceMark() {
-  FileRecord* mark = findPlaceMark(ed.currentFile, ed.currentLine->number);
+  FileRecord* mark = findPlaceMark(editorState.currentFile, editorState.currentLine->number);
   if (mark) {
     removePlaceMark(mark);
     statusNote("Place mark cleared");
     return;
   }
   Message message;
-  FileRecord* at = ed.placeMarks;
+  FileRecord* at = editorState.placeMarks;
   if (ringInsert(at, "", message) != 0) return showModal("out of memory");
-  at->buffer = ed.currentFile;
-  at->lineNumber = ed.currentLine->number;
-  at->savedColumn = static_cast<uint16_t>(ed.cursorColumn);
-  ed.placeMarks = at;
+  at->buffer = editorState.currentFile;
+  at->lineNumber = editorState.currentLine->number;
+  at->savedColumn = static_cast<uint16_t>(editorState.cursorColumn);
+  editorState.placeMarks = at;
   statusNote("Place mark set");
 }
 
 void gotoPlaceMark() {
-  leaveFoldedView(ed.currentFile);
-  while (ed.placeMarks) {
-    FileRecord* mark = ed.placeMarks;
-    if (mark->buffer == ed.currentFile && mark->lineNumber == ed.currentLine->number)
+  leaveFoldedView(editorState.currentFile);
+  while (editorState.placeMarks) {
+    FileRecord* mark = editorState.placeMarks;
+    if (mark->buffer == editorState.currentFile &&
+        mark->lineNumber == editorState.currentLine->number)
       mark = mark->prev;
     if (!inRing(mark->buffer)) {
       removePlaceMark(mark);
       continue;
     }
-    ed.placeMarks = mark->prev;
+    editorState.placeMarks = mark->prev;
     gotoEntry(mark->buffer, mark->lineNumber, mark->savedColumn);
     return;
   }
@@ -223,13 +229,13 @@ void gotoPlaceMark() {
 }
 
 void gotoLastPosition() {
-  leaveFoldedView(ed.currentFile);
-  FileRecord* entry = ed.positionRing;
+  leaveFoldedView(editorState.currentFile);
+  FileRecord* entry = editorState.positionRing;
   if (!entry) return;
   if (!inRing(entry->buffer)) {
-    entry->buffer = ed.currentFile;
-    entry->lineNumber = ed.currentLine->number;
-    entry->savedColumn = static_cast<uint16_t>(ed.cursorColumn);
+    entry->buffer = editorState.currentFile;
+    entry->lineNumber = editorState.currentLine->number;
+    entry->savedColumn = static_cast<uint16_t>(editorState.cursorColumn);
     return;
   }
   gotoEntry(entry->buffer, entry->lineNumber, entry->savedColumn);
@@ -237,31 +243,33 @@ void gotoLastPosition() {
 
 void leaveFoldedView(FileRecord* file) {
   if (!file || !file->unfoldedLines) return;
-  int32_t number = file == ed.currentFile && ed.currentLine ? ed.currentLine->number : 1;
+  int32_t number = file == editorState.currentFile && editorState.currentLine
+                       ? editorState.currentLine->number
+                       : 1;
   freeLines(file->lines);
   file->lines = file->unfoldedLines;
   file->unfoldedLines = nullptr;
-  if (file == ed.currentFile) ed.currentLine = findLine(file->lines, number);
+  if (file == editorState.currentFile) editorState.currentLine = findLine(file->lines, number);
 }
 
 void foldView(int mode) {
-  FileRecord* file = ed.currentFile;
-  if (!ed.currentLine->next && ed.currentLine->prev) ed.currentLine = ed.currentLine->prev;
+  FileRecord* file = editorState.currentFile;
+  if (!editorState.currentLine->next && editorState.currentLine->prev)
+    editorState.currentLine = editorState.currentLine->prev;
   if (file->unfoldedLines) {
     leaveFoldedView(file);
   } else {
-    rememberPosition(ed.currentLine);
-    int32_t n = ed.currentLine->number;
+    rememberPosition(editorState.currentLine);
+    int32_t n = editorState.currentLine->number;
     Message message;
     LineRecord* start = mode == 2 ? file->lines : file->lines->next;
-    const auto& search = editorExtensions().foldSearch;
-    LineRecord* view = foldedCopy(message, start ? start : file->lines, nullptr, mode,
-                                  search ? search : FoldSearch{});
-    if (!view) return showModal(message);
+    LineRecord* folded =
+        foldedCopy(message, start ? start : file->lines, nullptr, mode, foldSearch);
+    if (!folded) return showModal(message);
     file->unfoldedLines = file->lines;
-    file->lines = view;
-    LineRecord* line = findLine(view, n);
-    ed.currentLine = line && line->prev ? line : (view->next ? view->next : view);
+    file->lines = folded;
+    LineRecord* line = findLine(folded, n);
+    editorState.currentLine = line && line->prev ? line : (folded->next ? folded->next : folded);
   }
   redraw();
 }
@@ -270,8 +278,8 @@ void showCommandOutput() {
   std::string path = takeFinishedOutput();
   if (path.empty()) return;
   storePosition();
-  FileRecord* before = ed.currentFile;
-  FileRecord* at = ed.currentFile;
+  FileRecord* before = editorState.currentFile;
+  FileRecord* at = editorState.currentFile;
   Message message;
   if (openIntoRing(at, path.c_str(), "-r", message, ScreenOrigin{0, 0}) != 0) {
     removeOutputFile(path);
@@ -285,20 +293,20 @@ void showCommandOutput() {
   LineRecord* first = at->lines->next;
   bool oneLine = first && first->next && !first->next->next;
   if (oneLine && std::strspn(first->text, " ") == std::strlen(first->text)) {
-    ed.currentFile = at;
+    editorState.currentFile = at;
     removeBuffer(at);
-    ed.currentFile = before;
+    editorState.currentFile = before;
     showBuffer(before);
     return;
   }
   switchTo(at, at->lines);
-  ed.cursorColumn = ed.textLeft;
-  ed.cursorRow = ed.textTop;
+  editorState.cursorColumn = editorState.textLeft;
+  editorState.cursorRow = editorState.textTop;
   redraw();
 }
 
 void toggleBinaryRepresentation() {
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   if (!(file->openFlags & OPEN_BINARY)) return showModal("active only in binary mode");
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   bool alternate = file->openFlags & OPEN_ALT_REP;

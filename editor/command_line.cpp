@@ -14,20 +14,21 @@
 #include <string_view>
 
 #include "editor/buffers.h"
-#include "editor/core/config.h"
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/help_buffer.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
 #include "editor/screen.h"
+#include "editor/search.h"
 #include "editor/session.h"
 #include "editor/state.h"
 #include "editor/system_command.h"
 #include "editor/undo.h"
 #include "script/variable_display.h"
+#include "text/config.h"
+#include "text/files.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -58,13 +59,13 @@ std::string_view arguments(std::string_view text, const std::string& word) {
 
 void showLine(LineRecord* line) {
   rememberPosition(line);
-  ed.currentFile->hScroll = 0;
-  placeCursorAt(line, ed.currentFile, 0);
+  editorState.currentFile->hScroll = 0;
+  placeCursorAt(line, editorState.currentFile, 0);
   redrawAtCursor();
 }
 
 int goToLine(long number, Message& message) {
-  LineRecord* line = findLine(ed.currentFile->lines, static_cast<int32_t>(number));
+  LineRecord* line = findLine(editorState.currentFile->lines, static_cast<int32_t>(number));
   if (!line) {
     setMessage(message, "not found");
     return 1;
@@ -78,19 +79,19 @@ void showFromTop(FileRecord* file) {
   storePosition();
   LineRecord* first = file->lines->next ? file->lines->next : file->lines;
   rememberPosition(first);
-  ed.currentFile = file;
+  editorState.currentFile = file;
   file->lineNumber = 2;
-  ed.cursorColumn = ed.textLeft;
-  ed.cursorRow = ed.textTop;
+  editorState.cursorColumn = editorState.textLeft;
+  editorState.cursorRow = editorState.textTop;
   redrawAtCursor();
 }
 
 using OpenBuffer = int (*)(FileRecord*& ring, Message& message);
 
 int showSpecialBuffer(const char* name, OpenBuffer open, Message& message) {
-  FileRecord* found = ringFindName(ed.currentFile, name);
+  FileRecord* found = ringFindName(editorState.currentFile, name);
   if (!found) {
-    FileRecord* at = ed.currentFile;
+    FileRecord* at = editorState.currentFile;
     if (open(at, message) != 0) return 1;
     found = at;
   }
@@ -104,15 +105,15 @@ int openConfig(FileRecord*& ring, Message& message) { return openConfigBuffer(ri
 // and giving "cfg" again applies the changes.
 int showConfiguration(Message& message) {
   if (showSpecialBuffer("kurvo.cfg", openConfig, message) != 0) return 1;
-  readSettings(ed.currentFile->lines->next, builtinNames());
+  readSettings(editorState.currentFile->lines->next, builtinNames());
   redrawAtCursor();
   return 0;
 }
 
 // "e name -opt name ...": every name opened with the option words after it.
 int editFiles(std::string_view args, Message& message) {
-  FileRecord* before = ed.currentFile;
-  FileRecord* at = ed.currentFile;
+  FileRecord* before = editorState.currentFile;
+  FileRecord* at = editorState.currentFile;
   bool failed = false;
   while (!(args = trimmedLeft(args)).empty()) {
     size_t end = std::min(args.find(' '), args.size());
@@ -162,7 +163,7 @@ LineRecord* fileLines(const std::string& name, uint8_t flags, Message& message) 
 
 // Inserts the lines of `lines` after `after` as one undo step.
 void insertMerged(LineRecord* after, LineRecord* lines) {
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   LineRecord* last = lastLine(lines);
   for (LineRecord* l = lines; l; l = l->next) l->changes = 1;
   int32_t count = countLines(lines);
@@ -172,7 +173,7 @@ void insertMerged(LineRecord* after, LineRecord* lines) {
   lines->prev = after;
   int32_t from = after->number + 1;
   renumberFrom(after, file);
-  shiftPlaceMarks(ed.placeMarks, file, from, count);
+  shiftPlaceMarks(editorState.placeMarks, file, from, count);
   markFileChanged(file);
   Message message;
   showFailure(recordUndo(lines, last, after, nullptr, file, LINES_INSERTED, 0, message), message);
@@ -181,8 +182,10 @@ void insertMerged(LineRecord* after, LineRecord* lines) {
 // "m name ...": the files' lines after the current line (before the end
 // marker when it is current).
 int mergeFiles(std::string_view args, Message& message) {
-  LineRecord* after = ed.currentLine->next ? ed.currentLine : ed.currentLine->prev;
-  if (ed.currentFile->unfoldedLines) return setMessage(message, "expand before marking"), 1;
+  LineRecord* after =
+      editorState.currentLine->next ? editorState.currentLine : editorState.currentLine->prev;
+  if (editorState.currentFile->unfoldedLines)
+    return setMessage(message, "expand before marking"), 1;
   if (!lineEditable(after->next) && !lineEditable(after))
     return setMessage(message, "read only"), 1;
   int status = 0;
@@ -210,7 +213,7 @@ int editOrList(std::string_view args, Message& message) {
 }
 
 int renameBuffer(std::string_view name, Message& message) {
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   std::string text(name);
   char* copy = allocText(text.c_str(), text.size());
   if (!copy) {
@@ -266,21 +269,23 @@ std::string takeField(std::string_view& text, char d) {
 void searchCommandText(std::string_view text) {
   char d = text.front();
   text.remove_prefix(1);
-  search.searchString = takeField(text, d);
-  search.searchOptions = optionBits(text);
+  searchState.searchString = takeField(text, d);
+  searchState.searchOptions = optionBits(text);
   searchCommand(ctrlKey('F'));
 }
 
 void substituteCommandText(std::string_view text) {
   char d = text[1];
   text.remove_prefix(2);
-  search.searchString = takeField(text, d);
-  search.replaceString = takeField(text, d);
-  search.searchOptions = optionBits(text);
+  searchState.searchString = takeField(text, d);
+  searchState.replaceString = takeField(text, d);
+  searchState.searchOptions = optionBits(text);
   searchCommand(eventKey('R'));
 }
 
 bool isPunct(char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
 
 int runCommandText(const std::string& whole, Message& message) {
   std::string_view text = trimmedLeft(whole);
@@ -292,7 +297,7 @@ int runCommandText(const std::string& whole, Message& message) {
   if ((c == '+' || c == '-') && text.size() > 1 &&
       std::isdigit(static_cast<unsigned char>(text[1]))) {
     long n = std::atol(std::string(text.substr(1)).c_str());
-    return goToLine(ed.currentLine->number + (c == '+' ? n : -n), message);
+    return goToLine(editorState.currentLine->number + (c == '+' ? n : -n), message);
   }
   if (c == '@') {
     scrollColumns(std::string(text.substr(1)).c_str());
@@ -328,13 +333,15 @@ int runCommandText(const std::string& whole, Message& message) {
   return 0;
 }
 
+namespace {
+
 // --- The history and the editing ---------------------------------------------------
 
 bool blankText(const char* text) { return text[std::strspn(text, " ")] == '\0'; }
 
 // A new empty entry at the front unless the newest one is blank already.
 bool openEntry(Message& message) {
-  LineRecord*& head = ed.commandHistory;
+  LineRecord*& head = editorState.commandHistory;
   if (head && blankText(head->text)) return true;
   LineRecord* cursor = head;
   if (insertLine(cursor, head, "", message, false) != 0) {
@@ -347,7 +354,7 @@ bool openEntry(Message& message) {
 
 // Removes older entries equal to the newest and the ones beyond the limit.
 void tidyHistory() {
-  LineRecord*& head = ed.commandHistory;
+  LineRecord*& head = editorState.commandHistory;
   if (!head) return;
   int count = 1;
   for (LineRecord* l = head->next; l;) {
@@ -363,49 +370,53 @@ void tidyHistory() {
   }
 }
 
-int editingWidth() { return ed.screenRight - ed.screenLeft + 1 - (wideScreen() ? 32 : 18); }
+int editingWidth() {
+  return editorState.screenRight - editorState.screenLeft + 1 - (wideScreen() ? 32 : 18);
+}
 
 // The command line holds the status row from opening to closing; closing
 // tidies the history and gives the row back to the status line.
 struct OpenCommandLine {
   OpenCommandLine() {
-    ed.commandLineOpen = true;
+    editorState.commandLineOpen = true;
     showMessage("", commandAttribute());
     showStatus();
   }
   ~OpenCommandLine() { close(); }
   void close() {
-    if (!ed.commandLineOpen) return;
+    if (!editorState.commandLineOpen) return;
     tidyHistory();
-    ed.commandLineOpen = false;
+    editorState.commandLineOpen = false;
     showStatus();
   }
 };
 
+}  // namespace
+
 int runCommandLine(Message& message) {
   if (!openEntry(message)) return 1;
   OpenCommandLine open;
-  LineRecord* entry = ed.commandHistory;
-  int column = ed.screenLeft;
+  LineRecord* entry = editorState.commandHistory;
+  int column = editorState.screenLeft;
   for (;;) {
-    int key = editLine(entry, nullptr, message, ed.screenLeft, column, editingWidth(), statusRow(),
-                       ed.commandInsertMode, true, commandAttribute());
+    int key = editLine(entry, nullptr, message, editorState.screenLeft, column, editingWidth(),
+                       statusRow(), editorState.commandInsertMode, true, commandAttribute());
     if (key < 0) return 1;
     EditorKey code = static_cast<EditorKey>(key);
     if (code == KEY_INSERT) {
-      ed.commandInsertMode = !ed.commandInsertMode;
+      editorState.commandInsertMode = !editorState.commandInsertMode;
       showStatus();
     } else if (code == KEY_UP || code == KEY_DOWN) {
       LineRecord* to = code == KEY_UP ? entry->next : entry->prev;
       if (to) entry = to;
-      column = ed.screenLeft;
+      column = editorState.screenLeft;
     } else if (code == KEY_RETURN) {
       std::string text = entry->text;
       if (!text.empty() && text.front() == '|') {
         text.erase(0, 1);
         replaceLineText(entry, "");
-      } else if (entry != ed.commandHistory) {
-        replaceLineText(ed.commandHistory, text);
+      } else if (entry != editorState.commandHistory) {
+        replaceLineText(editorState.commandHistory, text);
       }
       open.close();
       return runCommandText(text, message);
@@ -418,6 +429,8 @@ int runCommandLine(Message& message) {
     }
   }
 }
+
+namespace {
 
 // --- Return on a read-only line: the file named under the cursor ---------------------
 
@@ -439,13 +452,13 @@ long numberAfter(const std::string& text, size_t& at, bool anything) {
 // The buffer of `name`, opened after the current one when it is not in the
 // ring yet; null when there is no such file.  The name is taken literally.
 FileRecord* bufferNamed(const std::string& name) {
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   do {
     if (name == f->name) return f;
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
   if (access(name.c_str(), R_OK) != 0) return nullptr;
-  FileRecord* at = ed.currentFile;
+  FileRecord* at = editorState.currentFile;
   Message message;
   if (openIntoRing(at, name.c_str(), "", message) != 0) {
     showModal(message);
@@ -480,8 +493,10 @@ std::string listedName(const std::string& listedIn, const LineRecord* line,
   return path;
 }
 
-void openNameUnderCursorCommand() {
-  std::string text = ed.currentLine->text;
+}  // namespace
+
+void openNameUnderCursor() {
+  std::string text = editorState.currentLine->text;
   size_t at = static_cast<size_t>(std::clamp(cursorTextColumn(), 0, static_cast<int>(text.size())));
   while (at > 0 && at <= text.size() && (at == text.size() || text[at] == ' ') &&
          text[at - 1] == ' ')
@@ -496,8 +511,8 @@ void openNameUnderCursorCommand() {
   end = at + name.size();
   if (name.empty()) return;
   std::string listedIn;
-  if (listingDirectory(ed.currentFile->name, listedIn))
-    name = listedName(listedIn, ed.currentLine, name);
+  if (listingDirectory(editorState.currentFile->name, listedIn))
+    name = listedName(listedIn, editorState.currentLine, name);
   FileRecord* file = bufferNamed(name);
   if (!file) return;
   long line = numberAfter(text, end, true);
@@ -505,17 +520,9 @@ void openNameUnderCursorCommand() {
   showFromTop(file);
   Message message;
   if (line > 0 && goToLine(line, message) == 0 && column > 0) {
-    placeCursorAt(ed.currentLine, ed.currentFile, static_cast<int>(column - 1));
+    placeCursorAt(editorState.currentLine, editorState.currentFile, static_cast<int>(column - 1));
     redrawAtCursor();
   }
-}
-
-}  // namespace
-
-void installCommandLine(EditorExtensions& extensions) {
-  extensions.commandLine = runCommandLine;
-  extensions.runCommand = runCommandText;
-  extensions.openNameUnderCursor = openNameUnderCursorCommand;
 }
 
 }  // namespace kurvo

@@ -8,28 +8,30 @@
 #include <unordered_map>
 
 #include "editor/buffers.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
+#include "editor/command_line.h"
 #include "editor/display.h"
 #include "editor/exec.h"
-#include "editor/extensions.h"
 #include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
 #include "editor/region.h"
+#include "editor/region_commands.h"
 #include "editor/requests.h"
 #include "editor/screen.h"
+#include "editor/search.h"
 #include "editor/state.h"
 #include "editor/system_command.h"
 #include "editor/undo.h"
 #include "script/runner.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
-EditorState ed;
-Region region;
-SearchState search;
+EditorState editorState;
+Region regionState;
+SearchState searchState;
 
 namespace {
 
@@ -37,7 +39,7 @@ namespace {
 using Command = bool (*)();
 
 bool redrawAll() {
-  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   redrawWindow();
   showStatus();
   return false;
@@ -50,7 +52,7 @@ bool run() {
 }
 
 bool setInsert(bool on) {
-  ed.insertMode = on;
+  editorState.insertMode = on;
   showStatus();
   return false;
 }
@@ -58,22 +60,25 @@ bool setInsert(bool on) {
 bool undoOrRedo(bool redo) {
   clearRegion();
   Message message;
-  if (undoStep(ed.currentLine, ed.currentFile, ed.placeMarks, message, redo) != 0)
+  if (undoStep(editorState.currentLine, editorState.currentFile, editorState.placeMarks, message,
+               redo) != 0)
     showModal(message);
   return redrawAll();
 }
 
 bool undeleteLines() {
-  if (!lineEditable(ed.currentLine)) return false;
+  if (!lineEditable(editorState.currentLine)) return false;
   Message message;
-  if (undelete(ed.currentLine, ed.currentFile, ed.placeMarks, message) != 0) showModal(message);
+  if (undelete(editorState.currentLine, editorState.currentFile, editorState.placeMarks, message) !=
+      0)
+    showModal(message);
   return redrawAll();
 }
 
 bool openCommandLine() {
   storePosition();
   Message message;
-  if (commandLine(message) != 0) showModal(message);
+  if (runCommandLine(message) != 0) showModal(message);
   return false;
 }
 
@@ -81,7 +86,7 @@ bool openCommandLine() {
 // plot window sees the whole line, the part scrolled off at the left too,
 // and the cursor's index in it.
 bool insertCoordinates() {
-  std::string text = hookCoordinateText(ed.currentLine->text, cursorTextColumn());
+  std::string text = hookCoordinateText(editorState.currentLine->text, cursorTextColumn());
   int deletes = 0;
   if (text.size() > 1 && text[0] == 'd' && std::isdigit(static_cast<unsigned char>(text[1]))) {
     char* end = nullptr;
@@ -93,17 +98,17 @@ bool insertCoordinates() {
   }
   KeyCodes keys(static_cast<size_t>(deletes), KEY_DELETE);
   for (char c : text) keys.push_back(charKey(c));
-  pushKeysInOrder(keys, ed.keyDepth);
+  pushKeysInOrder(keys, editorState.keyDepth);
   return false;
 }
 
 bool afterPaste() {
-  ed.replaying = false;
+  editorState.replaying = false;
   return redrawAll();
 }
 
 bool afterClick() {
-  ed.replaying = false;
+  editorState.replaying = false;
   showStatus();
   return false;
 }
@@ -117,15 +122,15 @@ bool quit() { return quitCurrent(true); }
 
 const std::unordered_map<EditorKey, Command>& commandTable() {
   static const std::unordered_map<EditorKey, Command> table = {
-      {KEY_INSERT, [] { return setInsert(!ed.insertMode); }},
-      {ctrlKey('T'), [] { return setInsert(!ed.insertMode); }},
+      {KEY_INSERT, [] { return setInsert(!editorState.insertMode); }},
+      {ctrlKey('T'), [] { return setInsert(!editorState.insertMode); }},
       {KEY_CTRL_INSERT, [] { return setInsert(true); }},
       {KEY_ALT_INSERT, [] { return setInsert(false); }},
       {KEY_END, run<endLine>},
       {KEY_DOWN, run<lineDown>},
       {KEY_UP, run<lineUp>},
-      {KEY_PAGE_DOWN, [] { return pageDown(ed.textRows), false; }},
-      {KEY_PAGE_UP, [] { return pageUp(ed.textRows), false; }},
+      {KEY_PAGE_DOWN, [] { return pageDown(editorState.textRows), false; }},
+      {KEY_PAGE_UP, [] { return pageUp(editorState.textRows), false; }},
       {KEY_LEFT, run<scrollLeftAtEdge>},
       {KEY_RIGHT, run<scrollRightAtEdge>},
       {KEY_HOME, run<homeLine>},
@@ -139,8 +144,8 @@ const std::unordered_map<EditorKey, Command>& commandTable() {
       {KEY_CTRL_PAGE_UP, run<firstBufferLine>},
       {KEY_ALT_END, run<lineToBottom>},
       {KEY_ALT_HOME, run<lineToTop>},
-      {KEY_ALT_PAGE_DOWN, [] { return pageDown(ed.textRows / 2), false; }},
-      {KEY_ALT_PAGE_UP, [] { return pageUp(ed.textRows / 2), false; }},
+      {KEY_ALT_PAGE_DOWN, [] { return pageDown(editorState.textRows / 2), false; }},
+      {KEY_ALT_PAGE_UP, [] { return pageUp(editorState.textRows / 2), false; }},
       {altKey('A'), run<toggleBinaryRepresentation>},
       {altKey('H'), run<toggleBreakpoint>},
       {altKey('J'), run<joinLines>},
@@ -218,15 +223,15 @@ void recordEdit(LineRecord* snapshot, LineRecord* line) {
     freeLines(snapshot);
     return;
   }
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   Message message;
   if (recordLineChange(snapshot, line, file, message) != 0) showModal(message);
   markFileChanged(file);
   line->changes += 1;
   size_t h = static_cast<size_t>(file->hScroll);
   std::string_view visible = std::strlen(line->text) > h ? line->text + h : "";
-  drawCurrentLine(line, file, visible, changedAttribute(), ed.textLeft, ed.cursorRow,
-                  ed.textColumns);
+  drawCurrentLine(line, file, visible, changedAttribute(), editorState.textLeft,
+                  editorState.cursorRow, editorState.textColumns);
 }
 
 void probeMemory() {
@@ -242,13 +247,14 @@ int loop() {
   while (true) {
     probeMemory();
     Message message;
-    LineRecord* line = ed.currentLine;
+    LineRecord* line = editorState.currentLine;
     LineRecord* snapshot = copyLine(message, line);
-    int key = editLine(line, ed.currentFile, message, ed.textLeft, ed.cursorColumn, ed.textColumns,
-                       ed.cursorRow, ed.insertMode, false, lineAttribute(line));
+    int key = editLine(line, editorState.currentFile, message, editorState.textLeft,
+                       editorState.cursorColumn, editorState.textColumns, editorState.cursorRow,
+                       editorState.insertMode, false, lineAttribute(line));
     if (!snapshot) {
       statusNote("Out of memory");
-      ed.repeatCount = 0;
+      editorState.repeatCount = 0;
       redrawWindow();
     } else if (key < 0) {
       showModal(message);
@@ -257,7 +263,7 @@ int loop() {
     } else {
       recordEdit(snapshot, line);
     }
-    if (ed.repeatCount) statusNote("busy...");
+    if (editorState.repeatCount) statusNote("busy...");
     if (key >= 0 && dispatchKey(static_cast<EditorKey>(key))) return 0;
   }
 }
@@ -266,24 +272,24 @@ int loop() {
 bool makePositionRing() {
   Message message;
   for (int i = 0; i < 3; ++i) {
-    FileRecord* at = ed.positionRing;
+    FileRecord* at = editorState.positionRing;
     if (ringInsert(at, "", message) != 0) return false;
-    at->buffer = ed.currentFile;
-    at->lineNumber = ed.currentLine->number;
-    at->savedColumn = static_cast<uint16_t>(ed.cursorColumn);
-    ed.positionRing = at;
+    at->buffer = editorState.currentFile;
+    at->lineNumber = editorState.currentLine->number;
+    at->savedColumn = static_cast<uint16_t>(editorState.cursorColumn);
+    editorState.positionRing = at;
   }
   return true;
 }
 
 int firstEntry(FileRecord* ring) {
   clearRegion();
-  freeLines(ed.placeMarks);
-  ed.placeMarks = nullptr;
-  ed.currentFile = ring;
+  freeLines(editorState.placeMarks);
+  editorState.placeMarks = nullptr;
+  editorState.currentFile = ring;
   buildStatusFormats();
-  ed.cursorColumn = ed.textLeft = ed.screenLeft;
-  ed.cursorRow = ed.textTop = ed.screenTop;
+  editorState.cursorColumn = editorState.textLeft = editorState.screenLeft;
+  editorState.cursorRow = editorState.textTop = editorState.screenTop;
   placeScreenCursor();
   FileRecord* f = ring;
   do {
@@ -294,7 +300,7 @@ int firstEntry(FileRecord* ring) {
     f = f->next;
   } while (f != ring);
   if (!ring->lines) return -1;
-  ed.currentLine = ring->lines->next ? ring->lines->next : ring->lines;
+  editorState.currentLine = ring->lines->next ? ring->lines->next : ring->lines;
   if (!makePositionRing()) return -1;
   redrawWindow();
   showStatus();
@@ -303,12 +309,12 @@ int firstEntry(FileRecord* ring) {
 
 int nestedEntry(const char* lineNumberText) {
   int32_t number = static_cast<int32_t>(std::strtol(lineNumberText, nullptr, 10));
-  if (LineRecord* line = findLine(ed.currentFile->lines, number)) {
-    ed.currentLine = line;
-    ed.stoppedLine = number;
+  if (LineRecord* line = findLine(editorState.currentFile->lines, number)) {
+    editorState.currentLine = line;
+    editorState.stoppedLine = number;
   }
-  ed.cursorColumn = ed.textLeft;
-  ed.cursorRow = clampRow(ed.textTop, ed.currentLine);
+  editorState.cursorColumn = editorState.textLeft;
+  editorState.cursorRow = clampRow(editorState.textTop, editorState.currentLine);
   redrawWindow();
   showStatus();
   return loop();
@@ -335,14 +341,14 @@ bool dispatchKey(EditorKey key) {
 }
 
 int runEditor(FileRecord* ring, const char* lineNumberText, Message& message) {
-  if (!ring && (!lineNumberText || !ed.currentFile)) {
+  if (!ring && (!lineNumberText || !editorState.currentFile)) {
     setMessage(message, "no file ring");
     return -1;
   }
-  ++ed.nesting;
+  ++editorState.nesting;
   int status = ring ? firstEntry(ring) : nestedEntry(lineNumberText);
   if (ring) endSystemCommands();
-  --ed.nesting;
+  --editorState.nesting;
   return status;
 }
 

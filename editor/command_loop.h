@@ -3,8 +3,8 @@
 // a buffer-level command.
 #pragma once
 
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/hooks.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -104,25 +104,27 @@ void setScreenArea(int columns, int rows) {
   columns = std::max(columns, 20);
   rows = std::max(rows, 3);
   screen().resize(columns, rows);
-  ed.screenLeft = 1;
-  ed.screenRight = columns;
-  ed.screenTop = 1;
-  ed.screenBottom = rows - 1;
-  ed.textLeft = ed.screenLeft;
-  ed.textTop = ed.screenTop;
+  editorState.screenLeft = 1;
+  editorState.screenRight = columns;
+  editorState.screenTop = 1;
+  editorState.screenBottom = rows - 1;
+  editorState.textLeft = editorState.screenLeft;
+  editorState.textTop = editorState.screenTop;
   buildStatusFormats();
-  ed.cursorColumn = std::clamp(ed.cursorColumn, ed.textLeft, ed.textLeft + ed.textColumns);
-  ed.cursorRow = std::clamp(ed.cursorRow, ed.textTop, ed.textTop + ed.textRows);
+  editorState.cursorColumn = std::clamp(editorState.cursorColumn, editorState.textLeft,
+                                        editorState.textLeft + editorState.textColumns);
+  editorState.cursorRow = std::clamp(editorState.cursorRow, editorState.textTop,
+                                     editorState.textTop + editorState.textRows);
 }
 
 void buildStatusFormats() {
-  ed.textColumns = ed.screenRight - ed.screenLeft;
-  ed.textRows = ed.screenBottom - ed.screenTop;
+  editorState.textColumns = editorState.screenRight - editorState.screenLeft;
+  editorState.textRows = editorState.screenBottom - editorState.screenTop;
 }
 
-bool wideScreen() { return ed.screenRight - ed.screenLeft >= 65; }
+bool wideScreen() { return editorState.screenRight - editorState.screenLeft >= 65; }
 
-int statusRow() { return ed.screenBottom + 1; }
+int statusRow() { return editorState.screenBottom + 1; }
 
 int drawWindow(Message& message, LineRecord* firstLine, FileRecord* file, int rows, int width,
                int column, int row) {
@@ -156,23 +158,23 @@ void drawCurrentLine(const LineRecord* line, const FileRecord* file, std::string
 }
 
 void redrawWindow() {
-  if (ed.replaying) {
-    ed.redrawOwed = true;
+  if (editorState.replaying) {
+    editorState.redrawOwed = true;
     return;
   }
-  ed.redrawOwed = false;
-  LineRecord* first = ed.currentLine;
-  int back = ed.cursorRow - ed.textTop;
+  editorState.redrawOwed = false;
+  LineRecord* first = editorState.currentLine;
+  int back = editorState.cursorRow - editorState.textTop;
   int stepped = stepLines(first, back);
-  ed.cursorRow -= back - stepped;
+  editorState.cursorRow -= back - stepped;
   Message message;
-  drawWindow(message, first, ed.currentFile, ed.textRows + 1, ed.textColumns, ed.textLeft,
-             ed.textTop);
+  drawWindow(message, first, editorState.currentFile, editorState.textRows + 1,
+             editorState.textColumns, editorState.textLeft, editorState.textTop);
   placeScreenCursor();
 }
 
 std::string formatStatus(std::string_view name, int line, int column) {
-  int w = ed.screenRight - ed.screenLeft;
+  int w = editorState.screenRight - editorState.screenLeft;
   bool wide = wideScreen();
   int nameWidth = std::max(wide ? w - 32 : w - 17, 1);
   std::string text = padded(cut(name, static_cast<size_t>(std::max(wide ? w - 33 : w - 18, 0))),
@@ -184,50 +186,51 @@ std::string formatStatus(std::string_view name, int line, int column) {
 }
 
 std::string statusText() {
-  const FileRecord* file = ed.currentFile;
+  const FileRecord* file = editorState.currentFile;
   std::string name = file && file->name ? file->name : "";
   uint8_t flags = file && file->lines ? file->lines->flags : 0;
   if (flags & LINE_FOLDED)
     name += " - folded";
   else if (flags & OPEN_READ_ONLY)
     name += " - read only";
-  int column = ed.cursorColumn + (file ? file->hScroll : 0) - ed.screenLeft;
-  std::string text = formatStatus(name, ed.currentLine ? ed.currentLine->number : 0, column);
-  return text + modeFlags(ed.insertMode);
+  int column = editorState.cursorColumn + (file ? file->hScroll : 0) - editorState.screenLeft;
+  std::string text =
+      formatStatus(name, editorState.currentLine ? editorState.currentLine->number : 0, column);
+  return text + modeFlags(editorState.insertMode);
 }
 
 std::string modeFlags(bool insertMode) {
-  bool map = settingValue(&Settings::key_map) != 0 && ed.keyMapActive;
+  bool map = settingValue(&Settings::key_map) != 0 && editorState.keyMapActive;
   std::string text;
   if (wideScreen()) {
     text += insertMode ? " Ins" : " Rep";
     text += map ? " Map" : "    ";
-    text += ed.fastMode ? " Fast" : "     ";
+    text += editorState.fastMode ? " Fast" : "     ";
   } else {
     text += insertMode ? " I" : " R";
     text += map ? "M" : " ";
-    text += ed.fastMode ? "F" : " ";
+    text += editorState.fastMode ? "F" : " ";
   }
   return text;
 }
 
 // The flags at the right end of the command line's row.
 void showCommandFlags() {
-  std::string flags = modeFlags(ed.commandInsertMode);
-  int column = ed.screenRight - static_cast<int>(flags.size()) + (wideScreen() ? -1 : 1);
+  std::string flags = modeFlags(editorState.commandInsertMode);
+  int column = editorState.screenRight - static_cast<int>(flags.size()) + (wideScreen() ? -1 : 1);
   screen().drawText(column, statusRow(), commandAttribute(), flags);
 }
 
 void showStatus() {
-  if (ed.replaying) return;
-  if (ed.commandLineOpen) return showCommandFlags();
+  if (editorState.replaying) return;
+  if (editorState.commandLineOpen) return showCommandFlags();
   showMessage(statusText(), commandAttribute());
 }
 
 void showCursorColumn(int textColumn) {
   char text[16];
   std::snprintf(text, sizeof text, "%-3d", textColumn);
-  int column = wideScreen() ? ed.screenRight - 16 : ed.screenRight - 6;
+  int column = wideScreen() ? editorState.screenRight - 16 : editorState.screenRight - 6;
   screen().drawText(column, statusRow(), commandAttribute(), text);
 }
 
@@ -237,38 +240,39 @@ void showMessage(std::string_view text, uint8_t attribute, bool modal) {
     hookMessage(cut(text, 79));
     return;
   }
-  size_t width = static_cast<size_t>(ed.screenRight - ed.screenLeft + 1);
-  screen().drawText(ed.screenLeft, statusRow(), attribute, padded(text, width));
+  size_t width = static_cast<size_t>(editorState.screenRight - editorState.screenLeft + 1);
+  screen().drawText(editorState.screenLeft, statusRow(), attribute, padded(text, width));
 }
 
 void showModal(std::string_view text) { showMessage(text, commandAttribute(), true); }
 
 void statusNote(std::string_view text) {
-  screen().drawText(ed.screenLeft, statusRow(), commandAttribute(), padded(text, 40));
+  screen().drawText(editorState.screenLeft, statusRow(), commandAttribute(), padded(text, 40));
 }
 
 void showPrompt(std::string_view text) {
   if (!keyInput().stackEmpty()) return;
   hookPrompt(cut(text, 79));
-  ed.promptShown = true;
+  editorState.promptShown = true;
 }
 
 void closePrompt() {
-  if (!ed.promptShown) return;
-  ed.promptShown = false;
+  if (!editorState.promptShown) return;
+  editorState.promptShown = false;
   hookPrompt("");
 }
 
 void updateScrollBars(int32_t firstLineNumber, int32_t hScroll) {
-  int columns = ed.screenRight - ed.screenLeft + 1;
-  int rows = ed.screenBottom - ed.screenTop + 1;
-  int length = ed.currentLine ? static_cast<int>(std::strlen(ed.currentLine->text)) : 0;
-  if (length > scrollMemory.horizontalRange || scrollMemory.file != ed.currentFile) {
+  int columns = editorState.screenRight - editorState.screenLeft + 1;
+  int rows = editorState.screenBottom - editorState.screenTop + 1;
+  int length =
+      editorState.currentLine ? static_cast<int>(std::strlen(editorState.currentLine->text)) : 0;
+  if (length > scrollMemory.horizontalRange || scrollMemory.file != editorState.currentFile) {
     scrollMemory.horizontalRange = std::max(length, 256);
-    scrollMemory.file = ed.currentFile;
+    scrollMemory.file = editorState.currentFile;
   }
   int h = scrollMemory.horizontalRange;
-  int end = ed.currentFile ? std::min(ed.currentFile->endNumber, 32767) : 3;
+  int end = editorState.currentFile ? std::min(editorState.currentFile->endNumber, 32767) : 3;
   int m = std::max(end, rows);
   ScrollBar horizontal{0, h - columns + 2, hScroll, columns - 1, h};
   ScrollBar vertical{1, m - rows + 1, firstLineNumber, rows, m};
@@ -277,6 +281,6 @@ void updateScrollBars(int32_t firstLineNumber, int32_t hScroll) {
 
 void clearWindow() { screen().paintBackground(ordinaryAttribute()); }
 
-void placeScreenCursor() { screen().setCursor(ed.cursorColumn, ed.cursorRow); }
+void placeScreenCursor() { screen().setCursor(editorState.cursorColumn, editorState.cursorRow); }
 
 }  // namespace kurvo

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -55,19 +55,20 @@ bool notASource(const FileRecord* file) {
 
 // Back to the source buffer before the interpreter goes on.
 void returnToSource() {
-  FileRecord* source = runner.sourceFile;
-  if (!inRing(source) || ed.currentFile == source) return;
+  FileRecord* source = runnerState.sourceFile;
+  if (!inRing(source) || editorState.currentFile == source) return;
   storePosition();
   leaveFoldedView(source);
-  LineRecord* line = findLine(source->lines, ed.stoppedLine ? ed.stoppedLine : source->lineNumber);
-  ed.currentFile = source;
-  ed.currentLine = line ? line : source->lines;
+  LineRecord* line = findLine(
+      source->lines, editorState.stoppedLine ? editorState.stoppedLine : source->lineNumber);
+  editorState.currentFile = source;
+  editorState.currentLine = line ? line : source->lines;
 }
 
 // Shows the run's result modally and waits for one key.
 void showResult(const std::string& text) {
   showModal(text);
-  if (!ed.closing) nextKey();
+  if (!editorState.closing) nextKey();
 }
 
 void cleanRun(FileRecord* source) {
@@ -75,8 +76,8 @@ void cleanRun(FileRecord* source) {
   if (output && countLines(output->lines) >= 3) {
     clearWindow();
     Message message;
-    drawWindow(message, output->lines->next, output, ed.textRows + 1, ed.textColumns, ed.textLeft,
-               ed.textTop);
+    drawWindow(message, output->lines->next, output, editorState.textRows + 1,
+               editorState.textColumns, editorState.textLeft, editorState.textTop);
     showResult(formatStatus("Done!", 0, 0));
   }
   removeIfEmpty(BUFFER_OUTPUT);
@@ -105,12 +106,14 @@ void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int 
   LineRecord* where = findLine(preprocessed ? preprocessed : source->lines, errorLine);
   if (!where || errorLine == 0) where = source->lines->next;
   Message message;
-  drawWindow(message, where, source, ed.textRows + 1, ed.textColumns, ed.textLeft, ed.textTop);
-  showResult(formatStatus(runMessage, where ? where->number : 0, errorColumn - ed.textLeft));
-  ed.cursorRow = row;
-  ed.cursorColumn = std::max(errorColumn, ed.textLeft);
+  drawWindow(message, where, source, editorState.textRows + 1, editorState.textColumns,
+             editorState.textLeft, editorState.textTop);
+  showResult(
+      formatStatus(runMessage, where ? where->number : 0, errorColumn - editorState.textLeft));
+  editorState.cursorRow = row;
+  editorState.cursorColumn = std::max(errorColumn, editorState.textLeft);
   LineRecord* line = findLine(source->lines, errorLine);
-  ed.currentLine = line && line->prev ? line : source->lines->next;
+  editorState.currentLine = line && line->prev ? line : source->lines->next;
   appendPreprocessed(preprocessed);
   removeIfEmpty(BUFFER_ERRLIST);
   removeIfEmpty(BUFFER_OUTPUT);
@@ -118,13 +121,13 @@ void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int 
 
 // The nested command loop of a breakpoint, in the source buffer.
 void enterAtBreakpoint(const char* lineNumberText) {
-  FileRecord* source = runner.sourceFile;
-  if (inRing(source) && ed.currentFile != source) {
+  FileRecord* source = runnerState.sourceFile;
+  if (inRing(source) && editorState.currentFile != source) {
     storePosition();
-    ed.currentFile = source;
-    ed.currentLine = source->lines;
+    editorState.currentFile = source;
+    editorState.currentLine = source->lines;
   }
-  leaveFoldedView(ed.currentFile);
+  leaveFoldedView(editorState.currentFile);
   Message message;
   runEditor(nullptr, lineNumberText, message);
 }
@@ -132,7 +135,7 @@ void enterAtBreakpoint(const char* lineNumberText) {
 // The variable report as a read-only buffer after the current one.
 void showReportBuffer(const std::string& title, const std::vector<ReportLine>& lines) {
   Message message;
-  FileRecord* at = ed.currentFile;
+  FileRecord* at = editorState.currentFile;
   if (ringInsert(at, title.c_str(), message) != 0) return showModal(message);
   at->openFlags = OPEN_READ_ONLY;
   at->lines = newSpecialBuffer(message);
@@ -152,9 +155,9 @@ void showReportBuffer(const std::string& title, const std::vector<ReportLine>& l
   storePosition();
   LineRecord* first = at->lines->next;
   rememberPosition(first);
-  ed.currentFile = at;
-  ed.cursorColumn = ed.textLeft;
-  ed.cursorRow = ed.textTop;
+  editorState.currentFile = at;
+  editorState.cursorColumn = editorState.textLeft;
+  editorState.cursorRow = editorState.textTop;
   redrawWindow();
   showStatus();
 }
@@ -172,7 +175,7 @@ bool execScript() {
     returnToSource();
     return true;
   }
-  FileRecord* source = ed.currentFile;
+  FileRecord* source = editorState.currentFile;
   leaveFoldedView(source);
   if (notASource(source)) {
     showModal("not a source file");
@@ -186,39 +189,40 @@ bool execScript() {
     showModal("out of memory");
     return false;
   }
-  int row = ed.cursorRow;
+  int row = editorState.cursorRow;
   std::string message = source->name;
   LineRecord* listHead = source->lines;
   int errorLine = 0;
-  int errorColumn = ed.cursorColumn;
-  runner.columns = ErrorColumns{ed.textLeft, ed.textLeft + ed.textColumns};
+  int errorColumn = editorState.cursorColumn;
+  runnerState.columns =
+      ErrorColumns{editorState.textLeft, editorState.textLeft + editorState.textColumns};
   screen().notify();
   int result =
       runScript(source, listHead, errorLine, errList->lines, output->lines, errorColumn, message);
-  ed.stoppedLine = 0;
+  editorState.stoppedLine = 0;
   if (!inRing(source)) return false;
-  ed.currentFile = source;
-  if (!ed.currentLine) ed.currentLine = source->lines->next;
+  editorState.currentFile = source;
+  if (!editorState.currentLine) editorState.currentLine = source->lines->next;
   if (result == RUN_OK)
     cleanRun(source);
   else
     failedRun(source, listHead, errorLine, errorColumn, row, message);
-  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   redrawWindow();
   showStatus();
   return false;
 }
 
 bool stepScript() {
-  if (!isRunning() || ed.stoppedLine == 0) return false;
-  FileRecord* source = runner.sourceFile;
+  if (!isRunning() || editorState.stoppedLine == 0) return false;
+  FileRecord* source = runnerState.sourceFile;
   if (inRing(source)) {
-    LineRecord* stopped = findLine(source->lines, ed.stoppedLine);
-    if (stopped && stopped->number == ed.stoppedLine && stopped->mark == MARK_BREAKPOINT)
+    LineRecord* stopped = findLine(source->lines, editorState.stoppedLine);
+    if (stopped && stopped->number == editorState.stoppedLine && stopped->mark == MARK_BREAKPOINT)
       stopped->mark = MARK_NONE;
   }
-  setEncodedMark(ed.stoppedLine, MARK_NONE);
-  int32_t next = setEncodedMarkAfter(ed.stoppedLine, MARK_BREAKPOINT);
+  setEncodedMark(editorState.stoppedLine, MARK_NONE);
+  int32_t next = setEncodedMarkAfter(editorState.stoppedLine, MARK_BREAKPOINT);
   if (next && inRing(source)) {
     LineRecord* line = findLine(source->lines, next);
     if (line && line->number == next && line->next) line->mark = MARK_BREAKPOINT;
@@ -227,12 +231,12 @@ bool stepScript() {
 }
 
 void toggleBreakpoint() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (isMarkerLine(line)) return;
   line->mark = line->mark == MARK_BREAKPOINT ? MARK_NONE : MARK_BREAKPOINT;
   // The kept program of this buffer stops there too, this run or the next.
-  if (ed.currentFile->lines == runner.lastParsedLines &&
-      (ed.currentFile->bufferFlags & BUFFER_PARSED))
+  if (editorState.currentFile->lines == runnerState.lastParsedLines &&
+      (editorState.currentFile->bufferFlags & BUFFER_PARSED))
     setEncodedMark(line->number, line->mark);
   redrawWindow();
 }

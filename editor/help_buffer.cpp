@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "editor/core/files.h"
-#include "editor/core/keys.h"
-#include "editor/core/settings.h"
 #include "editor/key_reader.h"
+#include "text/files.h"
+#include "text/keys.h"
+#include "text/settings.h"
 
 namespace kurvo {
 

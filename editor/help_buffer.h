@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "editor/core/files.h"
 #include "editor/screen.h"
+#include "text/files.h"
 
 namespace kurvo {
 

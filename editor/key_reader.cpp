@@ -5,15 +5,15 @@
 #include <climits>
 #include <cstdio>
 
-#include "editor/core/config.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 #include "script/errors.h"
+#include "text/config.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -33,7 +33,7 @@ void bell() {
 // Before the editor blocks for a key: the owed redraw, the snapshot, the
 // screen's listener.
 void beforeBlocking(const KeyInput::BlockState& state) {
-  if (ed.redrawOwed && !ed.replaying) redrawWindow();
+  if (editorState.redrawOwed && !editorState.replaying) redrawWindow();
   publishSnapshot(state.serial, state.stackEmpty);
   screen().notify();
 }
@@ -62,7 +62,7 @@ void checkStop() {
 // Fast mode: word-wise moves and deletes on the plain keys, paging on the
 // Ctrl keys.
 EditorKey fastExchange(EditorKey code) {
-  if (!ed.fastMode) return code;
+  if (!editorState.fastMode) return code;
   switch (code) {
     case KEY_DELETE:
       return KEY_CTRL_DELETE;
@@ -112,40 +112,40 @@ bool isReaderKey(EditorKey code) {
 // A code from the pushback stack: sets or clears replaying by what lies
 // beneath it.
 bool popReplayed(EditorKey& code) {
-  code = keyInput().popKey(&ed.keyDepth);
+  code = keyInput().popKey(&editorState.keyDepth);
   if (code == KEY_NONE) return false;
   EditorKey next = keyInput().peekKey();
   if (next != KEY_NONE) {
-    if (next != KEY_MAP_ON) ed.replaying = true;
-  } else if (ed.repeatCount < 1) {
-    ed.replaying = false;
+    if (next != KEY_MAP_ON) editorState.replaying = true;
+  } else if (editorState.repeatCount < 1) {
+    editorState.replaying = false;
   }
   return true;
 }
 
 // One repetition of the last key under the command multiplier.
 void repeatStep() {
-  --ed.repeatCount;
-  ed.keyDepth = 0;
-  if (ed.repeatCount == 1) {
-    ed.replaying = false;
-    ed.repeatCount = 0;
+  --editorState.repeatCount;
+  editorState.keyDepth = 0;
+  if (editorState.repeatCount == 1) {
+    editorState.replaying = false;
+    editorState.repeatCount = 0;
     showStatus();
   } else {
-    ed.replaying = true;
+    editorState.replaying = true;
   }
 }
 
 void showRepeat() {
   char text[32];
-  std::snprintf(text, sizeof text, "repeat %d", ed.repeatCount);
+  std::snprintf(text, sizeof text, "repeat %d", editorState.repeatCount);
   showMessage(text, commandAttribute());
 }
 
 // Keypad centre and its Ctrl and Alt forms switch Fast mode; 0 when handled.
 EditorKey modeKey(EditorKey code) {
   if (code != KEY_CENTRE && code != KEY_CTRL_CENTRE && code != KEY_ALT_CENTRE) return code;
-  ed.fastMode = code == KEY_CENTRE ? !ed.fastMode : code == KEY_CTRL_CENTRE;
+  editorState.fastMode = code == KEY_CENTRE ? !editorState.fastMode : code == KEY_CTRL_CENTRE;
   showStatus();
   return KEY_NONE;
 }
@@ -155,21 +155,21 @@ EditorKey multiplierKey(EditorKey code) {
   if (keyClass(code) != '%') return code;
   uint8_t low = keyLow(code);
   if (low >= '0' && low <= '9') {
-    long long next = static_cast<long long>(ed.repeatCount) * 10 + (low - '0');
-    ed.repeatCount = next > INT_MAX ? INT_MAX : static_cast<int>(next);
+    long long next = static_cast<long long>(editorState.repeatCount) * 10 + (low - '0');
+    editorState.repeatCount = next > INT_MAX ? INT_MAX : static_cast<int>(next);
     showRepeat();
     return KEY_NONE;
   }
   if (low == 'Z') {
-    ed.repeatCount = 0;
-    ed.replaying = false;
+    editorState.repeatCount = 0;
+    editorState.replaying = false;
     showRepeat();
     return KEY_NONE;
   }
-  if (low == 'G') return ed.lastKey;
+  if (low == 'G') return editorState.lastKey;
   if (low == 'K') {
     EditorKey quoted = nextRawKey();
-    ed.quoted = quoted != KEY_NONE;
+    editorState.quoted = quoted != KEY_NONE;
     return quoted;
   }
   return code;
@@ -198,14 +198,14 @@ EditorKey unmatched(const KeyCodes& read, bool active) {
 }
 
 void showMatches(const KeyCodes& read) {
-  if (ed.replaying || terminalName().find("vt10") != std::string::npos) return;
+  if (editorState.replaying || terminalName().find("vt10") != std::string::npos) return;
   showMessage("matches " + keysToText(read), commandAttribute());
 }
 
 EditorKey matchKeyMap(EditorKey first) {
   const KeyMap& map = editorKeyMap();
   if (map.empty() || !isKeyboardKey(first)) return first;
-  bool active = ed.keyMapActive;
+  bool active = editorState.keyMapActive;
   size_t entry = active ? 0 : map.size() - 1;
   KeyCodes read{first};
   while (true) {
@@ -232,24 +232,24 @@ EditorKey freshKey() {
     code = waitForKey(requestsAllowed, why);
     if (why == Woken::REQUEST) return KEY_REQUEST;
     if (why == Woken::STOP) continue;
-    ed.fresh = true;
+    editorState.fresh = true;
     if (settingValue(&Settings::key_map)) code = matchKeyMap(code);
     code = multiplierKey(modeKey(fastExchange(code)));
     if (code != KEY_NONE) return code;
-    ed.fresh = false;
+    editorState.fresh = false;
   }
 }
 
 EditorKey readKey() {
   checkStop();
-  ed.fresh = false;
-  ed.quoted = false;
+  editorState.fresh = false;
+  editorState.quoted = false;
   while (true) {
     EditorKey code;
     bool replayed = popReplayed(code);
-    if (!replayed && ed.repeatCount > 1 && !ed.multiplierSet) {
+    if (!replayed && editorState.repeatCount > 1 && !editorState.multiplierSet) {
       repeatStep();
-      code = ed.lastKey;
+      code = editorState.lastKey;
       replayed = true;
     }
     if (!replayed) break;
@@ -258,10 +258,10 @@ EditorKey readKey() {
   }
   EditorKey code = freshKey();
   if (code == KEY_REQUEST) return code;
-  ed.multiplierSet = false;
-  if (ed.fresh) {
-    ed.lastKey = code;
-    ed.keyDepth = 0;
+  editorState.multiplierSet = false;
+  if (editorState.fresh) {
+    editorState.lastKey = code;
+    editorState.keyDepth = 0;
   }
   return code;
 }
@@ -289,15 +289,16 @@ EditorKey nextRawKey() {
 }
 
 EditorKey recordMacroKey(EditorKey code) {
-  if (!ed.teaching || !ed.fresh) return code;
+  if (!editorState.teaching || !editorState.fresh) return code;
   if (code == altKey('T') || code == altKey('E') || code == eventKey('M')) return code;
-  if (ed.lastMacro.size() >= static_cast<size_t>(kMacroLength)) {
+  if (editorState.lastMacro.size() >= static_cast<size_t>(kMacroLength)) {
     bell();
     return altKey('T');
   }
-  ed.lastMacro.push_back(code);
+  editorState.lastMacro.push_back(code);
   char text[40];
-  std::snprintf(text, sizeof text, "macro key stroke %d", static_cast<int>(ed.lastMacro.size()));
+  std::snprintf(text, sizeof text, "macro key stroke %d",
+                static_cast<int>(editorState.lastMacro.size()));
   showMessage(text, commandAttribute());
   return code;
 }
@@ -309,19 +310,19 @@ EditorKey nextPromptKey() {
 }
 
 bool replayKeys(const KeyCodes& codes) {
-  if (ed.keyDepth + 1 > kMacroNestingLimit) {
+  if (editorState.keyDepth + 1 > kMacroNestingLimit) {
     bell();
     abandonPendingKeys();
     return false;
   }
-  pushKeysInOrder(codes, static_cast<uint16_t>(ed.keyDepth + 1));
+  pushKeysInOrder(codes, static_cast<uint16_t>(editorState.keyDepth + 1));
   return true;
 }
 
 void abandonPendingKeys() {
   keyInput().abandonPushed();
-  ed.repeatCount = 0;
-  ed.replaying = false;
+  editorState.repeatCount = 0;
+  editorState.replaying = false;
 }
 
 void requestStop() {

@@ -3,7 +3,7 @@
 // with Fast mode and the multiplier digits.  Also macro teaching's recorder.
 #pragma once
 
-#include "editor/core/keys.h"
+#include "text/keys.h"
 
 namespace kurvo {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "editor/core/settings.h"
+#include "editor/command_line.h"
 #include "editor/display.h"
-#include "editor/extensions.h"
 #include "editor/line_editor.h"
 #include "editor/region.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -30,7 +30,7 @@ size_t trimmedLength(const char* text) {
 // the left margin.
 int newLineIndent() {
   if (settingValue(&Settings::auto_indent))
-    return static_cast<int>(leadingBlanks(ed.currentLine->text));
+    return static_cast<int>(leadingBlanks(editorState.currentLine->text));
   return std::max<int>(settingValue(&Settings::left_margin), 0);
 }
 
@@ -49,7 +49,7 @@ void showFailure(int status, const Message& message) {
 }
 
 void redrawAtCursor() {
-  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   redrawWindow();
   showStatus();
 }
@@ -59,7 +59,7 @@ namespace {
 // Inserts an empty line with `text` after `after`; null when memory runs out.
 LineRecord* insertAfter(LineRecord* after, const char* text, Message& message) {
   LineRecord* cursor = after;
-  LineRecord* head = ed.currentFile->lines;
+  LineRecord* head = editorState.currentFile->lines;
   if (insertLine(cursor, head, text, message, true) != 0) return nullptr;
   cursor->flags = after->flags;
   return cursor;
@@ -186,20 +186,23 @@ void markFileChanged(FileRecord* file) {
   if (file->changed != 2) file->changed = 1;
 }
 
-int cursorTextColumn() { return ed.cursorColumn - ed.textLeft + ed.currentFile->hScroll; }
+int cursorTextColumn() {
+  return editorState.cursorColumn - editorState.textLeft + editorState.currentFile->hScroll;
+}
 
 void rememberPosition(LineRecord* line) {
-  if (ed.positionRing) {
-    ed.positionRing = ed.positionRing->next;
-    ed.positionRing->buffer = ed.currentFile;
-    ed.positionRing->lineNumber = ed.currentLine ? ed.currentLine->number : 1;
-    ed.positionRing->savedColumn = static_cast<uint16_t>(ed.cursorColumn);
+  if (editorState.positionRing) {
+    editorState.positionRing = editorState.positionRing->next;
+    editorState.positionRing->buffer = editorState.currentFile;
+    editorState.positionRing->lineNumber =
+        editorState.currentLine ? editorState.currentLine->number : 1;
+    editorState.positionRing->savedColumn = static_cast<uint16_t>(editorState.cursorColumn);
   }
-  ed.currentLine = line;
+  editorState.currentLine = line;
 }
 
 void scrollColumns(const char* text) {
-  int32_t& h = ed.currentFile->hScroll;
+  int32_t& h = editorState.currentFile->hScroll;
   long n = std::strtol(text + (text[0] == '+' || text[0] == '-'), nullptr, 10);
   if (text[0] == '+')
     h = static_cast<int32_t>(std::min<long>(h + n, INT32_MAX / 2));
@@ -214,46 +217,49 @@ void placeCursorAt(LineRecord* line, FileRecord* file, int index) {
   int32_t& h = file->hScroll;
   int column = index - h;
   if (column < 10 && h > 0) h = std::max(0, index - 10);
-  if (index - h > ed.textColumns - 10) h = std::max(0, index - ed.textColumns + 10);
-  ed.cursorColumn = std::clamp(ed.textLeft + index - h, ed.textLeft, ed.textLeft + ed.textColumns);
+  if (index - h > editorState.textColumns - 10)
+    h = std::max(0, index - editorState.textColumns + 10);
+  editorState.cursorColumn = std::clamp(editorState.textLeft + index - h, editorState.textLeft,
+                                        editorState.textLeft + editorState.textColumns);
 }
 
 int clampRow(int row, LineRecord* line) {
   int before = 0;
-  for (LineRecord* l = line ? line->prev : nullptr; l && before < ed.textRows; l = l->prev)
+  for (LineRecord* l = line ? line->prev : nullptr; l && before < editorState.textRows; l = l->prev)
     ++before;
-  row = std::min(row, ed.textTop + before);
-  return std::clamp(row, ed.screenTop, ed.screenBottom);
+  row = std::min(row, editorState.textTop + before);
+  return std::clamp(row, editorState.screenTop, editorState.screenBottom);
 }
 
 // --- New line, split, join, delete -------------------------------------------
 
 void newLine() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (!line->next) return;
   if (line->flags & OPEN_READ_ONLY) {
     openNameUnderCursor();
     return;
   }
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   int indent = newLineIndent();
-  if (indent > ed.textColumns) {
-    file->hScroll = indent - ed.textColumns;
-    ed.cursorColumn = ed.textLeft + ed.textColumns;
+  if (indent > editorState.textColumns) {
+    file->hScroll = indent - editorState.textColumns;
+    editorState.cursorColumn = editorState.textLeft + editorState.textColumns;
   } else {
     file->hScroll = 0;
-    ed.cursorColumn = ed.textLeft + indent;
+    editorState.cursorColumn = editorState.textLeft + indent;
   }
   Message message;
   LineRecord* added = insertAfter(line, "", message);
   if (!added) return showModal(message);
   renumberFrom(line, file);
-  shiftPlaceMarks(ed.placeMarks, file, added->number, 1);
+  shiftPlaceMarks(editorState.placeMarks, file, added->number, 1);
   markFileChanged(file);
   added->changes += 1;
-  ed.currentLine = added;
-  ++ed.cursorRow;
-  if (ed.cursorRow > ed.textTop + ed.textRows) ed.cursorRow = ed.textTop + ed.textRows;
+  editorState.currentLine = added;
+  ++editorState.cursorRow;
+  if (editorState.cursorRow > editorState.textTop + editorState.textRows)
+    editorState.cursorRow = editorState.textTop + editorState.textRows;
   showFailure(recordUndo(added, added, line, nullptr, file, LINES_INSERTED, 0, message), message);
   redrawAtCursor();
 }
@@ -280,12 +286,12 @@ bool changeLineText(LineRecord* line, FileRecord* file, const std::string& text)
 }  // namespace
 
 void splitLine() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (!lineEditable(line)) return;
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   Message message;
   int indent = newLineIndent();
-  if (indent >= ed.textColumns) indent = 0;
+  if (indent >= editorState.textColumns) indent = 0;
   size_t column = static_cast<size_t>(std::max(cursorTextColumn(), 0));
   std::string text = line->text;
   std::string rest;
@@ -298,21 +304,21 @@ void splitLine() {
   if (!changeLineText(line, file, text)) return;
   LineRecord* next = insertAfter(line, added.c_str(), message);
   if (!next) return showModal(message);
-  if ((line->mark == MARK_LINES || line->mark == MARK_RECT) && region.file == file &&
-      region.last != line)
+  if ((line->mark == MARK_LINES || line->mark == MARK_RECT) && regionState.file == file &&
+      regionState.last != line)
     next->mark = line->mark;
   next->changes += 1;
   renumberFrom(line, file);
-  shiftPlaceMarks(ed.placeMarks, file, next->number, 1);
+  shiftPlaceMarks(editorState.placeMarks, file, next->number, 1);
   showFailure(recordUndo(next, next, line, nullptr, file, LINES_INSERTED, 1, message), message);
   redrawAtCursor();
 }
 
 void joinLines() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   LineRecord* next = line->next;
   if (!lineEditable(line) || !next || !next->next || !lineEditable(next)) return;
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   Message message;
   std::string text(line->text, trimmedLength(line->text));
   text += ' ';
@@ -325,15 +331,15 @@ void joinLines() {
   following->prev = line;
   next->prev = next->next = nullptr;
   renumberFrom(line, file);
-  shiftPlaceMarks(ed.placeMarks, file, line->number + 1, -1);
+  shiftPlaceMarks(editorState.placeMarks, file, line->number + 1, -1);
   showFailure(recordUndo(next, next, following, nullptr, file, LINES_DELETED, 1, message), message);
   redrawAtCursor();
 }
 
 void deleteLine() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (isMarkerLine(line) || !lineEditable(line)) return;
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   regionBeforeUnlink(file, line, line);
   if (line->mark == MARK_LINES || line->mark == MARK_RECT) line->mark = MARK_NONE;
   markFileChanged(file);
@@ -341,23 +347,23 @@ void deleteLine() {
   following->prev = line->prev;
   line->prev->next = following;
   line->prev = line->next = nullptr;
-  ed.currentLine = following;
+  editorState.currentLine = following;
   renumberFrom(following->prev, file);
-  shiftPlaceMarks(ed.placeMarks, file, line->number + 1, -1);
+  shiftPlaceMarks(editorState.placeMarks, file, line->number + 1, -1);
   // The group of one multiplied command chains its deletions: recorded with
   // the counter as it stands, then the counter moves on.
   Message message;
-  showFailure(
-      recordUndo(line, line, following, nullptr, file, LINES_DELETED, ed.deleteGroup, message),
-      message);
-  ed.deleteGroup = ed.repeatCount == 0 ? 0 : ed.deleteGroup + 1;
+  showFailure(recordUndo(line, line, following, nullptr, file, LINES_DELETED,
+                         editorState.deleteGroup, message),
+              message);
+  editorState.deleteGroup = editorState.repeatCount == 0 ? 0 : editorState.deleteGroup + 1;
   redrawAtCursor();
 }
 
 void restoreLine() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (!lineEditable(line)) return;
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   UndoRecord* saved = newestLineChange(file, line);
   if (!saved) return;
   Message message;
@@ -374,9 +380,9 @@ void restoreLine() {
 }
 
 bool bracketUnderCursor() {
-  if (!ed.currentLine || !ed.currentFile) return false;
+  if (!editorState.currentLine || !editorState.currentFile) return false;
   int i = cursorTextColumn();
-  const char* t = ed.currentLine->text;
+  const char* t = editorState.currentLine->text;
   if (i < 0 || static_cast<size_t>(i) >= std::strlen(t)) return false;
   BracketKind kind;
   return bracketKind(t[i], kind) || (t[i] == '/' && t[i + 1] == '*') ||
@@ -385,7 +391,7 @@ bool bracketUnderCursor() {
 
 void matchBracket() {
   int i = cursorTextColumn();
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (i < 0 || static_cast<size_t>(i) >= std::strlen(line->text) || isMarkerLine(line)) return;
   char c = line->text[i];
   Walk w{line, i};
@@ -400,83 +406,87 @@ void matchBracket() {
   else
     return;
   if (!found) return;
-  int32_t oldScroll = ed.currentFile->hScroll;
+  int32_t oldScroll = editorState.currentFile->hScroll;
   if (w.line != line) {
-    ed.cursorRow += w.line->number - line->number;
-    ed.cursorRow = std::clamp(ed.cursorRow, ed.textTop, ed.textTop + ed.textRows);
-    ed.currentLine = w.line;
+    editorState.cursorRow += w.line->number - line->number;
+    editorState.cursorRow = std::clamp(editorState.cursorRow, editorState.textTop,
+                                       editorState.textTop + editorState.textRows);
+    editorState.currentLine = w.line;
   }
-  placeCursorAt(w.line, ed.currentFile, static_cast<int>(w.i));
-  if (w.line != line || oldScroll != ed.currentFile->hScroll) redrawAtCursor();
+  placeCursorAt(w.line, editorState.currentFile, static_cast<int>(w.i));
+  if (w.line != line || oldScroll != editorState.currentFile->hScroll) redrawAtCursor();
 }
 
 // --- Vertical movement ----------------------------------------------------------
 
 void lineDown() {
-  if (!ed.currentLine->next) return;
-  ed.currentLine = ed.currentLine->next;
-  if (ed.cursorRow < ed.textTop + ed.textRows)
-    ++ed.cursorRow;
+  if (!editorState.currentLine->next) return;
+  editorState.currentLine = editorState.currentLine->next;
+  if (editorState.cursorRow < editorState.textTop + editorState.textRows)
+    ++editorState.cursorRow;
   else
     redrawWindow();
   showStatus();
 }
 
 void lineUp() {
-  if (!ed.currentLine->prev) return;
-  ed.currentLine = ed.currentLine->prev;
-  if (ed.cursorRow > ed.textTop)
-    --ed.cursorRow;
+  if (!editorState.currentLine->prev) return;
+  editorState.currentLine = editorState.currentLine->prev;
+  if (editorState.cursorRow > editorState.textTop)
+    --editorState.cursorRow;
   else
     redrawWindow();
   showStatus();
 }
 
 void pageDown(int amount) {
-  rememberPosition(stepped(ed.currentLine, amount));
+  rememberPosition(stepped(editorState.currentLine, amount));
   // The records below the current line, counted no further than a window.
   int after = 0;
-  for (LineRecord* l = ed.currentLine->next; l && after < ed.textRows; l = l->next) ++after;
-  if (after < ed.textRows) ed.cursorRow = ed.textTop + ed.textRows - after;
+  for (LineRecord* l = editorState.currentLine->next; l && after < editorState.textRows;
+       l = l->next)
+    ++after;
+  if (after < editorState.textRows)
+    editorState.cursorRow = editorState.textTop + editorState.textRows - after;
   redrawAtCursor();
 }
 
 void pageUp(int amount) {
-  rememberPosition(stepped(ed.currentLine, -amount));
-  if (!ed.currentLine->prev) ed.cursorRow = ed.textTop;
+  rememberPosition(stepped(editorState.currentLine, -amount));
+  if (!editorState.currentLine->prev) editorState.cursorRow = editorState.textTop;
   redrawAtCursor();
 }
 
 void firstBufferLine() {
-  LineRecord* top = ed.currentFile->lines;
+  LineRecord* top = editorState.currentFile->lines;
   rememberPosition(top->next ? top->next : top);
-  ed.cursorColumn = ed.textLeft;
-  ed.cursorRow = ed.textTop;
+  editorState.cursorColumn = editorState.textLeft;
+  editorState.cursorRow = editorState.textTop;
   redrawAtCursor();
 }
 
 void lastBufferLine() {
-  LineRecord* end = lastLine(ed.currentFile->lines);
+  LineRecord* end = lastLine(editorState.currentFile->lines);
   rememberPosition(end->prev && end->prev->prev ? end->prev : end);
-  ed.cursorColumn = ed.textLeft;
-  ed.cursorRow = ed.textTop + ed.textRows;
+  editorState.cursorColumn = editorState.textLeft;
+  editorState.cursorRow = editorState.textTop + editorState.textRows;
   redrawAtCursor();
 }
 
 void lineToTop() {
-  ed.cursorRow = ed.textTop;
+  editorState.cursorRow = editorState.textTop;
   redrawAtCursor();
 }
 
 void lineToBottom() {
-  ed.cursorRow = ed.textTop + ed.textRows;
+  editorState.cursorRow = editorState.textTop + editorState.textRows;
   redrawAtCursor();
 }
 
 // --- Horizontal movement ----------------------------------------------------
 
 void scrollLeftAtEdge() {
-  if (ed.currentFile->hScroll > 0) --ed.currentFile->hScroll;
+  if (editorState.currentFile->hScroll > 0) --editorState.currentFile->hScroll;
   redrawAtCursor();
 }
 
@@ -486,36 +496,36 @@ void scrollRightAtEdge() {
 }
 
 void homeLine() {
-  ed.currentFile->hScroll = 0;
-  ed.cursorColumn = ed.textLeft;
+  editorState.currentFile->hScroll = 0;
+  editorState.cursorColumn = editorState.textLeft;
   redrawAtCursor();
 }
 
 void endLine() {
-  int e = static_cast<int>(trimmedLength(ed.currentLine->text));
-  int32_t& h = ed.currentFile->hScroll;
-  if (e <= ed.textColumns)
+  int e = static_cast<int>(trimmedLength(editorState.currentLine->text));
+  int32_t& h = editorState.currentFile->hScroll;
+  if (e <= editorState.textColumns)
     h = 0;
-  else if (e < h || e - h > ed.textColumns)
-    h = e - ed.textColumns;
-  ed.cursorColumn = ed.textLeft + e - h;
+  else if (e < h || e - h > editorState.textColumns)
+    h = e - editorState.textColumns;
+  editorState.cursorColumn = editorState.textLeft + e - h;
   redrawAtCursor();
 }
 
 void wordLeftScroll() {
-  const char* t = ed.currentLine->text;
-  int32_t& h = ed.currentFile->hScroll;
+  const char* t = editorState.currentLine->text;
+  int32_t& h = editorState.currentFile->hScroll;
   long p = std::min<long>(h, static_cast<long>(std::strlen(t)));
   if (p == 0 && h == 0) return;
   while (p > 0 && isSeparator(t[p - 1])) --p;
   while (p > 0 && !isSeparator(t[p - 1])) --p;
   h = static_cast<int32_t>(p);
-  ed.cursorColumn = ed.textLeft;
+  editorState.cursorColumn = editorState.textLeft;
   redrawAtCursor();
 }
 
 void wordRightScroll() {
-  const char* t = ed.currentLine->text;
+  const char* t = editorState.currentLine->text;
   size_t length = std::strlen(t);
   size_t p = static_cast<size_t>(std::max(cursorTextColumn(), 0));
   if (p >= length) return;  // no word follows: the walk ends at the end of the text
@@ -523,7 +533,7 @@ void wordRightScroll() {
   while (p < length && !isSeparator(t[p])) ++p;
   while (p < length && isSeparator(t[p])) ++p;
   if (p >= length) return;
-  ed.currentFile->hScroll += static_cast<int32_t>(p - start);
+  editorState.currentFile->hScroll += static_cast<int32_t>(p - start);
   redrawAtCursor();
 }
 
@@ -532,9 +542,9 @@ void relativeMove(EditorKey key) {
   char kind = keyClass(key);
   if (kind == 'D' || kind == 'U') {
     // The line n numbers away, reached by stepping from the current one.
-    LineRecord* target = stepped(ed.currentLine, kind == 'D' ? n : -n);
+    LineRecord* target = stepped(editorState.currentLine, kind == 'D' ? n : -n);
     rememberPosition(target);
-    placeCursorAt(target, ed.currentFile, ed.currentFile->hScroll);
+    placeCursorAt(target, editorState.currentFile, editorState.currentFile->hScroll);
     redrawAtCursor();
     showStatus();
   } else if (kind == 'L' || kind == 'R') {
@@ -543,14 +553,14 @@ void relativeMove(EditorKey key) {
     redrawAtCursor();
     showStatus();
   } else if (kind == 'd') {
-    int rows = std::min(n, ed.textTop + ed.textRows - ed.cursorRow);
-    int moved = -stepLines(ed.currentLine, -rows);
-    ed.cursorRow += moved;
+    int rows = std::min(n, editorState.textTop + editorState.textRows - editorState.cursorRow);
+    int moved = -stepLines(editorState.currentLine, -rows);
+    editorState.cursorRow += moved;
     showStatus();
   } else if (kind == 'u') {
-    int rows = std::min(n, ed.cursorRow - ed.textTop);
-    int moved = stepLines(ed.currentLine, rows);
-    ed.cursorRow -= moved;
+    int rows = std::min(n, editorState.cursorRow - editorState.textTop);
+    int moved = stepLines(editorState.currentLine, rows);
+    editorState.cursorRow -= moved;
     showStatus();
   }
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

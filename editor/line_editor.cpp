@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "editor/core/config.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/key_reader.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "text/config.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -53,28 +53,28 @@ bool isStoreAndLoop(EditorKey code) {
 
 // Macro teaching, the first and the second press.
 void teachMacro() {
-  if (!ed.teaching) {
+  if (!editorState.teaching) {
     char text[48];
     std::snprintf(text, sizeof text, "Define Macro - limit %2d char", kMacroLength);
     showPrompt(text);
-    ed.lastMacro.clear();
-    ed.teaching = true;
+    editorState.lastMacro.clear();
+    editorState.teaching = true;
     return;
   }
   const char* bind = "Hit func key to bind else any other key";
-  if (ed.lastMacro.size() >= static_cast<size_t>(kMacroLength))
+  if (editorState.lastMacro.size() >= static_cast<size_t>(kMacroLength))
     showModal(std::string("Max macro length - ") + bind);
   else
     showPrompt(bind);
-  ed.teaching = false;
-  ed.macroTaught = true;
+  editorState.teaching = false;
+  editorState.macroTaught = true;
   EditorKey key = nextKey();
   if (isFunctionKey(key)) {
-    setMacroSlot(functionKeyIndex(key), ed.lastMacro);
+    setMacroSlot(functionKeyIndex(key), editorState.lastMacro);
     settingsUnchanged = false;
     showStatus();
   } else if (key != KEY_NONE && key != KEY_REQUEST) {
-    pushKey(key, ed.keyDepth);
+    pushKey(key, editorState.keyDepth);
   }
 }
 
@@ -82,7 +82,7 @@ void teachMacro() {
 // the first Alt+H.
 KeyCodes slotCodes(EditorKey key) {
   KeyCodes codes = macroSlot(functionKeyIndex(key));
-  if (ed.repeatCount > 0) {
+  if (editorState.repeatCount > 0) {
     auto stop = std::find(codes.begin(), codes.end(), altKey('H'));
     codes.erase(stop, codes.end());
   }
@@ -90,7 +90,7 @@ KeyCodes slotCodes(EditorKey key) {
 }
 
 void pushRepeated(EditorKey code, int count) {
-  for (int i = 0; i < count; ++i) pushKey(code, ed.keyDepth);
+  for (int i = 0; i < count; ++i) pushKey(code, editorState.keyDepth);
 }
 
 class LineEditor {
@@ -215,7 +215,7 @@ bool LineEditor::type(char c) {
     while (start > 0 && !isSeparator(work_[start - 1])) --start;
     if (start > 0 && work_.find_first_not_of(' ') < start - 1) {
       KeyCodes keys{eventKey('E'), ctrlKey('K'), KEY_DOWN, KEY_HOME, eventKey('D')};
-      pushKeysInOrder(keys, ed.keyDepth);
+      pushKeysInOrder(keys, editorState.keyDepth);
     }
   }
   if (column_ < right()) {
@@ -364,22 +364,22 @@ bool LineEditor::handleEdit(EditorKey key) {
 bool LineEditor::handleMode(EditorKey key) {
   switch (key) {
     case KEY_CENTRE:
-      ed.fastMode = !ed.fastMode;
+      editorState.fastMode = !editorState.fastMode;
       break;
     case KEY_CTRL_CENTRE:
-      ed.fastMode = true;
+      editorState.fastMode = true;
       break;
     case KEY_ALT_CENTRE:
-      ed.fastMode = false;
+      editorState.fastMode = false;
       break;
     case KEY_MAP_ON:
-      ed.keyMapActive = true;
+      editorState.keyMapActive = true;
       break;
     case KEY_MAP_OFF:
-      ed.keyMapActive = false;
+      editorState.keyMapActive = false;
       break;
     case eventKey('F'):
-      search.searchOptions ^= SEARCH_UP;
+      searchState.searchOptions ^= SEARCH_UP;
       return false;
     default:
       return true;
@@ -389,7 +389,7 @@ bool LineEditor::handleMode(EditorKey key) {
 }
 
 bool LineEditor::handle(EditorKey key) {
-  if (ed.quoted) return type(static_cast<char>(keyLow(key)));
+  if (editorState.quoted) return type(static_cast<char>(keyLow(key)));
   if (isFunctionKey(key)) {
     KeyCodes codes = slotCodes(key);
     if (codes.empty()) return true;
@@ -434,22 +434,23 @@ bool LineEditor::handle(EditorKey key) {
       return false;
     }
     case altKey('E'):
-      replayKeys(ed.lastMacro);
+      replayKeys(editorState.lastMacro);
       return false;
     case altKey('T'):
     case eventKey('M'):
       teachMacro();
       return false;
     case eventKey('G'): {
-      std::string digits = std::to_string(ed.repeatCount > 0 ? ed.repeatCount : 2147483647);
-      ed.repeatCount = 0;
+      std::string digits =
+          std::to_string(editorState.repeatCount > 0 ? editorState.repeatCount : 2147483647);
+      editorState.repeatCount = 0;
       KeyCodes keys;
       for (char d : digits) keys.push_back(charKey(d));
-      pushKeysInOrder(keys, ed.keyDepth);
+      pushKeysInOrder(keys, editorState.keyDepth);
       return false;
     }
     case eventKey('B'):
-      pushKeysInOrder({eventKey('C'), charKey('?'), KEY_RETURN}, ed.keyDepth);
+      pushKeysInOrder({eventKey('C'), charKey('?'), KEY_RETURN}, editorState.keyDepth);
       return false;
     case KEY_ESC:
       setMessage(message_, "user break");
@@ -481,10 +482,10 @@ int LineEditor::run() {
   load();
   draw();
   while (true) {
-    if (!ed.replaying) showCursorColumn(column_ + scroll() - ed.screenLeft);
-    ed.workingCopy = work_;
-    ed.workingIndex = index();
-    if (ed.redrawOwed && !ed.replaying) {
+    if (!editorState.replaying) showCursorColumn(column_ + scroll() - editorState.screenLeft);
+    editorState.workingCopy = work_;
+    editorState.workingIndex = index();
+    if (editorState.redrawOwed && !editorState.replaying) {
       if (!store()) return EDIT_NOT_STORED;
       return eventKey('A');
     }

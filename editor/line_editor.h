@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

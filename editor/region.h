@@ -4,7 +4,7 @@
 // reflow) build on these.
 #pragma once
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
@@ -16,6 +15,7 @@
 #include "editor/region.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -57,29 +57,29 @@ bool refusedBuffer(const FileRecord* file, const LineRecord* line) {
   return false;
 }
 
-bool refusedTarget() { return refusedBuffer(ed.currentFile, ed.currentLine); }
-bool refusedSource() { return refusedBuffer(region.file, region.first); }
+bool refusedTarget() { return refusedBuffer(editorState.currentFile, editorState.currentLine); }
+bool refusedSource() { return refusedBuffer(regionState.file, regionState.first); }
 
-bool isRectangle() { return region.rectMarkState == 2; }
+bool isRectangle() { return regionState.rectMarkState == 2; }
 
 bool overlaps() {
-  if (region.file != ed.currentFile || !region.first) return false;
-  int32_t n = ed.currentLine->number;
-  if (n < region.first->number || n > region.last->number) return false;
-  if (!region.rectMarkState) return true;
+  if (regionState.file != editorState.currentFile || !regionState.first) return false;
+  int32_t n = editorState.currentLine->number;
+  if (n < regionState.first->number || n > regionState.last->number) return false;
+  if (!regionState.rectMarkState) return true;
   int c = cursorTextColumn();
-  return c >= region.file->rectLeft && c <= region.file->rectRight;
+  return c >= regionState.file->rectLeft && c <= regionState.file->rectRight;
 }
 
 // Whether a rectangle placed at the cursor would cover cells of the
 // rectangle itself: written there, its own text would be cut apart.
 bool rectTargetOverlaps() {
-  if (!isRectangle() || region.file != ed.currentFile) return false;
-  int64_t top = ed.currentLine->number;
-  int64_t height = region.last->number - region.first->number + 1;
+  if (!isRectangle() || regionState.file != editorState.currentFile) return false;
+  int64_t top = editorState.currentLine->number;
+  int64_t height = regionState.last->number - regionState.first->number + 1;
   int64_t left = cursorTextColumn();
-  const FileRecord* f = region.file;
-  return top <= region.last->number && top + height - 1 >= region.first->number &&
+  const FileRecord* f = regionState.file;
+  return top <= regionState.last->number && top + height - 1 >= regionState.first->number &&
          left <= f->rectRight && left + (f->rectRight - f->rectLeft) >= f->rectLeft;
 }
 
@@ -88,38 +88,38 @@ bool rectTargetOverlaps() {
 // The lines of a marking step: the first and the last line follow the
 // current line as the state says.
 void placeSpan(int& state, uint8_t mark) {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (state == 0) {
-    region.first = region.last = line;
-    region.file = ed.currentFile;
+    regionState.first = regionState.last = line;
+    regionState.file = editorState.currentFile;
   } else {
-    setMarks(region.first, region.last, MARK_NONE);
+    setMarks(regionState.first, regionState.last, MARK_NONE);
     if (state == 1) {
-      if (line->number < region.first->number)
-        region.first = line;
+      if (line->number < regionState.first->number)
+        regionState.first = line;
       else
-        region.last = line;
-    } else if (line->number > region.last->number) {
-      region.last = line;
+        regionState.last = line;
+    } else if (line->number > regionState.last->number) {
+      regionState.last = line;
     } else {
-      region.first = line;
+      regionState.first = line;
     }
   }
-  setMarks(region.first, region.last, mark);
+  setMarks(regionState.first, regionState.last, mark);
   state = std::min(state + 1, 2);
-  region.markChanged = true;
+  regionState.markChanged = true;
 }
 
 bool markingRefused(int otherState, int ownState) {
-  if (otherState || (ownState && region.file != ed.currentFile)) {
+  if (otherState || (ownState && regionState.file != editorState.currentFile)) {
     showModal("already marked");
     return true;
   }
-  if (isMarkerLine(ed.currentLine)) {
+  if (isMarkerLine(editorState.currentLine)) {
     showModal("file limits cannot be marked");
     return true;
   }
-  if (ed.currentFile->unfoldedLines) {
+  if (editorState.currentFile->unfoldedLines) {
     showModal("expand before marking");
     return true;
   }
@@ -127,8 +127,8 @@ bool markingRefused(int otherState, int ownState) {
 }
 
 void markLines() {
-  if (markingRefused(region.rectMarkState, region.lineMarkState)) return;
-  placeSpan(region.lineMarkState, MARK_LINES);
+  if (markingRefused(regionState.rectMarkState, regionState.lineMarkState)) return;
+  placeSpan(regionState.lineMarkState, MARK_LINES);
   redrawAtCursor();
 }
 
@@ -153,18 +153,18 @@ void placeColumns(FileRecord* file, int state, int c) {
 }
 
 void markRectangle() {
-  if (markingRefused(region.lineMarkState, region.rectMarkState)) return;
-  int state = region.rectMarkState;
-  placeSpan(region.rectMarkState, MARK_RECT);
-  region.file->markKind = 2;
-  placeColumns(region.file, state, std::max(cursorTextColumn(), 0));
+  if (markingRefused(regionState.lineMarkState, regionState.rectMarkState)) return;
+  int state = regionState.rectMarkState;
+  placeSpan(regionState.rectMarkState, MARK_RECT);
+  regionState.file->markKind = 2;
+  placeColumns(regionState.file, state, std::max(cursorTextColumn(), 0));
   redrawAtCursor();
 }
 
 void unmark() {
-  if (!region.lineMarkState && !region.rectMarkState) return;
+  if (!regionState.lineMarkState && !regionState.rectMarkState) return;
   clearRegion();
-  region.markChanged = false;
+  regionState.markChanged = false;
   redrawAtCursor();
 }
 
@@ -180,7 +180,7 @@ Span linkAfter(LineRecord* after, LineRecord* copies, FileRecord* file) {
   int32_t n = countLines(copies);
   int32_t from = after->number + 1;
   renumberFrom(after, file);
-  shiftPlaceMarks(ed.placeMarks, file, from, n);
+  shiftPlaceMarks(editorState.placeMarks, file, from, n);
   return {copies, last};
 }
 
@@ -198,28 +198,28 @@ void reindent(LineRecord* line, long delta) {
 // first line when memory ran out.
 Span copyLinesAfter() {
   Message message;
-  LineRecord* copies = copyLines(message, region.first, region.last);
+  LineRecord* copies = copyLines(message, regionState.first, regionState.last);
   if (!copies) {
     showModal("not enough memory");
     return {nullptr, nullptr};
   }
   long delta = 0;
   if (settingValue(&Settings::copy_indent))
-    delta = static_cast<long>(blanksAtStart(ed.currentLine->text)) -
-            static_cast<long>(blanksAtStart(region.first->text));
+    delta = static_cast<long>(blanksAtStart(editorState.currentLine->text)) -
+            static_cast<long>(blanksAtStart(regionState.first->text));
   for (LineRecord* l = copies; l; l = l->next) {
-    l->flags = ed.currentLine->flags;
+    l->flags = editorState.currentLine->flags;
     l->mark = MARK_NONE;
     l->changes = 1;
     if (delta) reindent(l, delta);
   }
-  return linkAfter(ed.currentLine, copies, ed.currentFile);
+  return linkAfter(editorState.currentLine, copies, editorState.currentFile);
 }
 
 // Unlinks the lines of `span` from `file`; the line that followed them.
 LineRecord* unlinkLines(FileRecord* file, const Span& span) {
   int32_t n = spanCount(span);
-  if (file != ed.currentFile) {
+  if (file != editorState.currentFile) {
     if (span.last->number < file->lineNumber)
       file->lineNumber -= n;
     else if (span.first->number <= file->lineNumber)
@@ -233,7 +233,7 @@ LineRecord* unlinkLines(FileRecord* file, const Span& span) {
   span.first->prev = nullptr;
   span.last->next = nullptr;
   renumberFrom(before, file);
-  shiftPlaceMarks(ed.placeMarks, file, from, -n);
+  shiftPlaceMarks(editorState.placeMarks, file, from, -n);
   return after;
 }
 
@@ -244,60 +244,61 @@ void record(const Span& span, LineRecord* third, LineRecord* count, FileRecord* 
 }
 
 void deleteLineRegion() {
-  FileRecord* file = region.file;
-  Span span{region.first, region.last};
-  bool cursorInside = file == ed.currentFile && ed.currentLine->number >= span.first->number &&
-                      ed.currentLine->number <= span.last->number;
+  FileRecord* file = regionState.file;
+  Span span{regionState.first, regionState.last};
+  bool cursorInside = file == editorState.currentFile &&
+                      editorState.currentLine->number >= span.first->number &&
+                      editorState.currentLine->number <= span.last->number;
   clearRegion();
   LineRecord* after = unlinkLines(file, span);
-  if (cursorInside) ed.currentLine = after;
+  if (cursorInside) editorState.currentLine = after;
   markFileChanged(file);
   record(span, after, nullptr, file, LINES_DELETED, 0);
 }
 
 void moveLineRegion() {
-  FileRecord* source = region.file;
-  Span original{region.first, region.last};
+  FileRecord* source = regionState.file;
+  Span original{regionState.first, regionState.last};
   Span copies = copyLinesAfter();
   if (!copies.first) return;
-  markFileChanged(ed.currentFile);
+  markFileChanged(editorState.currentFile);
   markFileChanged(source);
-  bool sameBuffer = source == ed.currentFile;
-  record(copies, copies.first->prev, nullptr, ed.currentFile, LINES_INSERTED, -1);
+  bool sameBuffer = source == editorState.currentFile;
+  record(copies, copies.first->prev, nullptr, editorState.currentFile, LINES_INSERTED, -1);
   clearRegion();
   LineRecord* after = unlinkLines(source, original);
   // A move between buffers is one step in each of them.
   record(original, after, nullptr, source, LINES_DELETED, sameBuffer ? -2 : -1);
-  region.first = copies.first;
-  region.last = copies.last;
-  region.file = ed.currentFile;
-  region.lineMarkState = 2;
+  regionState.first = copies.first;
+  regionState.last = copies.last;
+  regionState.file = editorState.currentFile;
+  regionState.lineMarkState = 2;
   setMarks(copies.first, copies.last, MARK_LINES);
 }
 
 // --- Rectangles ----------------------------------------------------------------
 
-int32_t rectWidth() { return region.file->rectRight - region.file->rectLeft + 1; }
+int32_t rectWidth() { return regionState.file->rectRight - regionState.file->rectLeft + 1; }
 
 std::vector<std::string> rectTexts() {
   std::vector<std::string> texts;
-  for (LineRecord* l = region.first; l; l = l->next) {
+  for (LineRecord* l = regionState.first; l; l = l->next) {
     std::string text = l->text;
-    size_t left = static_cast<size_t>(region.file->rectLeft);
+    size_t left = static_cast<size_t>(regionState.file->rectLeft);
     std::string part = left < text.size() ? text.substr(left, rectWidth()) : std::string();
     part.resize(static_cast<size_t>(rectWidth()), ' ');
     texts.push_back(part);
-    if (l == region.last) break;
+    if (l == regionState.last) break;
   }
   return texts;
 }
 
 bool targetOnMarkers() {
-  if (isEnd(ed.currentLine)) {
+  if (isEnd(editorState.currentLine)) {
     showModal("cannot position past end");
     return true;
   }
-  if (isTop(ed.currentLine)) {
+  if (isTop(editorState.currentLine)) {
     showModal("cannot overwrite top of file marker");
     return true;
   }
@@ -308,7 +309,7 @@ bool targetOnMarkers() {
 // lines are added before the end marker when the buffer ends too early
 // (recorded as one insertion, chain 0).  Sets `chain` to the next number.
 Span placeTarget(int32_t n, int& chain) {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   LineRecord* last = line;
   for (int32_t i = 1; i < n && !isEnd(last->next); ++i) last = last->next;
   int32_t missing = n - (last->number - line->number + 1);
@@ -323,8 +324,8 @@ Span placeTarget(int32_t n, int& chain) {
         return {nullptr, nullptr};
       }
     for (LineRecord* l = head; l; l = l->next) l->flags = last->flags, l->changes = 1;
-    Span added = linkAfter(last, head, ed.currentFile);
-    record(added, added.first->prev, nullptr, ed.currentFile, LINES_INSERTED, chain++);
+    Span added = linkAfter(last, head, editorState.currentFile);
+    record(added, added.first->prev, nullptr, editorState.currentFile, LINES_INSERTED, chain++);
     last = added.last;
   }
   return {line, last};
@@ -369,19 +370,20 @@ void recordBlock(const Span& span, LineRecord* saved, FileRecord* file, int chai
 void moveRectTo(const Span& target, int32_t c) {
   int32_t width = rectWidth();
   clearRegion();
-  region.first = target.first;
-  region.last = target.last;
-  region.file = ed.currentFile;
-  region.rectMarkState = 2;
-  region.file->markKind = 2;
-  region.file->rectLeft = c;
-  region.file->rectRight = c + width - 1;
+  regionState.first = target.first;
+  regionState.last = target.last;
+  regionState.file = editorState.currentFile;
+  regionState.rectMarkState = 2;
+  regionState.file->markKind = 2;
+  regionState.file->rectLeft = c;
+  regionState.file->rectRight = c + width - 1;
   setMarks(target.first, target.last, MARK_RECT);
 }
 
 bool sharesLines(const Span& target) {
-  return region.file == ed.currentFile && target.first->number <= region.last->number &&
-         target.last->number >= region.first->number;
+  return regionState.file == editorState.currentFile &&
+         target.first->number <= regionState.last->number &&
+         target.last->number >= regionState.first->number;
 }
 
 // Copy (insert) or overlay (overwrite) the rectangle at the cursor.
@@ -395,20 +397,20 @@ void placeRect(bool insert) {
   LineRecord* saved = savedCopies(target);
   if (!saved) return;
   writeRect(target, texts, static_cast<size_t>(c), insert);
-  recordBlock(target, saved, ed.currentFile, chain);
-  markFileChanged(ed.currentFile);
+  recordBlock(target, saved, editorState.currentFile, chain);
+  markFileChanged(editorState.currentFile);
   if (!insert) return moveRectTo(target, c);
-  if (sharesLines(target) && c < region.file->rectLeft) {
-    region.file->rectLeft += rectWidth();
-    region.file->rectRight += rectWidth();
+  if (sharesLines(target) && c < regionState.file->rectLeft) {
+    regionState.file->rectLeft += rectWidth();
+    regionState.file->rectRight += rectWidth();
   }
 }
 
 void deleteRect() {
-  Span span{region.first, region.last};
+  Span span{regionState.first, regionState.last};
   LineRecord* saved = savedCopies(span);
   if (!saved) return;
-  size_t left = static_cast<size_t>(region.file->rectLeft);
+  size_t left = static_cast<size_t>(regionState.file->rectLeft);
   for (LineRecord* l = span.first; l; l = l->next) {
     std::string s = l->text;
     if (s.size() > left) {
@@ -418,7 +420,7 @@ void deleteRect() {
     }
     if (l == span.last) break;
   }
-  FileRecord* file = region.file;
+  FileRecord* file = regionState.file;
   recordBlock(span, saved, file, 0);
   clearRegion();
   markFileChanged(file);
@@ -444,17 +446,17 @@ Span unionSpan(const Span& a, const Span& b) {
 }
 
 void moveRect() {
-  if (isTop(ed.currentLine)) return showModal("cannot overwrite top of file marker");
+  if (isTop(editorState.currentLine)) return showModal("cannot overwrite top of file marker");
   std::vector<std::string> texts = rectTexts();
-  FileRecord* source = region.file;
-  Span from{region.first, region.last};
+  FileRecord* source = regionState.file;
+  Span from{regionState.first, regionState.last};
   int32_t c = std::max(cursorTextColumn(), 0);
   int32_t left = source->rectLeft;
   int32_t width = rectWidth();
   int chain = 0;
   Span target = placeTarget(static_cast<int32_t>(texts.size()), chain);
   if (!target.first) return showModal("out of memory");
-  bool shared = source == ed.currentFile &&
+  bool shared = source == editorState.currentFile &&
                 (withinSpan(target, from.first) || withinSpan(from, target.first));
   Span changedHere = shared ? unionSpan(target, from) : target;
   LineRecord* savedHere = savedCopies(changedHere);
@@ -468,10 +470,11 @@ void moveRect() {
     if (s.size() > at) replaceLineText(l, s.erase(at, static_cast<size_t>(width)));
     if (l == from.last) break;
   }
-  recordBlock(changedHere, savedHere, ed.currentFile, chain);
+  recordBlock(changedHere, savedHere, editorState.currentFile, chain);
   // The source in another buffer is a step of its own there.
-  if (savedThere) recordBlock(from, savedThere, source, source == ed.currentFile ? chain + 1 : 0);
-  markFileChanged(ed.currentFile);
+  if (savedThere)
+    recordBlock(from, savedThere, source, source == editorState.currentFile ? chain + 1 : 0);
+  markFileChanged(editorState.currentFile);
   markFileChanged(source);
   moveRectTo(target, shared && c > left ? c - width : c);
 }
@@ -491,8 +494,8 @@ std::string flippedCase(std::string text) {
 bool fillParts(EditorKey key, std::vector<std::string>& parts) {
   size_t width = static_cast<size_t>(rectWidth());
   if (key == KEY_UP || key == KEY_DOWN) {
-    std::string firstText = lineText(region.first);
-    size_t left = static_cast<size_t>(region.file->rectLeft);
+    std::string firstText = lineText(regionState.first);
+    size_t left = static_cast<size_t>(regionState.file->rectLeft);
     long number = left < firstText.size() ? std::strtol(firstText.c_str() + left, nullptr, 10) : 0;
     long step = key == KEY_UP ? 1 : -1;
     for (std::string& part : parts) {
@@ -514,29 +517,29 @@ bool fillParts(EditorKey key, std::vector<std::string>& parts) {
 void fillRect() {
   if (!isRectangle() || refusedSource()) return;
   showPrompt("enter fill char, up/down arrow or CTRLC");
-  bool mapped = ed.keyMapActive;
-  ed.keyMapActive = false;
+  bool mapped = editorState.keyMapActive;
+  editorState.keyMapActive = false;
   EditorKey key = nextPromptKey();
   if (key == altKey('X') || key == eventKey('O')) {
     int code = readControlCharacter();
     key = code > 0 && code <= 255 ? charKey(static_cast<char>(code)) : EditorKey{KEY_NONE};
   }
-  ed.keyMapActive = mapped;
+  editorState.keyMapActive = mapped;
   closePrompt();
   std::vector<std::string> parts = rectTexts();
   if (!fillParts(key, parts)) return;
-  Span span{region.first, region.last};
+  Span span{regionState.first, regionState.last};
   LineRecord* saved = savedCopies(span);
   if (!saved) return;
-  size_t left = static_cast<size_t>(region.file->rectLeft);
+  size_t left = static_cast<size_t>(regionState.file->rectLeft);
   size_t i = 0;
   for (LineRecord* l = span.first; l && i < parts.size(); l = l->next, ++i) {
     writeColumns(l, left, parts[i]);
     l->changes += 1;
     if (l == span.last) break;
   }
-  recordBlock(span, saved, region.file, 0);
-  markFileChanged(region.file);
+  recordBlock(span, saved, regionState.file, 0);
+  markFileChanged(regionState.file);
   redrawAtCursor();
 }
 
@@ -549,17 +552,18 @@ int rectChain = 0;
 LineRecord* pendingBlock = nullptr;
 
 bool newestIsThisBlock() {
-  const UndoRecord* r = region.file->undoNewest;
-  return r && r->kind == BLOCK_CHANGED && r->first == region.first && r->last == region.last;
+  const UndoRecord* r = regionState.file->undoNewest;
+  return r && r->kind == BLOCK_CHANGED && r->first == regionState.first &&
+         r->last == regionState.last;
 }
 
 // Saves the region's lines for undo unless this series already holds them.
 bool saveBlockForMove() {
-  bool fresh = region.markChanged;
+  bool fresh = regionState.markChanged;
   if (fresh) rectChain = 0;
-  region.markChanged = false;
+  regionState.markChanged = false;
   if (!fresh && newestIsThisBlock()) return true;
-  Span span{region.first, region.last};
+  Span span{regionState.first, regionState.last};
   LineRecord* saved = savedCopies(span);
   if (!saved) return false;
   pendingBlock = saved;
@@ -568,25 +572,25 @@ bool saveBlockForMove() {
 
 void recordPendingBlock(const Span& span) {
   if (!pendingBlock) return;
-  recordBlock(span, pendingBlock, region.file, rectChain++);
+  recordBlock(span, pendingBlock, regionState.file, rectChain++);
   pendingBlock = nullptr;
 }
 
 // Removes (`remove`) or inserts a blank at column `at` of every region line.
 void editColumn(size_t at, bool remove) {
-  for (LineRecord* l = region.first; l; l = l->next) {
+  for (LineRecord* l = regionState.first; l; l = l->next) {
     std::string s = l->text;
     if (remove && s.size() > at)
       s.erase(at, 1);
     else if (!remove)
       s = paddedTo(l->text, at).insert(at, 1, ' ');
     replaceLineText(l, s);
-    if (l == region.last) break;
+    if (l == regionState.last) break;
   }
 }
 
 void shiftColumns(EditorKey key) {
-  FileRecord* file = region.file;
+  FileRecord* file = regionState.file;
   size_t left = static_cast<size_t>(file->rectLeft);
   if (key == KEY_ALT_LEFT && left > 0) {
     editColumn(left - 1, true);
@@ -604,12 +608,12 @@ void shiftColumns(EditorKey key) {
 // Moves the rectangle's characters one line down or up into `outside`.
 void shiftLines(bool down, LineRecord* outside) {
   std::vector<std::string> parts = rectTexts();
-  size_t left = static_cast<size_t>(region.file->rectLeft);
+  size_t left = static_cast<size_t>(regionState.file->rectLeft);
   std::string blanks(static_cast<size_t>(rectWidth()), ' ');
   std::vector<LineRecord*> lines;
-  for (LineRecord* l = region.first; l; l = l->next) {
+  for (LineRecord* l = regionState.first; l; l = l->next) {
     lines.push_back(l);
-    if (l == region.last) break;
+    if (l == regionState.last) break;
   }
   if (down) {
     lines.push_back(outside);
@@ -619,18 +623,18 @@ void shiftLines(bool down, LineRecord* outside) {
     parts.push_back(blanks);
   }
   for (size_t i = 0; i < lines.size(); ++i) writeColumns(lines[i], left, parts[i]);
-  setMarks(region.first, region.last, MARK_NONE);
-  region.first = down ? region.first->next : outside;
-  region.last = down ? outside : region.last->prev;
-  setMarks(region.first, region.last, MARK_RECT);
+  setMarks(regionState.first, regionState.last, MARK_NONE);
+  regionState.first = down ? regionState.first->next : outside;
+  regionState.last = down ? outside : regionState.last->prev;
+  setMarks(regionState.first, regionState.last, MARK_RECT);
 }
 
 void moveOrShiftRect(EditorKey key) {
   if (!isRectangle() || refusedSource()) return;
   bool vertical = key == KEY_ALT_DOWN || key == KEY_ALT_UP;
-  LineRecord* outside = key == KEY_ALT_DOWN ? region.last->next : region.first->prev;
+  LineRecord* outside = key == KEY_ALT_DOWN ? regionState.last->next : regionState.first->prev;
   if (vertical && (!outside || isMarkerLine(outside))) return;
-  Span before{region.first, region.last};
+  Span before{regionState.first, regionState.last};
   Message message;
   LineRecord* saved = vertical ? copyLine(message, outside) : nullptr;
   if (vertical && !saved) return showModal("out of memory");
@@ -640,48 +644,48 @@ void moveOrShiftRect(EditorKey key) {
   else
     shiftColumns(key);
   recordPendingBlock(before);
-  if (saved) record({saved, saved}, outside, nullptr, region.file, RECT_MOVED, rectChain++);
-  for (LineRecord* l = region.first; l; l = l->next) {
+  if (saved) record({saved, saved}, outside, nullptr, regionState.file, RECT_MOVED, rectChain++);
+  for (LineRecord* l = regionState.first; l; l = l->next) {
     l->changes += 1;
-    if (l == region.last) break;
+    if (l == regionState.last) break;
   }
-  markFileChanged(region.file);
+  markFileChanged(regionState.file);
   redrawAtCursor();
 }
 
 // --- The commands --------------------------------------------------------------
 
 void copyRegion() {
-  if (!region.first || refusedTarget()) return;
+  if (!regionState.first || refusedTarget()) return;
   if (overlaps() || rectTargetOverlaps()) return showModal("regions overlap");
   if (isRectangle()) {
     placeRect(true);
-  } else if (region.lineMarkState) {
-    if (isEnd(ed.currentLine)) return showModal("cannot position past end");
+  } else if (regionState.lineMarkState) {
+    if (isEnd(editorState.currentLine)) return showModal("cannot position past end");
     Span copies = copyLinesAfter();
     if (!copies.first) return;
-    markFileChanged(ed.currentFile);
-    record(copies, copies.first->prev, nullptr, ed.currentFile, LINES_INSERTED, 0);
+    markFileChanged(editorState.currentFile);
+    record(copies, copies.first->prev, nullptr, editorState.currentFile, LINES_INSERTED, 0);
   }
   redrawAtCursor();
 }
 
 void moveRegion() {
-  if (!region.first || refusedTarget() || refusedSource()) return;
+  if (!regionState.first || refusedTarget() || refusedSource()) return;
   if (overlaps() || rectTargetOverlaps()) return showModal("regions overlap");
-  if (isEnd(ed.currentLine)) return showModal("cannot position past end");
+  if (isEnd(editorState.currentLine)) return showModal("cannot position past end");
   if (isRectangle())
     moveRect();
-  else if (region.lineMarkState)
+  else if (regionState.lineMarkState)
     moveLineRegion();
   redrawAtCursor();
 }
 
 void deleteRegion() {
-  if (!region.first || refusedSource()) return;
+  if (!regionState.first || refusedSource()) return;
   if (isRectangle())
     deleteRect();
-  else if (region.lineMarkState)
+  else if (regionState.lineMarkState)
     deleteLineRegion();
   else
     return;
@@ -779,7 +783,7 @@ LineRecord* newList(const std::vector<std::string>& lines, uint8_t flags) {
 }
 
 void reflow() {
-  LineRecord* line = ed.currentLine;
+  LineRecord* line = editorState.currentLine;
   if (isMarkerLine(line)) return showModal("cannot reflow file limits");
   if (refusedTarget() || isBlankLine(line)) return;
   Span old{line, line};
@@ -789,45 +793,43 @@ void reflow() {
     return showModal("cannot reflow - line too long without spaces");
   LineRecord* fresh = newList(lines, line->flags);
   if (!fresh) return showModal("out of memory");
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   regionBeforeUnlink(file, old.first, old.last);
   setMarks(old.first, old.last, MARK_NONE);
   LineRecord* after = unlinkLines(file, old);
   record(old, after, nullptr, file, LINES_DELETED, 0);
   Span added = linkAfter(after->prev, fresh, file);
   record(added, added.first->prev, nullptr, file, LINES_INSERTED, 1);
-  ed.currentLine = added.first;
+  editorState.currentLine = added.first;
   markFileChanged(file);
   redrawAtCursor();
 }
 
 }  // namespace
 
-void installRegionCommands(EditorExtensions& extensions) {
-  extensions.regionCommand = [](EditorKey key) {
-    switch (key) {
-      case altKey('L'):
-        return markLines();
-      case altKey('B'):
-        return markRectangle();
-      case altKey('U'):
-        return unmark();
-      case altKey('C'):
-        return copyRegion();
-      case altKey('M'):
-        return moveRegion();
-      case altKey('D'):
-        return deleteRegion();
-      case altKey('O'):
-        return overlayRect();
-      case altKey('R'):
-        return reflow();
-      case altKey('F'):
-        return fillRect();
-      default:  // the moves #t #v #x #r and the shifts ^^ ^_
-        return moveOrShiftRect(key);
-    }
-  };
+void regionCommand(EditorKey key) {
+  switch (key) {
+    case altKey('L'):
+      return markLines();
+    case altKey('B'):
+      return markRectangle();
+    case altKey('U'):
+      return unmark();
+    case altKey('C'):
+      return copyRegion();
+    case altKey('M'):
+      return moveRegion();
+    case altKey('D'):
+      return deleteRegion();
+    case altKey('O'):
+      return overlayRect();
+    case altKey('R'):
+      return reflow();
+    case altKey('F'):
+      return fillRect();
+    default:  // the moves #t #v #x #r and the shifts ^^ ^_
+      return moveOrShiftRect(key);
+  }
 }
 
 }  // namespace kurvo

@@ -1,12 +1,12 @@
 // The region commands: marking lines and rectangles, copy, move, delete,
-// fill, overlay, moving and shifting a rectangle, and reflow.
+// overlay, reflow, fill and the rectangle moves and shifts.
 #pragma once
 
-#include "editor/extensions.h"
+#include "text/keys.h"
 
 namespace kurvo {
 
-// Puts the region commands into the extension table.
-void installRegionCommands(EditorExtensions& extensions);
+// %L %B %C %M %D %F %O %R, the rectangle moves #t #v #x #r and the shifts ^^ ^_.
+void regionCommand(EditorKey key);
 
 }  // namespace kurvo

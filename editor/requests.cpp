@@ -9,21 +9,22 @@
 #include <mutex>
 
 #include "editor/buffers.h"
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
+#include "editor/command_line.h"
 #include "editor/display.h"
 #include "editor/exec.h"
-#include "editor/extensions.h"
 #include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
 #include "editor/region.h"
 #include "editor/screen.h"
+#include "editor/search.h"
 #include "editor/undo.h"
 #include "plot/helpfile.h"
 #include "script/runner.h"
 #include "script/variable_display.h"
+#include "text/files.h"
+#include "text/key_input.h"
 
 namespace kurvo {
 
@@ -68,7 +69,7 @@ bool takeRequest(EditorRequest& request) {
 }
 
 void redraw() {
-  ed.cursorRow = clampRow(ed.cursorRow, ed.currentLine);
+  editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   redrawWindow();
   showStatus();
 }
@@ -77,22 +78,23 @@ void redraw() {
 
 void openFiles(const EditorRequest& request) {
   std::string report;
-  FileRecord* at = ed.currentFile;
+  FileRecord* at = editorState.currentFile;
   for (const std::string& path : request.paths) {
     Message message;
-    if (checkDuplicate(path.c_str(), ed.currentFile, message)) report += message + " ";
+    if (checkDuplicate(path.c_str(), editorState.currentFile, message)) report += message + " ";
     if (openIntoRing(at, path.c_str(), request.text.c_str(), message, ScreenOrigin{0, 0}) != 0)
       report += message + " " + path + " ";
   }
-  if (at != ed.currentFile) nextBuffer();
+  if (at != editorState.currentFile) nextBuffer();
   if (!report.empty()) showModal(report);
 }
 
 // The clipboard's text after the current line (after the line before the
 // end marker when that is current), one line per line feed.
 void pasteText(const std::string& text) {
-  FileRecord* file = ed.currentFile;
-  LineRecord* after = ed.currentLine->next ? ed.currentLine : ed.currentLine->prev;
+  FileRecord* file = editorState.currentFile;
+  LineRecord* after =
+      editorState.currentLine->next ? editorState.currentLine : editorState.currentLine->prev;
   if (!after || (after->flags & (OPEN_READ_ONLY | LINE_FOLDED))) return redraw();
   LineRecord* first = nullptr;
   LineRecord* last = after;
@@ -113,35 +115,35 @@ void pasteText(const std::string& text) {
   }
   if (first) {
     renumberFrom(after, file);
-    shiftPlaceMarks(ed.placeMarks, file, first->number, countBetween(first, last));
+    shiftPlaceMarks(editorState.placeMarks, file, first->number, countBetween(first, last));
     markFileChanged(file);
     if (recordUndo(first, last, after, nullptr, file, LINES_INSERTED, 0, message) < 0)
       showModal(message);
   }
-  ed.replaying = false;
+  editorState.replaying = false;
   redraw();
 }
 
 std::string regionText() {
   std::string text;
-  if (!region.first || !region.file) return text;
-  for (LineRecord* l = region.first; l; l = l->next) {
-    if (region.rectMarkState) {
+  if (!regionState.first || !regionState.file) return text;
+  for (LineRecord* l = regionState.first; l; l = l->next) {
+    if (regionState.rectMarkState) {
       size_t length = std::strlen(l->text);
-      for (int32_t c = region.file->rectLeft; c <= region.file->rectRight; ++c)
+      for (int32_t c = regionState.file->rectLeft; c <= regionState.file->rectRight; ++c)
         text += static_cast<size_t>(c) < length ? l->text[c] : ' ';
       text += '\n';
     } else {
       text += l->text;
       text += "\r\n";
     }
-    if (l == region.last) break;
+    if (l == regionState.last) break;
   }
   return text;
 }
 
 void saveAs(const std::string& path) {
-  FileRecord* file = ed.currentFile;
+  FileRecord* file = editorState.currentFile;
   char* name = allocText(path.c_str());
   if (!name) return showModal("out of memory");
   freeText(file->name);
@@ -150,9 +152,9 @@ void saveAs(const std::string& path) {
 }
 
 void helpAtCell(int column, int row) {
-  LineRecord* line = ed.currentLine;
-  stepLines(line, ed.cursorRow - row);
-  int textColumn = column - ed.textLeft + ed.currentFile->hScroll;
+  LineRecord* line = editorState.currentLine;
+  stepLines(line, editorState.cursorRow - row);
+  int textColumn = column - editorState.textLeft + editorState.currentFile->hScroll;
   std::string word = wordAt(line->text, textColumn);
   if (word.empty()) return showModal("put cursor under word");
   Message message;
@@ -161,7 +163,7 @@ void helpAtCell(int column, int row) {
 }
 
 void goToBuffer(const std::string& name) {
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   do {
     if (name == f->name) {
       storePosition();
@@ -169,22 +171,22 @@ void goToBuffer(const std::string& name) {
       return;
     }
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
 }
 
 // Quits every buffer without asking.  At a breakpoint the script is stopped
 // first and the closing goes on once it has ended.
 bool closeAll() {
   if (isRunning()) {
-    ed.closing = true;
+    editorState.closing = true;
     requestStop();
     postRequest({RequestKind::CLOSE_ALL});
     return execScript();
   }
-  while (ed.currentFile) {
-    FileRecord* before = ed.currentFile;
+  while (editorState.currentFile) {
+    FileRecord* before = editorState.currentFile;
     if (quitCurrent(false)) return true;
-    if (ed.currentFile == before) return false;  // refused
+    if (editorState.currentFile == before) return false;  // refused
   }
   return true;
 }
@@ -202,12 +204,12 @@ bool carryOut(EditorRequest& r) {
       break;
     case RequestKind::FIND:
     case RequestKind::REPLACE:
-      search = r.search;
+      searchState = r.search;
       searchCommand(r.kind == RequestKind::FIND ? ctrlKey('F') : eventKey('R'));
       break;
     case RequestKind::COMMAND_LINE: {
       Message message;
-      if (runCommand(r.text, message) != 0) showModal(message);
+      if (runCommandText(r.text, message) != 0) showModal(message);
       break;
     }
     case RequestKind::SAVE_AS:
@@ -223,10 +225,10 @@ bool carryOut(EditorRequest& r) {
       redraw();
       break;
     case RequestKind::SET_MULTIPLIER: {
-      ed.repeatCount = std::max(r.number, 0);
-      ed.multiplierSet = ed.repeatCount > 0;
+      editorState.repeatCount = std::max(r.number, 0);
+      editorState.multiplierSet = editorState.repeatCount > 0;
       char text[32];
-      std::snprintf(text, sizeof text, "repeat %d", ed.repeatCount);
+      std::snprintf(text, sizeof text, "repeat %d", editorState.repeatCount);
       showMessage(text, commandAttribute());
       break;
     }
@@ -244,12 +246,12 @@ bool carryOut(EditorRequest& r) {
 
 std::vector<BufferEntry> ringEntries() {
   std::vector<BufferEntry> entries;
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   if (!f) return entries;
   do {
     entries.push_back({f->name ? f->name : "", f->openFlags, f->bufferFlags, f->changed});
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
   return entries;
 }
 
@@ -284,7 +286,7 @@ bool carryOutRequests() {
   EditorRequest request;
   while (takeRequest(request)) {
     if (carryOut(request)) return true;
-    if (!ed.currentFile) return true;
+    if (!editorState.currentFile) return true;
   }
   return false;
 }
@@ -302,32 +304,33 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
     s.requestsTaken = shared().requestsTaken;
   }
   s.running = isRunning();
-  s.stoppedAtBreakpoint = s.running && ed.nesting > 1;
+  s.stoppedAtBreakpoint = s.running && editorState.nesting > 1;
   s.commandRunning = commands;
-  s.idle = s.waiting && ed.repeatCount == 0 && !ed.redrawOwed && !commands;
+  s.idle = s.waiting && editorState.repeatCount == 0 && !editorState.redrawOwed && !commands;
   s.buffers = ringEntries();
-  if (ed.currentFile && ed.currentLine) {
-    s.lineNumber = ed.currentLine->number;
-    s.hScroll = ed.currentFile->hScroll;
-    s.undoAvailable = ed.currentFile->undoNewest != nullptr;
-    s.redoAvailable = ed.currentFile->redoNewest != nullptr;
-    s.restoreAvailable = hasLineChange(ed.currentLine);
+  if (editorState.currentFile && editorState.currentLine) {
+    s.lineNumber = editorState.currentLine->number;
+    s.hScroll = editorState.currentFile->hScroll;
+    s.undoAvailable = editorState.currentFile->undoNewest != nullptr;
+    s.redoAvailable = editorState.currentFile->redoNewest != nullptr;
+    s.restoreAvailable = hasLineChange(editorState.currentLine);
     s.bracketUnderCursor = bracketUnderCursor();
   }
-  s.cursorColumn = ed.cursorColumn;
-  s.cursorRow = ed.cursorRow;
-  s.workingCopy = ed.workingCopy;
-  s.workingIndex = ed.workingIndex;
+  s.cursorColumn = editorState.cursorColumn;
+  s.cursorRow = editorState.cursorRow;
+  s.workingCopy = editorState.workingCopy;
+  s.workingIndex = editorState.workingIndex;
   s.regionKind = regionKind();
-  s.lineMarkState = region.lineMarkState;
-  s.rectMarkState = region.rectMarkState;
-  s.searchString = search.searchString;
-  s.replaceString = search.replaceString;
-  s.searchOptions = search.searchOptions;
-  s.placeMark = ed.placeMarks != nullptr;
-  s.macroTaught = ed.macroTaught;
-  s.repeatCount = ed.repeatCount;
-  for (LineRecord* l = ed.commandHistory; l; l = l->next) s.commandHistory.push_back(l->text);
+  s.lineMarkState = regionState.lineMarkState;
+  s.rectMarkState = regionState.rectMarkState;
+  s.searchString = searchState.searchString;
+  s.replaceString = searchState.replaceString;
+  s.searchOptions = searchState.searchOptions;
+  s.placeMark = editorState.placeMarks != nullptr;
+  s.macroTaught = editorState.macroTaught;
+  s.repeatCount = editorState.repeatCount;
+  for (LineRecord* l = editorState.commandHistory; l; l = l->next)
+    s.commandHistory.push_back(l->text);
   store(std::move(next));
 }
 

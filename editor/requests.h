@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "editor/state.h"
+#include "text/settings.h"
 
 namespace kurvo {
 

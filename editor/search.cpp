@@ -7,8 +7,6 @@
 #include <new>
 #include <string>
 
-#include "editor/core/regex.h"
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/hooks.h"
 #include "editor/key_reader.h"
@@ -16,6 +14,8 @@
 #include "editor/line_editor.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "text/regex.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -105,10 +105,10 @@ int candidateLength(const Pattern& p, const LineRecord* line, const FileRecord* 
   bool rect = block && line->mark == MARK_RECT;
   if (rect && static_cast<long>(at) < file->rectLeft) return -1;
   if (p.regular()) {
-    LineRecord view = *line;
-    view.text = const_cast<char*>(text.c_str());
+    LineRecord withText = *line;
+    withText.text = const_cast<char*>(text.c_str());
     std::string match;
-    if (!regexMatchAt(text.c_str() + at, p.regex, match, &view)) return -1;
+    if (!regexMatchAt(text.c_str() + at, p.regex, match, &withText)) return -1;
     matchText = match;
     return static_cast<int>(match.size());
   }
@@ -202,7 +202,7 @@ bool findFrom(const Pattern& p, Position& at, Limit& limit) {
 // The start position of a search from the cursor column, moved by `skip`.
 int startIndex(const LineRecord* line, int column, int skip, int options) {
   long length = static_cast<long>(std::char_traits<char>::length(line->text));
-  long start = column + ed.currentFile->hScroll - ed.textLeft;
+  long start = column + editorState.currentFile->hScroll - editorState.textLeft;
   start += options & SEARCH_UP ? -skip : skip;
   return static_cast<int>(std::clamp<long>(start, 0, length));
 }
@@ -213,7 +213,7 @@ bool notFound(const Pattern& p, Message& message) {
 }
 
 bool findText(const Pattern& p, Position& at, int skip, Limit* shared, Message& message) {
-  at.index = startIndex(at.line, ed.cursorColumn, skip, p.options);
+  at.index = startIndex(at.line, editorState.cursorColumn, skip, p.options);
   Limit own{at.line, at.index, false};
   return findFrom(p, at, shared ? *shared : own) || notFound(p, message);
 }
@@ -225,7 +225,7 @@ bool findNext(const Pattern& p, Position& at, Message& message) {
   Position from = at;
   if (!findText(p, at, 0, nullptr, message)) return false;
   if (at.line != from.line || at.file != from.file ||
-      at.index != startIndex(from.line, ed.cursorColumn, 0, p.options))
+      at.index != startIndex(from.line, editorState.cursorColumn, 0, p.options))
     return true;
   at = from;
   return findText(p, at, std::max<int>(1, static_cast<int>(matchText.size())), nullptr, message);
@@ -233,23 +233,23 @@ bool findNext(const Pattern& p, Position& at, Message& message) {
 
 void showOccurrence(const Position& at) {
   rememberPosition(at.line);
-  ed.currentFile = at.file;
+  editorState.currentFile = at.file;
   placeCursorAt(at.line, at.file, at.index);
   redrawAtCursor();
 }
 
 void findNextCommand() {
-  if (search.searchString.empty()) return;
+  if (searchState.searchString.empty()) return;
   Message message;
   Pattern p;
-  Position at{ed.currentFile, ed.currentLine, 0};
-  if (preparePattern(p, search.searchString, search.searchOptions, message) &&
+  Position at{editorState.currentFile, editorState.currentLine, 0};
+  if (preparePattern(p, searchState.searchString, searchState.searchOptions, message) &&
       findNext(p, at, message))
     return showOccurrence(at);
   showModal(message);
-  if (ed.replaying || ed.repeatCount > 0) {
+  if (editorState.replaying || editorState.repeatCount > 0) {
     abandonPendingKeys();
-    ed.redrawOwed = true;
+    editorState.redrawOwed = true;
   }
 }
 
@@ -300,7 +300,7 @@ bool replaceIn(LineRecord* line, FileRecord* file, size_t at, size_t length,
 
 // Replaces the occurrence at `at`; how far the search goes on from there.
 int replaceOne(const Pattern& p, const Position& at, int& chain, Message& message) {
-  const std::string& with = search.replaceString;
+  const std::string& with = searchState.replaceString;
   size_t index = static_cast<size_t>(at.index);
   // A read-only buffer and a folded view (copies of the lines) are not
   // changed; an occurrence reaching into the next line needs both.
@@ -363,19 +363,19 @@ struct ReplaceLoop {
   }
 
   void place() {
-    ed.currentFile = at.file;
-    ed.currentLine = at.line;
+    editorState.currentFile = at.file;
+    editorState.currentLine = at.line;
     placeCursorAt(at.line, at.file, at.index);
     redrawAtCursor();
   }
 };
 
 // The cursor column that a search from character `index` starts at.
-int columnFor(int index) { return ed.textLeft + index - ed.currentFile->hScroll; }
+int columnFor(int index) { return editorState.textLeft + index - editorState.currentFile->hScroll; }
 
 bool advance(ReplaceLoop& loop, int skip, Message& message) {
-  ed.currentFile = loop.at.file;
-  ed.cursorColumn = columnFor(loop.at.index);
+  editorState.currentFile = loop.at.file;
+  editorState.cursorColumn = columnFor(loop.at.index);
   loop.at.index = 0;
   return findText(loop.pattern, loop.at, skip, &loop.limit, message);
 }
@@ -400,7 +400,7 @@ bool undoLast(ReplaceLoop& loop, Message& message) {
   FileRecord* file = loop.at.file;
   if (file != loop.startFile || file->undoCount <= loop.startCount) return true;
   LineRecord* line = loop.at.line;
-  if (undoStep(line, file, ed.placeMarks, message, false) != 0) return false;
+  if (undoStep(line, file, editorState.placeMarks, message, false) != 0) return false;
   loop.pattern.options ^= SEARCH_UP;
   Message ignored;
   advance(loop, 1, ignored);
@@ -409,27 +409,30 @@ bool undoLast(ReplaceLoop& loop, Message& message) {
 }
 
 void replaceLoop() {
-  if (search.searchString.empty()) return;
-  if (search.searchOptions & SEARCH_IGNORE_CASE) search.searchString = lowered(search.searchString);
-  FileRecord* homeFile = ed.currentFile;
-  LineRecord* homeLine = ed.currentLine;
-  int homeColumn = ed.cursorColumn;
+  if (searchState.searchString.empty()) return;
+  if (searchState.searchOptions & SEARCH_IGNORE_CASE)
+    searchState.searchString = lowered(searchState.searchString);
+  FileRecord* homeFile = editorState.currentFile;
+  LineRecord* homeLine = editorState.currentLine;
+  int homeColumn = editorState.cursorColumn;
   ReplaceLoop loop;
   Message message;
-  loop.at = {ed.currentFile, ed.currentLine, 0};
-  loop.startFile = ed.currentFile;
-  loop.startCount = ed.currentFile->undoCount;
-  bool ok = preparePattern(loop.pattern, search.searchString, search.searchOptions, message);
+  loop.at = {editorState.currentFile, editorState.currentLine, 0};
+  loop.startFile = editorState.currentFile;
+  loop.startCount = editorState.currentFile->undoCount;
+  bool ok =
+      preparePattern(loop.pattern, searchState.searchString, searchState.searchOptions, message);
   if (ok) {
-    loop.limit.line = ed.currentLine;
-    loop.limit.index = startIndex(ed.currentLine, ed.cursorColumn, 0, search.searchOptions);
+    loop.limit.line = editorState.currentLine;
+    loop.limit.index =
+        startIndex(editorState.currentLine, editorState.cursorColumn, 0, searchState.searchOptions);
     loop.at.index = loop.limit.index;
     ok = findFrom(loop.pattern, loop.at, loop.limit) || notFound(loop.pattern, message);
   }
   bool failed = !ok;
   for (bool going = ok; going;) {
     loop.place();
-    int answer = hookReplaceQuestion(ed.cursorRow);
+    int answer = hookReplaceQuestion(editorState.cursorRow);
     int chain = 0, length = 0;
     Message ignored;
     switch (answer) {
@@ -453,34 +456,31 @@ void replaceLoop() {
     }
   }
   if (failed) showModal(message);
-  ed.currentFile = homeFile;
-  ed.currentLine = homeLine;
-  ed.cursorColumn = homeColumn;
+  editorState.currentFile = homeFile;
+  editorState.currentLine = homeLine;
+  editorState.cursorColumn = homeColumn;
   redrawAtCursor();
-}
-
-// The folded view's search: forward from `from`, column 0, within its buffer.
-LineRecord* foldSearch(LineRecord* from) {
-  if (search.searchString.empty() || !from) return nullptr;
-  Pattern p;
-  Message message;
-  int options = search.searchOptions & ~(SEARCH_UP | SEARCH_LOOP);
-  if (!preparePattern(p, search.searchString, options, message)) return nullptr;
-  Position at{ed.currentFile, from, 0};
-  Limit limit{from, 0, false};
-  return findFrom(p, at, limit) ? at.line : nullptr;
 }
 
 }  // namespace
 
-void installSearchCommands(EditorExtensions& extensions) {
-  extensions.searchCommand = [](EditorKey key) {
-    if (key == ctrlKey('F'))
-      findNextCommand();
-    else
-      replaceLoop();
-  };
-  extensions.foldSearch = foldSearch;
+void searchCommand(EditorKey key) {
+  if (key == ctrlKey('F'))
+    findNextCommand();
+  else
+    replaceLoop();
+}
+
+// The folded view's search: forward from `from`, column 0, within its buffer.
+LineRecord* foldSearch(LineRecord* from) {
+  if (searchState.searchString.empty() || !from) return nullptr;
+  Pattern p;
+  Message message;
+  int options = searchState.searchOptions & ~(SEARCH_UP | SEARCH_LOOP);
+  if (!preparePattern(p, searchState.searchString, options, message)) return nullptr;
+  Position at{editorState.currentFile, from, 0};
+  Limit limit{from, 0, false};
+  return findFrom(p, at, limit) ? at.line : nullptr;
 }
 
 }  // namespace kurvo

@@ -1,12 +1,16 @@
-// Search and replace: Find Next (^F), the confirmed replace loop (&R) and
-// the search behind the folded view of lines holding the search string.
+// Search and replace: Find Next, the replace loop and the folded view's search.
 #pragma once
 
-#include "editor/extensions.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
-// Puts the search commands into the extension table.
-void installSearchCommands(EditorExtensions& extensions);
+// ^F (Find Next) and &R (the replace loop).
+void searchCommand(EditorKey key);
+
+// The search of the folded view of lines with the search string: the record
+// holding the next match from `from` on, within the current buffer, or null.
+LineRecord* foldSearch(LineRecord* from);
 
 }  // namespace kurvo

@@ -2,9 +2,6 @@
 #include "editor/session.h"
 
 #include "editor/command_loop.h"
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/exec.h"
 #include "editor/key_reader.h"
@@ -13,6 +10,9 @@
 #include "platform/thread.h"
 #include "script/interpreter.h"
 #include "script/runner.h"
+#include "text/files.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -26,9 +26,9 @@ BuiltinNames builtinNames() {
 }
 
 void prepareEditor(int columns, int rows) {
-  ed = EditorState{};
-  region = Region{};
-  search = SearchState{};
+  editorState = EditorState{};
+  regionState = Region{};
+  searchState = SearchState{};
   keyInput().clear();
   resetRequests();
   setScreenArea(columns, rows);

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/core/config.h"
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
+#include "text/config.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -88,9 +88,9 @@ struct EditorState {
   bool commandLineOpen = false;
 };
 
-extern EditorState ed;
-extern Region region;
-extern SearchState search;
+extern EditorState editorState;
+extern Region regionState;
+extern SearchState searchState;
 
 // The editor's limits.
 inline constexpr int kMacroLength = 128;

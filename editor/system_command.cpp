@@ -16,9 +16,9 @@
 #include <mutex>
 #include <thread>
 
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
-#include "editor/core/keys.h"
+#include "text/files.h"
+#include "text/key_input.h"
+#include "text/keys.h"
 
 extern char** environ;
 
@@ -42,7 +42,7 @@ std::deque<std::string> finished;
 std::map<std::string, std::string> outputFiles;
 
 std::string outputTemplate() {
-  std::string temp = TempPath();
+  std::string temp = tempPath();
   size_t slash = temp.rfind('/');
   std::string dir = slash == std::string::npos ? std::string(".") : temp.substr(0, slash);
   return dir + "/command-XXXXXX";

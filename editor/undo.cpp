@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "editor/region.h"
 #include "editor/state.h"
 #include "script/runner.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -244,8 +244,8 @@ int recordUndo(LineRecord* first, LineRecord* last, LineRecord* third, LineRecor
   }
   bool trim = chain >= 0;
   int c = trim ? chain : -chain - 1;
-  bool redo = ed.undoing;
-  if (!ed.undoing && !redoing) forgetRedo(file);
+  bool redo = editorState.undoing;
+  if (!editorState.undoing && !redoing) forgetRedo(file);
   ListEnds list = listOf(file, redo);
   // A chain continues only the record just before it.
   if (c > 0 && (!list.newest || list.newest->chain != c - 1)) c = 0;
@@ -288,7 +288,7 @@ int undoStep(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
     setMessage(message, redo ? "no redo items left" : "no undo items left");
     return -1;
   }
-  ed.undoing = !redo;
+  editorState.undoing = !redo;
   redoing = redo;
   int status = 0;
   for (int i = 0;; ++i) {
@@ -299,7 +299,7 @@ int undoStep(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
     delete r;  // what it owned now belongs to the inverse or the buffer
     if (chain <= 0 || !(redo ? file->redoNewest : file->undoNewest)) break;
   }
-  ed.undoing = false;
+  editorState.undoing = false;
   redoing = false;
   recomputeChanged(file);
   return status;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -32,7 +32,7 @@ int regionBits(PagePoint p, const DoubleBox& w) {
 }
 
 DoubleBox guardBox() {
-  const DeviceBox& b = view.box;
+  const DeviceBox& b = viewMapping.box;
   return {b.xMin - kDeviceGuard, b.yMin - kDeviceGuard, b.xMax + kDeviceGuard,
           b.yMax + kDeviceGuard};
 }
@@ -226,7 +226,7 @@ bool beyondTolerance(PagePoint x0, PagePoint xk, PagePoint middle, double tolera
 // within the flatness tolerance of the curve.
 std::vector<PagePoint> flatten(const std::array<PagePoint, 4>& control) {
   Cubic curve = polynomial(control);
-  double u = view.ux / 1.4142;
+  double u = viewMapping.ux / 1.4142;
   double tolerance = u * std::max(currentState.flatness, 1);
   double h = 1.0;
   while (h > u && h > kMinCurveStep) h /= 2;
@@ -283,7 +283,7 @@ void forEachChord(const CurveItem& curve, F f) {
 
 void highlightPiece(PagePoint p, PagePoint q, int colour) {
   DevicePoint a = toDevice(p), b = toDevice(q);
-  const DeviceBox& box = view.box;
+  const DeviceBox& box = viewMapping.box;
   if (!clipSegmentToBox(a, b,
                         {double(box.xMin), double(box.yMin), double(box.xMax), double(box.yMax)}))
     return;
@@ -302,7 +302,7 @@ int outcode(PagePoint a, PagePoint b) {
 }
 
 void drawLineItem(const LineItem& line) {
-  Pen pen{line.width / view.ux, line.colour};
+  Pen pen{line.width / viewMapping.ux, line.colour};
   if (line.style < 0) {
     emitPagePiece(line.p0, line.p1, pen, line.startCode, line.endCode, false);
     return;

@@ -3,7 +3,6 @@
 #include <new>
 #include <thread>
 
-#include "editor/core/settings.h"
 #include "graphics/backend/backend.h"
 #include "graphics/items.h"
 #include "graphics/painting.h"
@@ -13,6 +12,7 @@
 #include "script/errors.h"
 #include "script/lexer.h"
 #include "script/values.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -157,7 +157,7 @@ void setAllStates(NodeState state) {
 }
 
 int mainCallLine() {
-  FunctionRecord* main = vars.functions.find(nameHash("main"));
+  FunctionRecord* main = variables.functions.find(nameHash("main"));
   return main && main->definitionLine ? main->definitionLine->number : 0;
 }
 

@@ -73,7 +73,7 @@ void releaseGraphics() {
   windowState.clearMark = false;
   windowState.stopRequest = false;
   clearWindowToggles();
-  view = defaultView();
+  viewMapping = defaultView();
 }
 
 }  // namespace kurvo

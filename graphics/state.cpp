@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "editor/core/settings.h"
 #include "graphics/items.h"
 #include "graphics/pages.h"
 #include "graphics/painting.h"
@@ -10,6 +9,7 @@
 #include "script/builtins.h"
 #include "script/errors.h"
 #include "script/runner.h"
+#include "text/settings.h"
 
 namespace kurvo {
 

@@ -45,18 +45,20 @@ ViewMapping defaultView() {
   return v;
 }
 
-ViewMapping view = defaultView();
+ViewMapping viewMapping = defaultView();
 
 DevicePoint toDevice(PagePoint p) {
-  return {view.box.xMin + (p.x - view.x0) / view.ux, view.box.yMin + (p.y - view.y0) / view.uy};
+  return {viewMapping.box.xMin + (p.x - viewMapping.x0) / viewMapping.ux,
+          viewMapping.box.yMin + (p.y - viewMapping.y0) / viewMapping.uy};
 }
 
 PagePoint fromDevice(DevicePoint d, bool* outside) {
   if (outside) {
-    const DeviceBox& b = view.box;
+    const DeviceBox& b = viewMapping.box;
     *outside = d.x < b.xMin || d.x > b.xMax || d.y < b.yMin || d.y > b.yMax;
   }
-  return {(d.x - view.box.xMin) * view.ux + view.x0, (d.y - view.box.yMin) * view.uy + view.y0};
+  return {(d.x - viewMapping.box.xMin) * viewMapping.ux + viewMapping.x0,
+          (d.y - viewMapping.box.yMin) * viewMapping.uy + viewMapping.y0};
 }
 
 double roundHalfToZero(double v) {
@@ -65,11 +67,11 @@ double roundHalfToZero(double v) {
   return r;
 }
 
-DoubleBox viewWindow() { return {view.x0, view.y0, view.x1, view.y1}; }
+DoubleBox viewWindow() { return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1}; }
 
 ViewUnits viewUnits() {
   DrawingLock lock;
-  return {view.ux, view.uy};
+  return {viewMapping.ux, viewMapping.uy};
 }
 
 bool differByHalfDeviceUnit(PagePoint a, PagePoint b) {
@@ -79,7 +81,7 @@ bool differByHalfDeviceUnit(PagePoint a, PagePoint b) {
 
 int selectDevice(int kind, int width, int height) {
   DrawingLock lock;
-  ViewMapping& v = view;
+  ViewMapping& v = viewMapping;
   switch (kind) {
     case DEVICE_SCREEN:
       v.box = clientDeviceBox(windowState.clientBox);

@@ -21,7 +21,7 @@ struct ViewMapping {
 };
 
 // The one view.  Read and written under drawingMutex.
-extern ViewMapping view;
+extern ViewMapping viewMapping;
 
 DevicePoint toDevice(PagePoint p);
 // The page point of a device point; `outside` tells whether the device

@@ -44,7 +44,7 @@ void removeMarkers() {
 void clearView() {
   DrawingLock lock;
   freeDisplayList(windowState.markerList);
-  screenBackend().clearView(view.box);
+  screenBackend().clearView(viewMapping.box);
 }
 
 void publishReadout() {
@@ -52,7 +52,7 @@ void publishReadout() {
   {
     DrawingLock lock;
     m.inverseCtm = inverseCtm;
-    m.view = view;
+    m.view = viewMapping;
     m.digitsX = windowState.readoutDigitsX;
     m.digitsY = windowState.readoutDigitsY;
   }

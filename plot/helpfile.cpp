@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "editor/core/files.h"
+#include "text/files.h"
 
 namespace kurvo {
 

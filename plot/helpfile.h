@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "editor/core/files.h"
+#include "text/files.h"
 
 namespace kurvo {
 

@@ -28,13 +28,13 @@ ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous) {
 
 void applyBaseView(ZoomFactors zoom) {
   DrawingLock lock;
-  view.x0 = view.y0 = 0;
-  view.x1 = kPageWidth / zoom.x;
-  view.y1 = kPageHeight / zoom.y;
-  view.ux = view.x1 / (view.box.xMax - view.box.xMin);
-  view.uy = view.y1 / (view.box.yMax - view.box.yMin);
-  windowState.readoutDigitsX = digitsFor(view.x1 - view.x0);
-  windowState.readoutDigitsY = digitsFor(view.y1 - view.y0);
+  viewMapping.x0 = viewMapping.y0 = 0;
+  viewMapping.x1 = kPageWidth / zoom.x;
+  viewMapping.y1 = kPageHeight / zoom.y;
+  viewMapping.ux = viewMapping.x1 / (viewMapping.box.xMax - viewMapping.box.xMin);
+  viewMapping.uy = viewMapping.y1 / (viewMapping.box.yMax - viewMapping.box.yMin);
+  windowState.readoutDigitsX = digitsFor(viewMapping.x1 - viewMapping.x0);
+  windowState.readoutDigitsY = digitsFor(viewMapping.y1 - viewMapping.y0);
 }
 
 }  // namespace kurvo

@@ -10,8 +10,6 @@
 #include <ctime>
 #include <new>
 
-#include "editor/core/files.h"
-#include "editor/core/linelist.h"
 #include "graphics/backend/backend.h"
 #include "graphics/backend/postscript_backend.h"
 #include "graphics/pages.h"
@@ -19,6 +17,8 @@
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "script/builtins.h"
+#include "text/files.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -148,7 +148,7 @@ bool drawPageBody(PostScriptBackend& ps) {
   DrawingLock lock;
   // The screen's mapping and hit grid are kept as they are, not selected
   // anew: the window's view and hit tests are the same after an export.
-  ViewMapping screenView = view;
+  ViewMapping screenView = viewMapping;
   PagePoint lowerLeft = windowState.deviceLowerLeft, upperRight = windowState.deviceUpperRight;
   bool ok = ps.resetState();
   if (ok) {
@@ -161,7 +161,7 @@ bool drawPageBody(PostScriptBackend& ps) {
     ok = ps.resetState();
   }
   currentState.outputMode = OUTPUT_SCREEN;
-  view = screenView;
+  viewMapping = screenView;
   windowState.deviceLowerLeft = lowerLeft;
   windowState.deviceUpperRight = upperRight;
   // The screen is drawn again completely next time.

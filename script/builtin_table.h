@@ -15,7 +15,7 @@ using BuiltinFunction = ValueDescriptor* (*)();
 
 struct BuiltinRow {
   const char* name;
-  BuiltinFunction function;  // null until the library that implements it is linked in
+  BuiltinFunction function;  // filled in by the graphics and plotting libraries; null when they are absent
   int32_t reserved;
 };
 

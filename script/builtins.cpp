@@ -215,6 +215,6 @@ double scanDouble(const char* text) {
 
 // --- Context -------------------------------------------------------------------
 
-uint32_t takeLineItem() { return lex.lineItemCount++; }
+uint32_t takeLineItem() { return lexer.lineItemCount++; }
 
 }  // namespace kurvo

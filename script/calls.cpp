@@ -35,18 +35,18 @@ size_t evaluateArguments() {
 // Reads `[type] {*} name {[...]}`; the first token is read.
 Parameter readParameter() {
   Parameter p;
-  if (lex.tokenKind == TK_TYPE) {
+  if (lexer.tokenKind == TK_TYPE) {
     p.typed = true;
-    p.type = typeOfName(lex.tokenValue);
+    p.type = typeOfName(lexer.tokenValue);
     nextToken();
   }
   while (isDelimiterToken('*')) {
     ++p.stars;
     nextToken();
   }
-  if (lex.tokenKind != TK_LOCAL && lex.tokenKind != TK_VARIABLE && lex.tokenKind != TK_GLOBAL)
+  if (lexer.tokenKind != TK_LOCAL && lexer.tokenKind != TK_VARIABLE && lexer.tokenKind != TK_GLOBAL)
     raiseError(ERR_PARAMETER);
-  p.name = lex.tokenValue;
+  p.name = lexer.tokenValue;
   nextToken();
   while (isDelimiterToken('[')) {
     ++p.stars;
@@ -67,8 +67,8 @@ void readOldStyleDeclarations(HeaderVisitor& visitor) {
       putBack();
       return;
     }
-    bool typed = lex.tokenKind == TK_TYPE;
-    TypeCode type = typed ? typeOfName(lex.tokenValue) : TYPE_INT;
+    bool typed = lexer.tokenKind == TK_TYPE;
+    TypeCode type = typed ? typeOfName(lexer.tokenValue) : TYPE_INT;
     if (typed) nextToken();
     while (true) {
       visitor.oldStyle(readParameter(), type);
@@ -87,7 +87,7 @@ class Binder final : public HeaderVisitor {
 
   void parameter(const Parameter& p) override {
     if (bound_ >= argumentCount_) raiseError(ERR_PARAMETER);
-    Entry& arg = vars.locals.at(frameBase_ + bound_++);
+    Entry& arg = variables.locals.at(frameBase_ + bound_++);
     arg.name = p.name;
     declareParameter(arg.value, p.typed, p.type, p.stars > 0);
   }
@@ -99,7 +99,7 @@ class Binder final : public HeaderVisitor {
  private:
   ValueDescriptor& boundParameter(int32_t name) {
     for (size_t i = frameBase_; i < frameBase_ + bound_; ++i)
-      if (vars.locals.at(i).name == name) return vars.locals.at(i).value;
+      if (variables.locals.at(i).name == name) return variables.locals.at(i).value;
     raiseError(ERR_PARAMETER);
   }
 
@@ -122,35 +122,35 @@ struct Activation {
 
   Activation(FunctionRecord* f, size_t base)
       : function(f),
-        previous(vars.currentFunction),
+        previous(variables.currentFunction),
         previousBase(f->frameBase),
         position(savePosition()),
-        callerLine(interp.callerLine),
-        loopDepth(interp.loopDepth),
-        switchDepth(interp.switchDepth),
+        callerLine(interpreter.callerLine),
+        loopDepth(interpreter.loopDepth),
+        switchDepth(interpreter.switchDepth),
         frameBase(base) {
-    if (++interp.callDepth > kMaxCallDepth) {
-      --interp.callDepth;
+    if (++interpreter.callDepth > kMaxCallDepth) {
+      --interpreter.callDepth;
       raiseError(ERR_NESTED_CALLS);
     }
     f->frameBase = base;
-    vars.currentFunction = f;
-    vars.locals.touch();
-    interp.callerLine = lex.line;
-    interp.loopDepth = interp.switchDepth = 0;
+    variables.currentFunction = f;
+    variables.locals.touch();
+    interpreter.callerLine = lexer.line;
+    interpreter.loopDepth = interpreter.switchDepth = 0;
   }
   void finish() {
     restorePosition(position);
-    interp.callerLine = callerLine;
+    interpreter.callerLine = callerLine;
   }
   ~Activation() {
-    vars.locals.popTo(frameBase);
-    vars.currentFunction = previous;
+    variables.locals.popTo(frameBase);
+    variables.currentFunction = previous;
     function->frameBase = previousBase;
-    vars.locals.touch();
-    interp.loopDepth = loopDepth;
-    interp.switchDepth = switchDepth;
-    --interp.callDepth;
+    variables.locals.touch();
+    interpreter.loopDepth = loopDepth;
+    interpreter.switchDepth = switchDepth;
+    --interpreter.callDepth;
   }
 };
 
@@ -162,14 +162,15 @@ struct Activation {
   if (compiled) {
     compiled->run(activation.frameBase, argumentCount);
   } else {
-    lex.line = f->definitionLine;
-    lex.pos = f->definitionPos;
+    lexer.line = f->definitionLine;
+    lexer.pos = f->definitionPos;
     Binder binder(activation.frameBase, argumentCount);
     readFunctionHeader(binder);
-    vars.locals.touch();
+    variables.locals.touch();
     runStatements(CONTEXT_BODY);
   }
-  if (!interp.returnValue.set) interp.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
+  if (!interpreter.returnValue.set)
+    interpreter.returnValue = ReturnValue{TYPE_INT, intCell(0), true};
   activation.finish();
 }
 
@@ -219,10 +220,10 @@ void invokeFunction(FunctionRecord* f, const CompiledFunction* compiled, size_t 
 }
 
 void callFunction() {
-  FunctionRecord* f = vars.functions.find(lex.tokenValue);
+  FunctionRecord* f = variables.functions.find(lexer.tokenValue);
   if (!f) raiseError(ERR_FUNCTION_UNDEFINED);
-  interp.returnValue.set = false;
-  size_t frameBase = vars.locals.top();
+  interpreter.returnValue.set = false;
+  size_t frameBase = variables.locals.top();
   size_t argumentCount = evaluateArguments();
   invokeFunction(f, frameBase, argumentCount);
 }

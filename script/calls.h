@@ -15,7 +15,7 @@ namespace kurvo {
 // Pushes one argument as an unnamed local.
 inline void pushArgument(TypeCode t, const ValueCell& cell) {
   ValueDescriptor* target = t == TYPE_POINTER ? keepPointer(cell.target) : nullptr;
-  ValueDescriptor& d = vars.locals.push(0).value;
+  ValueDescriptor& d = variables.locals.push(0).value;
   makeScalar(d, t, 0);
   if (t == TYPE_POINTER)
     d.cell.target = target;

@@ -143,9 +143,9 @@ ValueDescriptor* builtinMalloc() {
   ValueDescriptor chars = scalarDescriptor(TYPE_CHAR, 0);
   chars.ownCell = false;
   chars.count = n;
-  chars.block = vars.allocations.newBlock(TYPE_CHAR, n);
+  chars.block = variables.allocations.newBlock(TYPE_CHAR, n);
   ValueCell result{};
-  result.target = vars.allocations.newDescriptor(chars);
+  result.target = variables.allocations.newDescriptor(chars);
   result.carriedSize = 1;
   return makeResult(result, TYPE_POINTER);
 }
@@ -153,7 +153,7 @@ ValueDescriptor* builtinMalloc() {
 ValueDescriptor* builtinFree() {
   ValueDescriptor* target = fetchPointer(ARG_ONLY);
   // Only a pointer to the start of a run-time block frees it.
-  if (!target || target->offset != 0 || !vars.allocations.freeBlockOf(target))
+  if (!target || target->offset != 0 || !variables.allocations.freeBlockOf(target))
     raiseError(ERR_PARAMETER);
   return makeIntResult(0);
 }
@@ -161,7 +161,7 @@ ValueDescriptor* builtinFree() {
 ValueDescriptor* builtinSizeof() {
   expectDelimiter('(', ERR_PARENS_EXPECTED);
   if (nextToken() != TK_TYPE) raiseError(ERR_TYPE_EXPECTED);
-  int32_t type = lex.tokenValue;
+  int32_t type = lexer.tokenValue;
   expectDelimiter(')', ERR_PARENS_EXPECTED);
   switch (type) {
     case HASH_CHAR:
@@ -233,9 +233,9 @@ ValueDescriptor* builtinPrintf() {
 // The format of sprintf: a variable or string constant holding a text.
 std::string sprintfFormat() {
   nextToken();
-  if (lex.tokenKind != TK_GLOBAL && lex.tokenKind != TK_LOCAL) raiseError(ERR_POINTER_EXPECTED);
+  if (lexer.tokenKind != TK_GLOBAL && lexer.tokenKind != TK_LOCAL) raiseError(ERR_POINTER_EXPECTED);
   ValueCell cell;
-  if (readVariable(lex.tokenValue, lex.tokenKind, cell) != TYPE_POINTER)
+  if (readVariable(lexer.tokenValue, lexer.tokenKind, cell) != TYPE_POINTER)
     raiseError(ERR_POINTER_EXPECTED);
   std::string format = scriptText(cell.target);
   acceptDelimiter(',');

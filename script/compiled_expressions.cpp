@@ -73,13 +73,13 @@ LocalNode::LocalNode(int32_t name, Site site) : name_(name), site_(site) { isVar
 void LocalNode::find() {
   found_ = findLocal(name_);
   if (!found_) raiseError(ERR_NOT_VARIABLE);
-  version_ = vars.locals.version();
+  version_ = variables.locals.version();
   intCell_ = isIntCell(found_);
 }
 
 TypeCode LocalNode::load(ValueCell& cell) {
-  vars.lastVariable = found_;
-  vars.lastIndex = 0;
+  variables.lastVariable = found_;
+  variables.lastIndex = 0;
   return loadElement(cell, found_, 0);
 }
 
@@ -157,7 +157,7 @@ inline void IndexNode::locate(ValueCell& cell) {
 
 TypeCode IndexNode::eval(ValueCell& cell) {
   locate(cell);
-  return loadElement(cell, vars.lastVariable, vars.lastIndex);
+  return loadElement(cell, variables.lastVariable, variables.lastIndex);
 }
 
 CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen)
@@ -180,8 +180,8 @@ size_t CallNode::pushArguments() {
 }
 
 TypeCode CallNode::eval(ValueCell& cell) {
-  interp.returnValue.set = false;
-  size_t frameBase = vars.locals.top();
+  interpreter.returnValue.set = false;
+  size_t frameBase = variables.locals.top();
   size_t count = pushArguments();
   // The call saves the reader position and puts it back; it reads no token.
   moveReaderAfter(closeParen_);
@@ -377,15 +377,15 @@ inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
     // A plain `=` stores without the element's value before, but makes the
     // checks of reading it all the same.
     element_->locate(cell);
-    checkElementRead(vars.lastVariable, vars.lastIndex);
-    t = vars.lastVariable->type;
+    checkElementRead(variables.lastVariable, variables.lastIndex);
+    t = variables.lastVariable->type;
   } else {
     t = target_.eval(cell);
     if (earlyEnd) return false;
   }
   at(atOperator_);
-  o.target = vars.lastVariable;
-  o.index = vars.lastIndex;
+  o.target = variables.lastVariable;
+  o.index = variables.lastIndex;
   if (!o.target) raiseError(ERR_SYNTAX);
   o.type = value_.eval(o.value);
   at(siteOr(site_));
@@ -394,8 +394,8 @@ inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
 
 inline TypeCode AssignNode::storeConstantElement(ValueCell& cell) {
   element_->locate(cell);
-  ValueDescriptor* d = vars.lastVariable;
-  int32_t index = vars.lastIndex;
+  ValueDescriptor* d = variables.lastVariable;
+  int32_t index = variables.lastIndex;
   void* p;
   // An int element its block holds passes every check of the read and the
   // store.
@@ -418,7 +418,7 @@ inline TypeCode AssignNode::storeConstantElement(ValueCell& cell) {
 inline bool AssignNode::combineIntLocal(ValueCell& cell) {
   int32_t a, b;
   if (!target_.readInt(a)) return false;
-  ValueDescriptor* d = vars.lastVariable;
+  ValueDescriptor* d = variables.lastVariable;
   at(atOperator_);
   if (!value_.readInt(b)) {
     // As operands() goes on after the target.

@@ -71,8 +71,8 @@ class GlobalNode final : public ExprNode {
   GlobalNode(ValueDescriptor* d, Site site);
   TypeCode eval(ValueCell& cell) override {
     at(site_);
-    vars.lastVariable = d_;
-    vars.lastIndex = 0;
+    variables.lastVariable = d_;
+    variables.lastIndex = 0;
     if (intCell_) {
       cell = intCell(d_->cell.i);
       return TYPE_INT;
@@ -90,8 +90,8 @@ class GlobalNode final : public ExprNode {
   [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) {
     if (!pointerCell_) return false;
     at(site_);
-    vars.lastVariable = d_;
-    vars.lastIndex = 0;
+    variables.lastVariable = d_;
+    variables.lastIndex = 0;
     target = d_->cell.target;
     return true;
   }
@@ -118,10 +118,10 @@ class LocalNode final : public ExprNode {
     at(site_);
     // The local found last, its type and its storage stay while the local
     // list is unchanged.
-    if (version_ != vars.locals.version()) find();
+    if (version_ != variables.locals.version()) find();
     if (!intCell_) return false;
-    vars.lastVariable = found_;
-    vars.lastIndex = 0;
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
     v = found_->cell.i;
     return true;
   }

@@ -36,7 +36,7 @@ class HeaderRecorder final : public HeaderVisitor {
   std::vector<CompiledFunction::Step> steps;
 
  private:
-  static Site here() { return {lex.line, lex.pos}; }
+  static Site here() { return {lexer.line, lexer.pos}; }
   size_t bound_ = 0;
 };
 
@@ -55,13 +55,13 @@ void CompiledFunction::bindSteps(size_t frameBase, size_t argumentCount) const {
     switch (s.kind) {
       case Step::PARAMETER: {
         if (s.index >= argumentCount) raiseError(ERR_PARAMETER);
-        Entry& arg = vars.locals.at(frameBase + s.index);
+        Entry& arg = variables.locals.at(frameBase + s.index);
         arg.name = s.name;
         declareParameter(arg.value, s.typed, s.type, s.pointer);
         break;
       }
       case Step::OLD_STYLE:
-        declareParameter(vars.locals.at(frameBase + s.index).value, true, s.type, s.pointer);
+        declareParameter(variables.locals.at(frameBase + s.index).value, true, s.type, s.pointer);
         break;
       case Step::NOT_BOUND:
         raiseError(ERR_PARAMETER);
@@ -81,14 +81,14 @@ void CompiledFunction::convertAt(const Step& s, ValueDescriptor& arg) const {
   if (parametersOnly_ && argumentCount >= steps_.size()) {
     // Every parameter has its argument: only a conversion can fail.
     for (size_t i = frameBase; s != end; ++s, ++i) {
-      Entry& arg = vars.locals.at(i);
+      Entry& arg = variables.locals.at(i);
       arg.name = s->name;
       if (s->pointer || (s->typed && arg.value.type != s->type)) convertAt(*s, arg.value);
     }
   } else {
     bindSteps(frameBase, argumentCount);
   }
-  vars.locals.touch();
+  variables.locals.touch();
 }
 
 void CompiledFunction::run(size_t frameBase, size_t argumentCount) const {
@@ -102,8 +102,8 @@ void CompiledFunction::run(size_t frameBase, size_t argumentCount) const {
 
 CompiledFunction* compileFunction(const FunctionRecord* f) {
   ReaderSnapshot snapshot;
-  lex.line = f->definitionLine;
-  lex.pos = f->definitionPos;
+  lexer.line = f->definitionLine;
+  lexer.pos = f->definitionPos;
   HeaderRecorder recorder;
   try {
     readFunctionHeader(recorder);

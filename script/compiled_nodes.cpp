@@ -27,8 +27,8 @@ Site siteAt(uint32_t index) {
 
 void moveReaderToErrorSite() {
   if (!errorSite) return;
-  lex.line = errorSite->line;
-  lex.pos = errorSite->pos;
+  lexer.line = errorSite->line;
+  lexer.pos = errorSite->pos;
   errorSite = nullptr;
 }
 

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "editor/core/linelist.h"
 #include "script/decoded_program.h"
 #include "script/lexer.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -68,7 +68,7 @@ void placeReader(ReaderPoint p);
 
 // What reading into a later line does when no breakpoint can be met: the
 // item count of the line restarts.
-inline void enterLaterLine() { lex.lineItemCount = 0; }
+inline void enterLaterLine() { lexer.lineItemCount = 0; }
 
 // Every compiled node; the compile cache owns them all.
 class CompiledNode {

@@ -25,7 +25,7 @@ bool isBrace(uint32_t index, char c) {
 
 // As evalCondition and the `for` clauses empty the temporary list.
 void clearTemporaries() {
-  if (!vars.temporaries.empty()) vars.temporaries.clear();
+  if (!variables.temporaries.empty()) variables.temporaries.clear();
 }
 
 int normalEnd(ReaderPoint end) {
@@ -127,11 +127,12 @@ ExpressionStatement::ExpressionStatement(CompiledExpression* expression)
 
 int ExpressionStatement::run(int) {
   // The temporaries made by the statement go with it.
-  size_t mark = vars.temporaries.empty() ? 0 : vars.temporaries.size();
+  size_t mark = variables.temporaries.empty() ? 0 : variables.temporaries.size();
   ValueCell cell;
   const Terminator* end;
   expression_->evaluateForEffect(cell, end);
-  if (!vars.temporaries.empty() && vars.temporaries.size() != mark) vars.temporaries.resize(mark);
+  if (!variables.temporaries.empty() && variables.temporaries.size() != mark)
+    variables.temporaries.resize(mark);
   if (end->token != semicolon_) {
     at(end->after);
     raiseError(ERR_SEMICOLON);
@@ -158,7 +159,7 @@ int ReturnStatement::run(int) {
     if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
     end = {stop->token, isDelimiter(stop->token, ';')};
   }
-  ReturnValue& r = interp.returnValue;
+  ReturnValue& r = interpreter.returnValue;
   r.type = t;
   copyCell(r.cell, cell);
   r.set = true;
@@ -172,8 +173,8 @@ JumpStatement::JumpStatement(uint32_t keyword, int completion)
 int JumpStatement::run(int context) {
   at(site_);
   if (completion_ == COMPLETE_BREAK) {
-    if (interp.loopDepth + interp.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
-  } else if (interp.loopDepth == 0 || context == CONTEXT_SWITCH) {
+    if (interpreter.loopDepth + interpreter.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
+  } else if (interpreter.loopDepth == 0 || context == CONTEXT_SWITCH) {
     raiseError(ERR_ONLY_IN_LOOPS);
   }
   endAt({keyword_, false});
@@ -229,7 +230,7 @@ int WhileStatement::run(int) {
     int c;
     {
       checkUserBreak();  // Ctrl+Break stops a runaway loop
-      Enclosing loop(interp.loopDepth);
+      Enclosing loop(interpreter.loopDepth);
       c = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
     if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);
@@ -295,7 +296,7 @@ int ForStatement::run(int) {
     int c;
     {
       checkUserBreak();  // Ctrl+Break stops a runaway loop
-      Enclosing loop(interp.loopDepth);
+      Enclosing loop(interpreter.loopDepth);
       c = first ? body_.run(CONTEXT_LOOP) : body_.runAgain(CONTEXT_LOOP);
     }
     if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);

@@ -17,17 +17,18 @@ namespace {
 std::vector<int32_t> prescan;
 
 inline bool isNameToken() {
-  return lex.tokenKind == TK_VARIABLE || lex.tokenKind == TK_GLOBAL || lex.tokenKind == TK_LOCAL;
+  return lexer.tokenKind == TK_VARIABLE || lexer.tokenKind == TK_GLOBAL ||
+         lexer.tokenKind == TK_LOCAL;
 }
 
 // Rewrites the letter of the identifier entry just read.
 void setEntryLetter(char letter) {
-  lex.backLine->text[lex.entryPos] = letter;
-  lex.tokenKind = letter == ENTRY_LOCAL ? TK_LOCAL : TK_GLOBAL;
+  lexer.backLine->text[lexer.entryPos] = letter;
+  lexer.tokenKind = letter == ENTRY_LOCAL ? TK_LOCAL : TK_GLOBAL;
 }
 
 void resolveVariable() {
-  bool local = std::find(prescan.begin(), prescan.end(), lex.tokenValue) != prescan.end();
+  bool local = std::find(prescan.begin(), prescan.end(), lexer.tokenValue) != prescan.end();
   setEntryLetter(local ? ENTRY_LOCAL : ENTRY_GLOBAL);
 }
 
@@ -44,36 +45,36 @@ ValueDescriptor makeDescriptor(TypeCode type, int32_t name, int32_t count, int16
 // A string constant becomes a hidden global whose target holds the text.
 void makeHiddenString() {
   char name[32];
-  std::snprintf(name, sizeof name, "%d#$%d", vars.stringCounter + 1, vars.stringCounter);
-  ++vars.stringCounter;
+  std::snprintf(name, sizeof name, "%d#$%d", variables.stringCounter + 1, variables.stringCounter);
+  ++variables.stringCounter;
   int32_t hash = nameHash(name);
 
-  const std::string& text = lex.tokenText;
+  const std::string& text = lexer.tokenText;
   ValueDescriptor chars = makeDescriptor(TYPE_CHAR, 0, int32_t(text.size() + 1), 1);
-  chars.block = vars.strings.newBlock(TYPE_CHAR, chars.count);
+  chars.block = variables.strings.newBlock(TYPE_CHAR, chars.count);
   std::memcpy(chars.block->data, text.data(), text.size());
-  ValueDescriptor* target = vars.strings.newDescriptor(chars);
-  vars.stringsEmpty = false;
+  ValueDescriptor* target = variables.strings.newDescriptor(chars);
+  variables.stringsEmpty = false;
 
   ValueDescriptor* global =
       new (std::nothrow) ValueDescriptor(scalarDescriptor(TYPE_POINTER, hash));
   if (!global) raiseError(ERR_OUT_OF_MEMORY);
   global->cell.target = target;
   try {
-    vars.globals.insert(hash, global);
+    variables.globals.insert(hash, global);
   } catch (...) {
     delete global;
     throw;
   }
   // Overwrite the string entry in place with the global's entry.
-  char* t = lex.backLine->text;
-  uint32_t start = lex.backPos;
-  uint32_t end = std::max<uint32_t>(lex.pos, start + 5);
+  char* t = lexer.backLine->text;
+  uint32_t start = lexer.backPos;
+  uint32_t end = std::max<uint32_t>(lexer.pos, start + 5);
   t[start] = ENTRY_GLOBAL;
   uint32_t h = static_cast<uint32_t>(hash);
   for (int i = 0; i < 4; ++i) t[start + 1 + i] = static_cast<char>((h >> (8 * i)) & 0xFFu);
   for (uint32_t i = start + 5; i < end; ++i) t[i] = ' ';
-  lex.pos = end;
+  lexer.pos = end;
 }
 
 // `type {&|*} name ...` inside a body: names become locals.
@@ -83,14 +84,14 @@ void prescanLocalDeclaration() {
     while (isDelimiterToken('&') || isDelimiterToken('*')) nextToken();
     if (!isNameToken()) return;
     setEntryLetter(ENTRY_LOCAL);
-    prescan.push_back(lex.tokenValue);
+    prescan.push_back(lexer.tokenValue);
     // The rest of the declarator: dimensions and initialiser.
     int depth = 0;
     while (true) {
       nextToken();
       if (atEndOfSource()) return;
-      if (lex.tokenKind == TK_VARIABLE) resolveVariable();
-      if (lex.tokenKind == TK_STRING) makeHiddenString();
+      if (lexer.tokenKind == TK_VARIABLE) resolveVariable();
+      if (lexer.tokenKind == TK_STRING) makeHiddenString();
       if (isDelimiterToken('(') || isDelimiterToken('[') || isBraceToken('{')) ++depth;
       if (isDelimiterToken(')') || isDelimiterToken(']') || isBraceToken('}')) --depth;
       if (depth <= 0 && isDelimiterToken(';')) return;
@@ -103,16 +104,16 @@ void prescanLocalDeclaration() {
 // Whether the type token just read starts a local declaration.
 bool startsLocalDeclaration() {
   SavedPosition here = savePosition();
-  std::string text = lex.tokenText;
-  int32_t value = lex.tokenValue;
+  std::string text = lexer.tokenText;
+  int32_t value = lexer.tokenValue;
   do {
     nextToken();
   } while (isDelimiterToken('&') || isDelimiterToken('*'));
   bool declaration = isNameToken();
   restorePosition(here);
-  lex.tokenKind = TK_TYPE;
-  lex.tokenText = text;
-  lex.tokenValue = value;
+  lexer.tokenKind = TK_TYPE;
+  lexer.tokenText = text;
+  lexer.tokenValue = value;
   return declaration;
 }
 
@@ -141,11 +142,11 @@ void registerParameters() {
   nextToken();
   while (!isDelimiterToken(')')) {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
-    if (lex.tokenKind == TK_TYPE) nextToken();
+    if (lexer.tokenKind == TK_TYPE) nextToken();
     while (isDelimiterToken('*') || isDelimiterToken('&')) nextToken();
     if (isNameToken()) {
       setEntryLetter(ENTRY_LOCAL);
-      prescan.push_back(lex.tokenValue);
+      prescan.push_back(lexer.tokenValue);
       nextToken();
     }
     while (isDelimiterToken('[')) {
@@ -165,22 +166,22 @@ void registerParameters() {
 
 // A function header at depth 0; the name token is current.
 void declareFunction(TypeCode baseType, int stars) {
-  int32_t hash = lex.tokenValue;
-  LineRecord* definition = lex.backLine;
-  uint32_t definitionPos = lex.backPos;
+  int32_t hash = lexer.tokenValue;
+  LineRecord* definition = lexer.backLine;
+  uint32_t definitionPos = lexer.backPos;
   SavedPosition afterName = savePosition();
   skipParameterList();
   nextToken();
   if (isDelimiterToken(';')) return;  // a prototype declares nothing
   restorePosition(afterName);
 
-  FunctionRecord* f = vars.functions.find(hash);
+  FunctionRecord* f = variables.functions.find(hash);
   if (!f) {
     f = new (std::nothrow) FunctionRecord{};
     if (!f) raiseError(ERR_OUT_OF_MEMORY);
     f->name = hash;
     try {
-      vars.functions.insert(hash, f);
+      variables.functions.insert(hash, f);
     } catch (...) {
       delete f;
       throw;
@@ -200,11 +201,11 @@ void declareFunction(TypeCode baseType, int stars) {
 
 // A pointer to a chain of `stars` anonymous targets, innermost of `base`.
 ValueDescriptor* pointerChain(TypeCode base, int32_t name, int stars) {
-  ValueDescriptor* inner = vars.allocations.newDescriptor(makeDescriptor(base, name, 1, 1));
+  ValueDescriptor* inner = variables.allocations.newDescriptor(makeDescriptor(base, name, 1, 1));
   for (int level = 1; level < stars; ++level) {
     ValueDescriptor outer = scalarDescriptor(TYPE_POINTER, 0);
     outer.cell.target = inner;
-    inner = vars.allocations.newDescriptor(outer);
+    inner = variables.allocations.newDescriptor(outer);
   }
   return inner;
 }
@@ -239,9 +240,9 @@ int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer)
   if (isDelimiterToken(']')) {
     // `name[]`: a pointer to the scalar storage, sized by its initialiser.
     ValueDescriptor target = makeDescriptor(elementType, 0, -1, 1);
-    target.block = vars.allocations.newBlock(elementType, 1);
+    target.block = variables.allocations.newBlock(elementType, 1);
     d = scalarDescriptor(TYPE_POINTER, d.name);
-    d.cell.target = vars.allocations.newDescriptor(target);
+    d.cell.target = variables.allocations.newDescriptor(target);
     nextToken();
     return -1;
   }
@@ -258,9 +259,9 @@ int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer)
   if (count > INT32_MAX) raiseError(ERR_OUT_OF_MEMORY);
   ValueDescriptor elements =
       makeDescriptor(elementType, 0, int32_t(count), static_cast<int16_t>(columns));
-  elements.block = vars.allocations.newBlock(elementType, int32_t(count));
+  elements.block = variables.allocations.newBlock(elementType, int32_t(count));
   d = scalarDescriptor(TYPE_POINTER, d.name);
-  d.cell.target = vars.allocations.newDescriptor(elements);
+  d.cell.target = variables.allocations.newDescriptor(elements);
   return int32_t(count);
 }
 
@@ -289,18 +290,18 @@ TypeCode typeOfName(int32_t typeHash) {
 void initialise(int kind, int32_t hash, TypeCode type, int32_t count) {
   nextToken();
   if (count < 0) {
-    if (lex.tokenKind == TK_STRING) {
+    if (lexer.tokenKind == TK_STRING) {
       if (type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
       ValueDescriptor* d = findVariable(kind, hash);
       if (!d || d->type != TYPE_POINTER) raiseError(ERR_SYNTAX);
       ValueCell target;
       loadElement(target, d, 0);
       if (!target.target || target.target->type != TYPE_CHAR) raiseError(ERR_SYNTAX);
-      const std::string& text = lex.tokenText;
+      const std::string& text = lexer.tokenText;
       ValueDescriptor* t = target.target;
       t->count = int32_t(text.size() + 1);
       t->offset = 0;
-      t->block = vars.allocations.newBlock(TYPE_CHAR, t->count);
+      t->block = variables.allocations.newBlock(TYPE_CHAR, t->count);
       std::memcpy(t->block->data, text.data(), text.size());
       nextToken();
       return;
@@ -334,19 +335,19 @@ void declareGlobals(int32_t typeHash) {
   do {
     nextToken();
     int stars = countStars();
-    if (lex.tokenKind == TK_FUNCTION) {
+    if (lexer.tokenKind == TK_FUNCTION) {
       declareFunction(base, stars);
       return;
     }
     if (!isNameToken()) raiseError(ERR_SYNTAX);
     setEntryLetter(ENTRY_GLOBAL);
-    int32_t hash = lex.tokenValue;
-    ValueDescriptor* d = vars.globals.find(hash);
+    int32_t hash = lexer.tokenValue;
+    ValueDescriptor* d = variables.globals.find(hash);
     if (!d) {
       d = new (std::nothrow) ValueDescriptor{};
       if (!d) raiseError(ERR_OUT_OF_MEMORY);
       try {
-        vars.globals.insert(hash, d);
+        variables.globals.insert(hash, d);
       } catch (...) {
         delete d;
         throw;
@@ -356,7 +357,7 @@ void declareGlobals(int32_t typeHash) {
     nextToken();
     bool pointer;
     int32_t count = arraySuffix(*d, base, stars, pointer);
-    if (lex.tokenKind == TK_ASSIGN && lex.tokenValue == '=')
+    if (lexer.tokenKind == TK_ASSIGN && lexer.tokenValue == '=')
       initialise(TK_GLOBAL, hash, pointer ? TYPE_POINTER : base, count);
   } while (nextDeclarator());
 }
@@ -367,20 +368,20 @@ void declareLocals(int32_t typeHash) {
     nextToken();
     int stars = countStars();
     if (!isNameToken()) raiseError(ERR_SYNTAX);
-    int32_t hash = lex.tokenValue;
+    int32_t hash = lexer.tokenValue;
     ValueDescriptor d{};
     giveStorage(d, base, hash, stars);
     nextToken();
     bool pointer;
     int32_t count = arraySuffix(d, base, stars, pointer);
-    vars.locals.push(hash, d);
-    if (lex.tokenKind == TK_ASSIGN && lex.tokenValue == '=')
+    variables.locals.push(hash, d);
+    if (lexer.tokenKind == TK_ASSIGN && lexer.tokenValue == '=')
       initialise(TK_LOCAL, hash, pointer ? TYPE_POINTER : base, count);
   } while (nextDeclarator());
 }
 
 void declarationPass(LineRecord* program) {
-  if (vars.stringsEmpty) vars.stringCounter = 1;
+  if (variables.stringsEmpty) variables.stringCounter = 1;
   // Functions point into the program: a function the script no longer
   // defines must not survive into this run.
   releaseFunctions();
@@ -390,11 +391,11 @@ void declarationPass(LineRecord* program) {
   while (true) {
     nextToken();
     if (atEndOfSource()) break;
-    lex.backLine->changes = static_cast<int16_t>(depth);
+    lexer.backLine->changes = static_cast<int16_t>(depth);
     if (depth == 0) {
-      if (lex.tokenKind == TK_TYPE) {
-        declareGlobals(lex.tokenValue);
-      } else if (isNameToken() || lex.tokenKind == TK_FUNCTION) {
+      if (lexer.tokenKind == TK_TYPE) {
+        declareGlobals(lexer.tokenValue);
+      } else if (isNameToken() || lexer.tokenKind == TK_FUNCTION) {
         putBack();
         declareGlobals(HASH_INT);
       } else if (isBraceToken('{')) {
@@ -406,11 +407,11 @@ void declarationPass(LineRecord* program) {
       ++depth;
     } else if (isBraceToken('}')) {
       if (--depth == 0) prescan.clear();
-    } else if (lex.tokenKind == TK_TYPE && startsLocalDeclaration()) {
+    } else if (lexer.tokenKind == TK_TYPE && startsLocalDeclaration()) {
       prescanLocalDeclaration();
-    } else if (lex.tokenKind == TK_VARIABLE) {
+    } else if (lexer.tokenKind == TK_VARIABLE) {
       resolveVariable();
-    } else if (lex.tokenKind == TK_STRING) {
+    } else if (lexer.tokenKind == TK_STRING) {
       makeHiddenString();
     }
   }

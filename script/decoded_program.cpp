@@ -31,11 +31,11 @@ const DecodedLine* decodedFor(const LineRecord* line) {
 void decodeLine(LineRecord* l) {
   uint32_t index = static_cast<uint32_t>(program.lines.size());
   DecodedLine d{l, static_cast<uint32_t>(program.tokens.size()), 0, {}};
-  lex.line = l;
-  lex.pos = 0;
+  lexer.line = l;
+  lexer.pos = 0;
   while (decodeEntryHere())
-    program.tokens.push_back({lex.backPos, lex.pos, lex.tokenKind, false, index, lex.tokenValue,
-                              lex.tokenReal, lex.tokenText});
+    program.tokens.push_back({lexer.backPos, lexer.pos, lexer.tokenKind, false, index,
+                              lexer.tokenValue, lexer.tokenReal, lexer.tokenText});
   d.endToken = static_cast<uint32_t>(program.tokens.size());
   uint32_t length = static_cast<uint32_t>(std::strlen(l->text));
   d.firstAt.assign(length + 1, d.endToken);
@@ -57,10 +57,10 @@ void markLineEnds() {
 }
 
 inline void setTokenText(const std::string& text) {
-  if (text.size() == 1 && lex.tokenText.size() == 1)
-    lex.tokenText[0] = text[0];
+  if (text.size() == 1 && lexer.tokenText.size() == 1)
+    lexer.tokenText[0] = text[0];
   else
-    lex.tokenText = text;
+    lexer.tokenText = text;
 }
 
 // The token state and reader as reading token `index` left them, with the
@@ -70,14 +70,14 @@ void placeReader(uint32_t index, uint32_t pos) {
   const DecodedLine& d = program.lines[t.line];
   currentLine = &d;
   lastRead = index;
-  lex.line = d.record;
-  lex.pos = pos;
-  lex.backLine = d.record;
-  lex.backPos = t.start;
-  lex.entryPos = t.start;
-  lex.tokenKind = t.kind;
-  lex.tokenValue = t.value;
-  lex.tokenReal = t.real;
+  lexer.line = d.record;
+  lexer.pos = pos;
+  lexer.backLine = d.record;
+  lexer.backPos = t.start;
+  lexer.entryPos = t.start;
+  lexer.tokenKind = t.kind;
+  lexer.tokenValue = t.value;
+  lexer.tokenReal = t.real;
   setTokenText(t.text);
 }
 
@@ -104,22 +104,22 @@ uint32_t lastDecodedToken() { return lastRead; }
 
 bool nextDecodedToken() {
   const DecodedLine* d =
-      currentLine && currentLine->record == lex.line ? currentLine : decodedFor(lex.line);
+      currentLine && currentLine->record == lexer.line ? currentLine : decodedFor(lexer.line);
   while (d) {
     currentLine = d;
-    uint32_t i = lex.pos < d->firstAt.size() ? d->firstAt[lex.pos] : d->endToken;
+    uint32_t i = lexer.pos < d->firstAt.size() ? d->firstAt[lexer.pos] : d->endToken;
     if (i < d->endToken) {
       placeReader(i, program.tokens[i].end);
       return true;
     }
-    if (!lex.line->next) {
-      lex.pos = static_cast<uint32_t>(d->firstAt.size() - 1);
+    if (!lexer.line->next) {
+      lexer.pos = static_cast<uint32_t>(d->firstAt.size() - 1);
       endOfSource();
       lastRead = static_cast<uint32_t>(program.tokens.size());
       return true;
     }
-    enterLine(lex.line->next);
-    d = decodedFor(lex.line);
+    enterLine(lexer.line->next);
+    d = decodedFor(lexer.line);
   }
   lastRead = kNoToken;
   return false;
@@ -129,12 +129,12 @@ void placeReaderAfter(uint32_t index) { placeReader(index, program.tokens[index]
 
 void placeReaderAt(uint32_t index) { placeReader(index, program.tokens[index].start); }
 
-ReaderSnapshot::ReaderSnapshot() : lex_(lex), line_(currentLine), lastRead_(lastRead) {
-  lex.breakpointHook = nullptr;
+ReaderSnapshot::ReaderSnapshot() : lex_(lexer), line_(currentLine), lastRead_(lastRead) {
+  lexer.breakpointHook = nullptr;
 }
 
 ReaderSnapshot::~ReaderSnapshot() {
-  lex = lex_;
+  lexer = lex_;
   currentLine = line_;
   lastRead = lastRead_;
 }

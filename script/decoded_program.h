@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/lexer.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -58,8 +58,8 @@ inline bool programDecoded() { return !decodedProgram().lines.empty(); }
 // code that saves and restores the position without reading.
 inline void moveReaderAfter(uint32_t index) {
   const DecodedToken& t = decodedProgram().tokens[index];
-  lex.line = decodedProgram().lines[t.line].record;
-  lex.pos = t.end;
+  lexer.line = decodedProgram().lines[t.line].record;
+  lexer.pos = t.end;
 }
 
 // Reads the next token from the table; false when the reader is on a line

@@ -261,7 +261,7 @@ class ExpressionCompiler {
     Site site = lookahead();
     ExprNode* n;
     if (t.kind == TK_GLOBAL) {
-      ValueDescriptor* d = vars.globals.find(t.value);
+      ValueDescriptor* d = variables.globals.find(t.value);
       if (!d) throw Refused{};  // error 6
       n = makeNode<GlobalNode>(d, site);
     } else {
@@ -318,7 +318,7 @@ class ExpressionCompiler {
   }
 
   ExprNode* call() {
-    FunctionRecord* f = vars.functions.find(current().value);
+    FunctionRecord* f = variables.functions.find(current().value);
     if (!f) throw Refused{};  // error 10
     std::vector<ArgumentPart> parts = arguments();
     uint32_t closeParen = i_;
@@ -327,7 +327,7 @@ class ExpressionCompiler {
   }
 
   ExprNode* builtin() {
-    const BuiltinRecord* b = interp.builtins.find(current().value);
+    const BuiltinRecord* b = interpreter.builtins.find(current().value);
     BuiltinFunction function = b ? builtinTable[b->row].function : nullptr;
     if (!function || !isCLibraryBuiltin(function)) throw Refused{};
     if (const MathBuiltin* math = mathBuiltinOf(function)) return mathCall(*math);

@@ -14,7 +14,7 @@ namespace {
 // --- Token tests ---------------------------------------------------------
 
 inline bool isRelational() {
-  return lex.tokenKind == TK_OPERATOR && lex.tokenValue >= OP_LT && lex.tokenValue <= OP_NE;
+  return lexer.tokenKind == TK_OPERATOR && lexer.tokenValue >= OP_LT && lexer.tokenValue <= OP_NE;
 }
 
 // Whether the operand just evaluated designates a variable or an element,
@@ -51,7 +51,7 @@ TypeCode evalIntegerLevel(ValueCell& cell, IsOp isOp, OpCode opCode) {
 TypeCode evalMultiplicative(ValueCell& cell) {
   TypeCode t = evalUnary(cell);
   while (isDelimiterToken('*') || isDelimiterToken('/') || isDelimiterToken('%')) {
-    int op = lex.tokenText[0];
+    int op = lexer.tokenText[0];
     nextToken();
     ValueCell rhs;
     TypeCode rt = evalUnary(rhs);
@@ -64,7 +64,7 @@ TypeCode evalMultiplicative(ValueCell& cell) {
 TypeCode evalAdditive(ValueCell& cell) {
   TypeCode t = evalMultiplicative(cell);
   while (isDelimiterToken('+') || isDelimiterToken('-')) {
-    int op = lex.tokenText[0];
+    int op = lexer.tokenText[0];
     nextToken();
     ValueCell rhs;
     TypeCode rt = evalMultiplicative(rhs);
@@ -80,13 +80,13 @@ TypeCode evalAdditive(ValueCell& cell) {
 TypeCode evalShift(ValueCell& cell) {
   return evalIntegerLevel<evalAdditive>(
       cell, [] { return isOperatorToken(OP_SHL) || isOperatorToken(OP_SHR); },
-      [] { return lex.tokenValue; });
+      [] { return lexer.tokenValue; });
 }
 
 TypeCode evalRelational(ValueCell& cell) {
   TypeCode t = evalShift(cell);
   if (!isRelational()) return t;
-  int op = lex.tokenValue;
+  int op = lexer.tokenValue;
   nextToken();
   ValueCell rhs;
   TypeCode rt = evalShift(rhs);
@@ -98,7 +98,7 @@ TypeCode evalRelational(ValueCell& cell) {
 TypeCode evalBitwise(ValueCell& cell) {
   return evalIntegerLevel<evalRelational>(
       cell, [] { return isDelimiterToken('&') || isDelimiterToken('|') || isDelimiterToken('^'); },
-      [] { return int(lex.tokenText[0]); });
+      [] { return int(lexer.tokenText[0]); });
 }
 
 TypeCode evalLogicalAnd(ValueCell& cell) {
@@ -119,12 +119,12 @@ void skipConditionalOperand() {
     if (atEndOfSource()) raiseError(ERR_UNEXPECTED_END);
     if (depth == 0 &&
         (isDelimiterToken(';') || isDelimiterToken(')') || isDelimiterToken(',') ||
-         isDelimiterToken(']') || (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '}')))
+         isDelimiterToken(']') || (lexer.tokenKind == TK_BRACE && lexer.tokenText[0] == '}')))
       return;
     if (isDelimiterToken('(') || isDelimiterToken('[') ||
-        (lex.tokenKind == TK_BRACE && lex.tokenText[0] == '{'))
+        (lexer.tokenKind == TK_BRACE && lexer.tokenText[0] == '{'))
       ++depth;
-    else if (isDelimiterToken(')') || isDelimiterToken(']') || lex.tokenKind == TK_BRACE)
+    else if (isDelimiterToken(')') || isDelimiterToken(']') || lexer.tokenKind == TK_BRACE)
       --depth;
     nextToken();
   }
@@ -186,11 +186,11 @@ TypeCode evalAssignment(ValueCell& cell) {
   checkNesting();
   operandIsVariable = false;
   TypeCode t = evalConditional(cell);
-  if (lex.tokenKind != TK_ASSIGN) return t;
-  ValueDescriptor* target = vars.lastVariable;
-  int32_t index = vars.lastIndex;
+  if (lexer.tokenKind != TK_ASSIGN) return t;
+  ValueDescriptor* target = variables.lastVariable;
+  int32_t index = variables.lastIndex;
   if (!target) raiseError(ERR_SYNTAX);
-  int code = lex.tokenValue;
+  int code = lexer.tokenValue;
   nextToken();
   ValueCell rhs;
   TypeCode rt = evalConditional(rhs);
@@ -206,12 +206,12 @@ bool tryCast(ValueCell& cell, TypeCode& result) {
   SavedPosition afterParen = savePosition();
   if (nextToken() != TK_TYPE) {
     restorePosition(afterParen);
-    lex.tokenKind = TK_DELIMITER;
-    lex.tokenText.assign(1, '(');
-    lex.tokenValue = '(';
+    lexer.tokenKind = TK_DELIMITER;
+    lexer.tokenText.assign(1, '(');
+    lexer.tokenValue = '(';
     return false;
   }
-  TypeCode to = typeOfName(lex.tokenValue);
+  TypeCode to = typeOfName(lexer.tokenValue);
   nextToken();
   while (isDelimiterToken('*')) {
     to = TYPE_POINTER;
@@ -238,7 +238,7 @@ TypeCode evalUnary(ValueCell& cell) {
 TypeCode evalCastOrUnary(ValueCell& cell) {
   if (isDelimiterToken('+') || isDelimiterToken('-') || isDelimiterToken('!') ||
       isDelimiterToken('~')) {
-    char op = lex.tokenText[0];
+    char op = lexer.tokenText[0];
     nextToken();
     TypeCode t = evalDereference(cell);
     operandIsVariable = false;
@@ -330,7 +330,7 @@ TypeCode evalPostfixStep(ValueCell& cell, TypeCode t, int32_t delta) {
 }
 
 TypeCode evalVariable(ValueCell& cell) {
-  TypeCode t = readVariable(lex.tokenValue, lex.tokenKind, cell);
+  TypeCode t = readVariable(lexer.tokenValue, lexer.tokenKind, cell);
   operandIsVariable = true;
   nextToken();
   if (isOperatorToken(OP_INCREMENT)) return evalPostfixStep(cell, t, 1);
@@ -340,30 +340,30 @@ TypeCode evalVariable(ValueCell& cell) {
 }
 
 TypeCode evalCall(ValueCell& cell) {
-  int32_t name = lex.tokenValue;
+  int32_t name = lexer.tokenValue;
   callFunction();
   operandIsVariable = false;
-  TypeCode t = callResult(cell, vars.functions.find(name));
+  TypeCode t = callResult(cell, variables.functions.find(name));
   nextToken();
   return t;
 }
 
 TypeCode evalPrimary(ValueCell& cell) {
-  switch (lex.tokenKind) {
+  switch (lexer.tokenKind) {
     case TK_INTEGER:
-      cell = intCell(lex.tokenValue);
+      cell = intCell(lexer.tokenValue);
       operandIsVariable = false;
       nextToken();
       return TYPE_INT;
     case TK_REAL:
       cell = ValueCell{};
-      cell.d = lex.tokenReal;
+      cell.d = lexer.tokenReal;
       operandIsVariable = false;
       nextToken();
       return TYPE_DOUBLE;
     case TK_CHAR:
       cell = ValueCell{};
-      cell.c = static_cast<int8_t>(lex.tokenValue);
+      cell.c = static_cast<int8_t>(lexer.tokenValue);
       operandIsVariable = false;
       nextToken();
       return TYPE_CHAR;

@@ -38,13 +38,13 @@ int commentBalance(const char* text) {
 std::string encodeAlone(const char* text, bool& hasTokens) {
   LineRecord alone{const_cast<char*>(text), nullptr, nullptr, 0, 0, 0, 0};
   SavedPosition saved = savePosition();
-  bool inComment = lex.inComment;
+  bool inComment = lexer.inComment;
   startReader(&alone);
-  lex.inComment = false;
+  lexer.inComment = false;
   std::string buffer;
   encodeLine(buffer, false);
   hasTokens = !buffer.empty() && buffer.find_first_not_of(' ') != std::string::npos;
-  lex.inComment = inComment;
+  lexer.inComment = inComment;
   restorePosition(saved);
   return buffer;
 }
@@ -101,8 +101,8 @@ void changeLine(LineRecord* line, const char* oldText) {
   bool hasTokens;
   std::string encoded = encodeAlone(line->text, hasTokens);
   if (commentBalance(oldText) != commentBalance(line->text) && hasTokens) throw GiveUp{1};
-  LineRecord* pre = lineNumbered(runner.preprocessed, line->number);
-  LineRecord* enc = lineNumbered(interp.program, line->number);
+  LineRecord* pre = lineNumbered(runnerState.preprocessed, line->number);
+  LineRecord* enc = lineNumbered(interpreter.program, line->number);
   // A line that had no encoding gets none here; parse again instead of
   // silently leaving its new statements out.
   if (!pre || (!enc && hasTokens)) throw GiveUp{1};
@@ -130,18 +130,18 @@ int32_t checkedLineCount(LineRecord* first, LineRecord* last) {
 void insertLines(LineRecord* first, LineRecord* last) {
   int32_t from = first->number;
   int32_t count = checkedLineCount(first, last);
-  shiftNumbers(runner.preprocessed, from, count);
-  shiftNumbers(interp.program, from, count);
+  shiftNumbers(runnerState.preprocessed, from, count);
+  shiftNumbers(interpreter.program, from, count);
   for (LineRecord* l = first; l; l = l->next) {
-    insertNumbered(runner.preprocessed, lineBefore(runner.preprocessed, l->number), l->text,
-                   l->number, l->mark);
-    LineRecord* pre = lineNumbered(runner.preprocessed, l->number);
+    insertNumbered(runnerState.preprocessed, lineBefore(runnerState.preprocessed, l->number),
+                   l->text, l->number, l->mark);
+    LineRecord* pre = lineNumbered(runnerState.preprocessed, l->number);
     if (!expandMacros(pre)) throw GiveUp{1};
     bool hasTokens;
     std::string encoded = encodeAlone(pre->text, hasTokens);
     if (hasTokens)
-      insertNumbered(interp.program, lineBefore(interp.program, l->number), encoded.c_str(),
-                     l->number, l->mark);
+      insertNumbered(interpreter.program, lineBefore(interpreter.program, l->number),
+                     encoded.c_str(), l->number, l->mark);
     if (l == last) break;
   }
 }
@@ -156,11 +156,11 @@ void deleteLines(LineRecord* first, LineRecord* last) {
   int32_t count = checkedLineCount(first, last);
   int32_t from = first->number;
   for (int32_t n = from; n < from + count; ++n) {
-    removeNumbered(runner.preprocessed, n);
-    removeNumbered(interp.program, n);
+    removeNumbered(runnerState.preprocessed, n);
+    removeNumbered(interpreter.program, n);
   }
-  shiftNumbers(runner.preprocessed, from + count, -count);
-  shiftNumbers(interp.program, from + count, -count);
+  shiftNumbers(runnerState.preprocessed, from + count, -count);
+  shiftNumbers(interpreter.program, from + count, -count);
 }
 
 void changeRange(const EditReport& which) {
@@ -178,13 +178,15 @@ void changeRange(const EditReport& which) {
 int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditReport& which) {
   // The program being executed (at a breakpoint) is never patched.
   if (isRunning()) {
-    if (runner.resetLevel == 0) runner.resetLevel = 1;
+    if (runnerState.resetLevel == 0) runnerState.resetLevel = 1;
     return 0;
   }
-  bool kept = runner.resetLevel == 0 && sourceFile && sourceFile->lines == runner.lastParsedLines &&
-              (sourceFile->bufferFlags & BUFFER_PARSED) && runner.preprocessed && interp.program;
+  bool kept = runnerState.resetLevel == 0 && sourceFile &&
+              sourceFile->lines == runnerState.lastParsedLines &&
+              (sourceFile->bufferFlags & BUFFER_PARSED) && runnerState.preprocessed &&
+              interpreter.program;
   if (!kept || !which.first) {
-    if (runner.resetLevel == 0) runner.resetLevel = 1;
+    if (runnerState.resetLevel == 0) runnerState.resetLevel = 1;
     return 0;
   }
   try {
@@ -203,13 +205,13 @@ int updateAfterEdit(FileRecord* sourceFile, std::string& message, const EditRepo
         break;
     }
   } catch (const GiveUp& g) {
-    runner.resetLevel = g.level;
+    runnerState.resetLevel = g.level;
   } catch (const ScriptError&) {  // memory ran out expanding macros
-    runner.resetLevel = 1;
+    runnerState.resetLevel = 1;
     message = "out of mem";
     return -1;
   } catch (const std::bad_alloc&) {
-    runner.resetLevel = 1;
+    runnerState.resetLevel = 1;
     message = "out of mem";
     return -1;
   }

@@ -9,7 +9,7 @@
 
 namespace kurvo {
 
-InterpreterState interp;
+InterpreterState interpreter;
 
 namespace {
 
@@ -20,26 +20,27 @@ uintptr_t stackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_a
 void armStackGuard(size_t stackSize) {
   uintptr_t here = stackPosition();
   size_t usable = stackSize > 2 * kStackReserve ? stackSize - kStackReserve : stackSize / 2;
-  interp.stackLimit = here > usable ? here - usable : 0;
+  interpreter.stackLimit = here > usable ? here - usable : 0;
 }
 
 void checkNesting() {
-  if (interp.stackLimit && stackPosition() < interp.stackLimit) raiseError(ERR_NESTED_CALLS);
+  if (interpreter.stackLimit && stackPosition() < interpreter.stackLimit)
+    raiseError(ERR_NESTED_CALLS);
 }
 
 void enterBuiltins() {
   registerCLibraryBuiltins();
   runBuiltinRegistrars();
-  if (!interp.builtins.empty()) return;
+  if (!interpreter.builtins.empty()) return;
   static BuiltinRecord records[kBuiltinCount];
   for (int i = 0; i < kBuiltinCount; ++i) {
     records[i] = BuiltinRecord{builtinTable[i].name, i};
-    interp.builtins.insert(nameHash(builtinTable[i].name), &records[i]);
+    interpreter.builtins.insert(nameHash(builtinTable[i].name), &records[i]);
   }
 }
 
 TypeCode callBuiltin(ValueCell& cell) {
-  BuiltinRecord* b = interp.builtins.find(lex.tokenValue);
+  BuiltinRecord* b = interpreter.builtins.find(lexer.tokenValue);
   if (!b) raiseError(ERR_FUNCTION_UNDEFINED);
   // The row is read at the call, so functions filled in later count.
   BuiltinFunction function = builtinTable[b->row].function;
@@ -50,8 +51,8 @@ TypeCode callBuiltin(ValueCell& cell) {
   return t;
 }
 
-int32_t currentSourceLine() { return lex.line ? lex.line->number : 0; }
-int32_t callerSourceLine() { return interp.callerLine ? interp.callerLine->number : 0; }
+int32_t currentSourceLine() { return lexer.line ? lexer.line->number : 0; }
+int32_t callerSourceLine() { return interpreter.callerLine ? interpreter.callerLine->number : 0; }
 
 }  // namespace kurvo
 
@@ -66,8 +67,8 @@ namespace kurvo {
 void callMain(LineRecord* program) {
   static const int32_t mainHash = nameHash("main");
   ValueDescriptor sentinel{};
-  vars.locals.push(2147483647, sentinel);
-  FunctionRecord* f = vars.functions.find(mainHash);
+  variables.locals.push(2147483647, sentinel);
+  FunctionRecord* f = variables.functions.find(mainHash);
   if (!f) raiseError(ERR_NO_MAIN);
   decodeProgram(program);
   // The caller line points into the program, which may be freed before the
@@ -76,12 +77,12 @@ void callMain(LineRecord* program) {
     ~Discard() {
       discardCompiledProgram();
       discardDecodedProgram();
-      interp.callerLine = nullptr;
+      interpreter.callerLine = nullptr;
     }
   } discard;
   startReader(f->definitionLine);
-  lex.pos = f->definitionPos;
-  interp.callerLine = f->definitionLine;
+  lexer.pos = f->definitionPos;
+  interpreter.callerLine = f->definitionLine;
   nextToken();
   callFunction();
 }
@@ -91,21 +92,21 @@ int runEncoded(LineRecord* source) {
   bool started = runOnThread(kInterpreterStackSize, [&] {
     armStackGuard(kInterpreterStackSize);
     try {
-      freeLines(interp.program);
-      interp.program = nullptr;
+      freeLines(interpreter.program);
+      interpreter.program = nullptr;
       releaseVariables();
       enterBuiltins();
-      interp.program = buildEncodedProgram(source);
-      removeComments(interp.program);
-      declarationPass(interp.program);
-      callMain(interp.program);
+      interpreter.program = buildEncodedProgram(source);
+      removeComments(interpreter.program);
+      declarationPass(interpreter.program);
+      callMain(interpreter.program);
     } catch (const ScriptError& e) {
       code = e.code() == ERR_EXIT ? 0 : e.code();
     } catch (const std::bad_alloc&) {
       code = ERR_OUT_OF_MEMORY;
     }
-    interp.callDepth = 0;
-    interp.loopDepth = interp.switchDepth = 0;
+    interpreter.callDepth = 0;
+    interpreter.loopDepth = interpreter.switchDepth = 0;
   });
   return started ? code : ERR_OUT_OF_MEMORY;
 }

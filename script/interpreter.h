@@ -48,7 +48,7 @@ struct InterpreterState {
   uintptr_t stackLimit = 0;
 };
 
-extern InterpreterState interp;
+extern InterpreterState interpreter;
 
 // Script calls nest at most this deep.
 inline constexpr int kMaxCallDepth = 100000;
@@ -86,7 +86,7 @@ void callMain(LineRecord* program);
 // Encodes `source`, runs the declaration pass and calls `main`, on a thread
 // with the interpreter's stack.  Returns 0 after a normal end (also
 // `exit(0)`), else the error code.  The encoded program is left in
-// interp.program until the next call.
+// interpreter.program until the next call.
 int runEncoded(LineRecord* source);
 
 }  // namespace kurvo

@@ -11,7 +11,7 @@
 
 namespace kurvo {
 
-Lexer lex;
+Lexer lexer;
 
 // ---------------------------------------------------------------------------
 // Identifier hash
@@ -67,9 +67,9 @@ bool isTypeHash(int32_t h) {
 
 namespace {
 
-inline const char* lineText() { return lex.line ? lex.line->text : ""; }
+inline const char* lineText() { return lexer.line ? lexer.line->text : ""; }
 inline char at(uint32_t p) { return lineText()[p]; }
-inline char cur() { return at(lex.pos); }
+inline char cur() { return at(lexer.pos); }
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -82,36 +82,36 @@ inline bool isNameStart(char c) {
 inline bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
 void clearToken() {
-  lex.tokenText.clear();
-  lex.tokenKind = TK_NONE;
-  lex.tokenValue = 0;
-  lex.tokenReal = 0.0;
+  lexer.tokenText.clear();
+  lexer.tokenKind = TK_NONE;
+  lexer.tokenValue = 0;
+  lexer.tokenReal = 0.0;
 }
 
 void markPushBack() {
-  lex.backLine = lex.line;
-  lex.backPos = lex.pos;
+  lexer.backLine = lexer.line;
+  lexer.backPos = lexer.pos;
 }
 
 TokenKind endOfSourceToken() {
   clearToken();
-  lex.tokenKind = TK_DELIMITER;
-  lex.tokenValue = END_OF_SOURCE;
+  lexer.tokenKind = TK_DELIMITER;
+  lexer.tokenValue = END_OF_SOURCE;
   markPushBack();
   return TK_DELIMITER;
 }
 
 TokenKind setToken(TokenKind kind, int32_t value) {
-  lex.tokenKind = kind;
-  lex.tokenValue = value;
+  lexer.tokenKind = kind;
+  lexer.tokenValue = value;
   return kind;
 }
 
 void skipBlanks() {
-  while (isBlank(cur())) ++lex.pos;
+  while (isBlank(cur())) ++lexer.pos;
 }
 
-void skipToLineEnd() { lex.pos += static_cast<uint32_t>(std::strlen(lineText() + lex.pos)); }
+void skipToLineEnd() { lexer.pos += static_cast<uint32_t>(std::strlen(lineText() + lexer.pos)); }
 
 bool onlyBlanksBefore(uint32_t p) {
   const char* t = lineText();
@@ -137,16 +137,16 @@ double realValue(const char* s, size_t n) {
 }  // namespace
 
 void startReader(LineRecord* first) {
-  lex.line = first;
-  lex.pos = 0;
+  lexer.line = first;
+  lexer.pos = 0;
   markPushBack();
   clearToken();
 }
 
 void putBack() {
-  lex.line = lex.backLine;
-  lex.pos = lex.backPos;
-  while (cur() == ' ') ++lex.pos;
+  lexer.line = lexer.backLine;
+  lexer.pos = lexer.backPos;
+  while (cur() == ' ') ++lexer.pos;
 }
 
 // ---------------------------------------------------------------------------
@@ -175,20 +175,20 @@ const OperatorSpelling operatorSpellings[] = {
 };
 
 bool scanOperator() {
-  const char* p = lineText() + lex.pos;
+  const char* p = lineText() + lexer.pos;
   if (!std::strchr("+-*/=<>!&%^|", *p)) return false;
   for (const auto& op : operatorSpellings) {
     size_t n = std::strlen(op.text);
     if (std::strncmp(p, op.text, n) == 0) {
-      lex.tokenText.assign(p, n);
-      lex.pos += static_cast<uint32_t>(n);
+      lexer.tokenText.assign(p, n);
+      lexer.pos += static_cast<uint32_t>(n);
       setToken(op.kind, op.code);
       return true;
     }
   }
   if (*p == '=' || *p == '<' || *p == '>') {
-    lex.tokenText.assign(1, *p);
-    ++lex.pos;
+    lexer.tokenText.assign(1, *p);
+    ++lexer.pos;
     if (*p == '=')
       setToken(TK_EQUALS, '=');
     else
@@ -199,135 +199,135 @@ bool scanOperator() {
 }
 
 TokenKind scanString() {
-  ++lex.pos;  // opening quote
+  ++lexer.pos;  // opening quote
   const char* t = lineText();
-  uint32_t start = lex.pos;
-  while (t[lex.pos] != '\0' && t[lex.pos] != '"') {
-    if (t[lex.pos] == '\\' && t[lex.pos + 1] != '\0') ++lex.pos;
-    ++lex.pos;
+  uint32_t start = lexer.pos;
+  while (t[lexer.pos] != '\0' && t[lexer.pos] != '"') {
+    if (t[lexer.pos] == '\\' && t[lexer.pos + 1] != '\0') ++lexer.pos;
+    ++lexer.pos;
   }
-  lex.tokenText.assign(t + start, lex.pos - start);
-  if (t[lex.pos] == '"') ++lex.pos;
+  lexer.tokenText.assign(t + start, lexer.pos - start);
+  if (t[lexer.pos] == '"') ++lexer.pos;
   return setToken(TK_STRING, 0);
 }
 
 TokenKind scanCharConstant() {
-  ++lex.pos;  // opening quote
+  ++lexer.pos;  // opening quote
   const char* t = lineText();
   bool escape = false;
   bool haveFirst = false;
   int32_t first = 0;
-  while (t[lex.pos] != '\0' && t[lex.pos] != '\'') {
-    char c = t[lex.pos];
-    if (c == '\\' && t[lex.pos + 1] != '\0') {
-      char next = t[lex.pos + 1];
+  while (t[lexer.pos] != '\0' && t[lexer.pos] != '\'') {
+    char c = t[lexer.pos];
+    if (c == '\\' && t[lexer.pos + 1] != '\0') {
+      char next = t[lexer.pos + 1];
       if (next != '\\' && next != '\'') escape = true;
-      ++lex.pos;
+      ++lexer.pos;
       c = next;
     }
     if (!haveFirst) {
       first = static_cast<signed char>(c);
       haveFirst = true;
     }
-    ++lex.pos;
+    ++lexer.pos;
   }
-  if (t[lex.pos] == '\'') ++lex.pos;
+  if (t[lexer.pos] == '\'') ++lexer.pos;
   int32_t value = escape ? first - '0' : first;
-  lex.tokenText = std::to_string(value);
+  lexer.tokenText = std::to_string(value);
   return setToken(TK_CHAR, value);
 }
 
 TokenKind scanNumber() {
   const char* t = lineText();
-  uint32_t start = lex.pos;
-  if (t[lex.pos] == '0' && t[lex.pos + 1] == 'x') {
-    lex.pos += 2;
+  uint32_t start = lexer.pos;
+  if (t[lexer.pos] == '0' && t[lexer.pos + 1] == 'x') {
+    lexer.pos += 2;
     uint32_t v = 0;
-    while (isHexDigit(t[lex.pos])) {
-      char c = t[lex.pos++];
+    while (isHexDigit(t[lexer.pos])) {
+      char c = t[lexer.pos++];
       v = v * 16u + uint32_t(isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
     }
-    lex.tokenText = std::to_string(static_cast<int32_t>(v));
+    lexer.tokenText = std::to_string(static_cast<int32_t>(v));
     return setToken(TK_INTEGER, static_cast<int32_t>(v));
   }
   TokenKind kind = TK_INTEGER;
-  while (isDigit(t[lex.pos])) ++lex.pos;
-  if (t[lex.pos] == '.') {
+  while (isDigit(t[lexer.pos])) ++lexer.pos;
+  if (t[lexer.pos] == '.') {
     kind = TK_REAL;
-    ++lex.pos;
-    while (isDigit(t[lex.pos])) ++lex.pos;
+    ++lexer.pos;
+    while (isDigit(t[lexer.pos])) ++lexer.pos;
   }
-  if ((t[lex.pos] == 'e' || t[lex.pos] == 'E') &&
-      (isDigit(t[lex.pos + 1]) || t[lex.pos + 1] == '+' || t[lex.pos + 1] == '-')) {
+  if ((t[lexer.pos] == 'e' || t[lexer.pos] == 'E') &&
+      (isDigit(t[lexer.pos + 1]) || t[lexer.pos + 1] == '+' || t[lexer.pos + 1] == '-')) {
     kind = TK_REAL;
-    lex.pos += 2;
-    while (isDigit(t[lex.pos])) ++lex.pos;
+    lexer.pos += 2;
+    while (isDigit(t[lexer.pos])) ++lexer.pos;
   }
-  lex.tokenText.assign(t + start, lex.pos - start);
+  lexer.tokenText.assign(t + start, lexer.pos - start);
   if (kind == TK_REAL) {
-    lex.tokenReal = realValue(t + start, lex.pos - start);
+    lexer.tokenReal = realValue(t + start, lexer.pos - start);
     return setToken(TK_REAL, 0);
   }
-  return setToken(TK_INTEGER, decimalValue(t + start, lex.pos - start));
+  return setToken(TK_INTEGER, decimalValue(t + start, lexer.pos - start));
 }
 
 // Skips blanks and, when it starts the line, a `#` line.
 void skipBlanksAndHashLine() {
   skipBlanks();
-  if (cur() == '#' && onlyBlanksBefore(lex.pos)) skipToLineEnd();
+  if (cur() == '#' && onlyBlanksBefore(lexer.pos)) skipToLineEnd();
 }
 
 }  // namespace
 
 TokenKind scanSourceToken() {
   clearToken();
-  if (!lex.line) return endOfSourceToken();
+  if (!lexer.line) return endOfSourceToken();
   skipBlanksAndHashLine();
-  while (cur() == '\0' || (cur() == '/' && at(lex.pos + 1) == '/')) {
-    if (!lex.line->next) {
+  while (cur() == '\0' || (cur() == '/' && at(lexer.pos + 1) == '/')) {
+    if (!lexer.line->next) {
       skipToLineEnd();
       return endOfSourceToken();
     }
-    lex.line = lex.line->next;
-    lex.pos = 0;
+    lexer.line = lexer.line->next;
+    lexer.pos = 0;
     skipBlanksAndHashLine();
   }
   markPushBack();
 
-  const char* p = lineText() + lex.pos;
+  const char* p = lineText() + lexer.pos;
   if (p[0] == '/' && p[1] == '*') {
-    lex.tokenText = "/*";
-    lex.pos += 2;
-    lex.inComment = true;
+    lexer.tokenText = "/*";
+    lexer.pos += 2;
+    lexer.inComment = true;
     return setToken(TK_COMMENT_OPEN, 0);
   }
   if (p[0] == '*' && p[1] == '/') {
-    lex.tokenText = "*/";
-    lex.pos += 2;
-    lex.inComment = false;
+    lexer.tokenText = "*/";
+    lexer.pos += 2;
+    lexer.inComment = false;
     return setToken(TK_COMMENT_CLOSE, 0);
   }
   if (p[0] == '{' || p[0] == '}') {
-    lex.tokenText.assign(1, p[0]);
-    ++lex.pos;
+    lexer.tokenText.assign(1, p[0]);
+    ++lexer.pos;
     return setToken(TK_BRACE, p[0]);
   }
-  if (scanOperator()) return lex.tokenKind;
-  if (p[0] == '"' && !lex.inComment) return scanString();
-  if (p[0] == '\'' && !lex.inComment) return scanCharConstant();
+  if (scanOperator()) return lexer.tokenKind;
+  if (p[0] == '"' && !lexer.inComment) return scanString();
+  if (p[0] == '\'' && !lexer.inComment) return scanCharConstant();
   if (isDigit(p[0]) || (p[0] == '.' && isDigit(p[1]))) return scanNumber();
   if (isNameStart(p[0])) {
-    uint32_t start = lex.pos;
-    while (isNameChar(cur())) ++lex.pos;
-    lex.tokenText.assign(lineText() + start, lex.pos - start);
+    uint32_t start = lexer.pos;
+    while (isNameChar(cur())) ++lexer.pos;
+    lexer.tokenText.assign(lineText() + start, lexer.pos - start);
     return setToken(TK_IDENTIFIER, 0);
   }
-  lex.tokenText.assign(1, p[0]);
+  lexer.tokenText.assign(1, p[0]);
   // A `#` inside a line ends the line's tokens.
   if (p[0] == '#')
     skipToLineEnd();
   else
-    ++lex.pos;
+    ++lexer.pos;
   return setToken(TK_DELIMITER, static_cast<unsigned char>(p[0]));
 }
 
@@ -337,7 +337,8 @@ TokenKind scanSourceToken() {
 namespace {
 
 inline bool isEndOfSource() {
-  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE && lex.tokenText.empty();
+  return lexer.tokenKind == TK_DELIMITER && lexer.tokenValue == END_OF_SOURCE &&
+         lexer.tokenText.empty();
 }
 
 // The smallest string entry: room for a five-byte G entry and its space,
@@ -369,46 +370,46 @@ char identifierLetter(int32_t hash) {
   if (isKeywordHash(hash)) return ENTRY_KEYWORD;
   if (isTypeHash(hash)) return ENTRY_TYPE;
   SavedPosition here = savePosition();
-  std::string name = lex.tokenText;
-  bool call = scanSourceToken() == TK_DELIMITER && lex.tokenText == "(";
+  std::string name = lexer.tokenText;
+  bool call = scanSourceToken() == TK_DELIMITER && lexer.tokenText == "(";
   restorePosition(here);
-  lex.tokenText = name;
-  lex.tokenKind = TK_IDENTIFIER;
+  lexer.tokenText = name;
+  lexer.tokenKind = TK_IDENTIFIER;
   if (!call) return ENTRY_VARIABLE;
   return isBuiltinHash(hash) ? ENTRY_BUILTIN : ENTRY_FUNCTION;
 }
 
 void appendEntry(std::string& buffer, bool& inComment) {
-  switch (lex.tokenKind) {
+  switch (lexer.tokenKind) {
     case TK_IDENTIFIER: {
-      int32_t hash = nameHash(lex.tokenText);
+      int32_t hash = nameHash(lexer.tokenText);
       appendHashEntry(buffer, identifierLetter(hash), hash);
       break;
     }
     case TK_INTEGER:
       buffer += 'I';
-      buffer += std::to_string(lex.tokenValue);
+      buffer += std::to_string(lexer.tokenValue);
       buffer += ' ';
       break;
     case TK_REAL:
-      appendText(buffer, 'D', lex.tokenText);
+      appendText(buffer, 'D', lexer.tokenText);
       break;
     case TK_CHAR:
-      appendText(buffer, 'C', lex.tokenText);
+      appendText(buffer, 'C', lexer.tokenText);
       break;
     case TK_OPERATOR2:
     case TK_OPERATOR:
-      appendCoded(buffer, 'O', static_cast<char>(lex.tokenValue));
+      appendCoded(buffer, 'O', static_cast<char>(lexer.tokenValue));
       break;
     case TK_ASSIGN:
     case TK_EQUALS:
-      appendCoded(buffer, 'E', static_cast<char>(lex.tokenValue));
+      appendCoded(buffer, 'E', static_cast<char>(lexer.tokenValue));
       break;
     case TK_STRING:
-      appendString(buffer, lex.tokenText);
+      appendString(buffer, lexer.tokenText);
       break;
     case TK_BRACE:
-      appendCoded(buffer, 'B', lex.tokenText[0]);
+      appendCoded(buffer, 'B', lexer.tokenText[0]);
       break;
     case TK_COMMENT_OPEN:
       buffer += "M1 ";
@@ -417,7 +418,7 @@ void appendEntry(std::string& buffer, bool& inComment) {
     case TK_COMMENT_CLOSE:
       break;  // a lone closer outside a comment
     default:
-      buffer += lex.tokenText[0];
+      buffer += lexer.tokenText[0];
       break;
   }
 }
@@ -439,11 +440,11 @@ void appendHashEntry(std::string& buffer, char letter, int32_t hash) {
 bool encodeLine(std::string& buffer, bool inComment) {
   buffer.clear();
   scanSourceToken();
-  LineRecord* first = lex.backLine;
-  lex.encodedLine = first;
-  while (!isEndOfSource() && lex.backLine == first) {
+  LineRecord* first = lexer.backLine;
+  lexer.encodedLine = first;
+  while (!isEndOfSource() && lexer.backLine == first) {
     if (inComment) {
-      if (lex.tokenKind == TK_COMMENT_CLOSE) {
+      if (lexer.tokenKind == TK_COMMENT_CLOSE) {
         buffer += "M0 ";
         inComment = false;
       }
@@ -459,7 +460,7 @@ bool encodeLine(std::string& buffer, bool inComment) {
 LineRecord* buildEncodedProgram(LineRecord* source,
                                 const std::function<void(LineRecord*, LineRecord*)>& onLine) {
   startReader(source);
-  lex.inComment = false;
+  lexer.inComment = false;
   LineRecord* head = nullptr;
   LineRecord* tail = nullptr;
   std::string buffer;
@@ -471,7 +472,7 @@ LineRecord* buildEncodedProgram(LineRecord* source,
       freeLines(head);
       raiseError(ERR_OUT_OF_MEMORY);
     }
-    LineRecord* origin = lex.encodedLine ? lex.encodedLine : source;
+    LineRecord* origin = lexer.encodedLine ? lexer.encodedLine : source;
     tail->number = origin ? origin->number : 0;
     tail->mark = origin ? origin->mark : 0;
     if (onLine) onLine(tail, origin);
@@ -483,14 +484,14 @@ LineRecord* buildEncodedProgram(LineRecord* source,
 // Reader of the encoded program
 
 void enterLine(LineRecord* next) {
-  lex.line = next;
-  lex.pos = 0;
-  lex.lineItemCount = 0;
-  if (lex.breakpointHook) checkUserBreak();
-  if (next->mark == MARK_BREAKPOINT && lex.breakpointHook) {
-    std::snprintf(lex.breakMessage, sizeof lex.breakMessage, "%d", next->number);
+  lexer.line = next;
+  lexer.pos = 0;
+  lexer.lineItemCount = 0;
+  if (lexer.breakpointHook) checkUserBreak();
+  if (next->mark == MARK_BREAKPOINT && lexer.breakpointHook) {
+    std::snprintf(lexer.breakMessage, sizeof lexer.breakMessage, "%d", next->number);
     SavedPosition here = savePosition();
-    lex.breakpointHook(lex.breakMessage);
+    lexer.breakpointHook(lexer.breakMessage);
     restorePosition(here);
   }
 }
@@ -532,49 +533,49 @@ TokenKind hashEntryKind(char letter) {
 }
 
 TokenKind readStringEntry(const char* t) {
-  uint32_t start = lex.pos + 2;  // after S"
+  uint32_t start = lexer.pos + 2;  // after S"
   uint32_t p = start;
   while (t[p] != '\0' && t[p] != '"') {
     if (t[p] == '\\' && t[p + 1] != '\0') ++p;
     ++p;
   }
-  lex.tokenText.assign(t + start, p - start);
-  lex.pos = t[p] == '"' ? p + 1 : p;
+  lexer.tokenText.assign(t + start, p - start);
+  lexer.pos = t[p] == '"' ? p + 1 : p;
   return setToken(TK_STRING, 0);
 }
 
 TokenKind decodeEntry() {
   const char* t = lineText();
-  const char* p = t + lex.pos;
+  const char* p = t + lexer.pos;
   char letter = *p;
   TokenKind kind = hashEntryKind(letter);
   if (kind != TK_NONE && p[1] && p[2] && p[3] && p[4]) {
-    lex.entryPos = lex.pos;
-    lex.tokenText.assign(1, letter);
-    lex.pos += 5;
+    lexer.entryPos = lexer.pos;
+    lexer.tokenText.assign(1, letter);
+    lexer.pos += 5;
     return setToken(kind, readHash(p + 1));
   }
   switch (letter) {
     case 'I':
     case 'C': {
       size_t n = entryTextLength(p + 1);
-      lex.tokenText.assign(p + 1, n);
-      lex.pos += static_cast<uint32_t>(n + 1);
+      lexer.tokenText.assign(p + 1, n);
+      lexer.pos += static_cast<uint32_t>(n + 1);
       return setToken(letter == 'I' ? TK_INTEGER : TK_CHAR, decimalValue(p + 1, n));
     }
     case 'D': {
       size_t n = entryTextLength(p + 1);
-      lex.tokenText.assign(p + 1, n);
-      lex.tokenReal = realValue(p + 1, n);
-      lex.pos += static_cast<uint32_t>(n + 1);
+      lexer.tokenText.assign(p + 1, n);
+      lexer.tokenReal = realValue(p + 1, n);
+      lexer.pos += static_cast<uint32_t>(n + 1);
       return setToken(TK_REAL, 0);
     }
     case 'O':
     case 'E':
     case 'B':
       if (p[1] == '\0') break;
-      lex.tokenText.assign(1, p[1]);
-      lex.pos += 2;
+      lexer.tokenText.assign(1, p[1]);
+      lexer.pos += 2;
       if (letter == 'B') return setToken(TK_BRACE, p[1]);
       return setToken(letter == 'O' ? TK_OPERATOR : TK_ASSIGN, static_cast<unsigned char>(p[1]));
     case 'S':
@@ -582,16 +583,16 @@ TokenKind decodeEntry() {
       break;
     case 'M':
       if (p[1] == '1' || p[1] == '0') {
-        lex.tokenText = p[1] == '1' ? "/*" : "*/";
-        lex.pos += 2;
+        lexer.tokenText = p[1] == '1' ? "/*" : "*/";
+        lexer.pos += 2;
         return setToken(p[1] == '1' ? TK_COMMENT_OPEN : TK_COMMENT_CLOSE, 0);
       }
       break;
     default:
       break;
   }
-  lex.tokenText.assign(1, letter);
-  ++lex.pos;
+  lexer.tokenText.assign(1, letter);
+  ++lexer.pos;
   return setToken(TK_DELIMITER, static_cast<unsigned char>(letter));
 }
 
@@ -600,7 +601,7 @@ TokenKind decodeEntry() {
 TokenKind endOfSource() { return endOfSourceToken(); }
 
 bool decodeEntryHere() {
-  while (cur() == ' ') ++lex.pos;
+  while (cur() == ' ') ++lexer.pos;
   if (cur() == '\0') return false;
   clearToken();
   markPushBack();
@@ -609,37 +610,37 @@ bool decodeEntryHere() {
 }
 
 TokenKind nextToken() {
-  if (programDecoded() && nextDecodedToken()) return lex.tokenKind;
+  if (programDecoded() && nextDecodedToken()) return lexer.tokenKind;
   clearToken();
-  if (!lex.line) return endOfSourceToken();
-  while (cur() == ' ') ++lex.pos;
+  if (!lexer.line) return endOfSourceToken();
+  while (cur() == ' ') ++lexer.pos;
   while (cur() == '\0') {
-    if (!lex.line->next) return endOfSourceToken();
-    enterLine(lex.line->next);
-    while (cur() == ' ') ++lex.pos;
+    if (!lexer.line->next) return endOfSourceToken();
+    enterLine(lexer.line->next);
+    while (cur() == ' ') ++lexer.pos;
   }
   markPushBack();
   return decodeEntry();
 }
 
 void removeComments(LineRecord* first) {
-  BreakpointHook hook = lex.breakpointHook;
-  lex.breakpointHook = nullptr;
+  BreakpointHook hook = lexer.breakpointHook;
+  lexer.breakpointHook = nullptr;
   startReader(first);
   while (nextToken() != TK_DELIMITER || !isEndOfSource()) {
-    if (lex.tokenKind != TK_COMMENT_OPEN) continue;
-    LineRecord* fromLine = lex.backLine;
-    uint32_t fromPos = lex.backPos;
+    if (lexer.tokenKind != TK_COMMENT_OPEN) continue;
+    LineRecord* fromLine = lexer.backLine;
+    uint32_t fromPos = lexer.backPos;
     while (nextToken() != TK_COMMENT_CLOSE && !isEndOfSource()) {
     }
     for (LineRecord* l = fromLine; l; l = l->next) {
       size_t begin = l == fromLine ? fromPos : 0;
-      size_t end = l == lex.line ? lex.pos : std::strlen(l->text);
+      size_t end = l == lexer.line ? lexer.pos : std::strlen(l->text);
       for (size_t i = begin; i < end; ++i) l->text[i] = ' ';
-      if (l == lex.line) break;
+      if (l == lexer.line) break;
     }
   }
-  lex.breakpointHook = hook;
+  lexer.breakpointHook = hook;
 }
 
 }  // namespace kurvo

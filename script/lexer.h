@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -138,31 +138,34 @@ struct Lexer {
   LineRecord* encodedLine = nullptr;
 };
 
-extern Lexer lex;
+extern Lexer lexer;
 
 // Tests of the token just read.
 inline bool isDelimiterToken(char c) {
-  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == static_cast<unsigned char>(c) &&
+  return lexer.tokenKind == TK_DELIMITER && lexer.tokenValue == static_cast<unsigned char>(c) &&
          c != END_OF_SOURCE;
 }
-inline bool isBraceToken(char c) { return lex.tokenKind == TK_BRACE && lex.tokenValue == c; }
+inline bool isBraceToken(char c) { return lexer.tokenKind == TK_BRACE && lexer.tokenValue == c; }
 inline bool isOperatorToken(int code) {
-  return lex.tokenKind == TK_OPERATOR && lex.tokenValue == code;
+  return lexer.tokenKind == TK_OPERATOR && lexer.tokenValue == code;
 }
 
 inline bool atEndOfSource() {
-  return lex.tokenKind == TK_DELIMITER && lex.tokenValue == END_OF_SOURCE && lex.tokenText.empty();
+  return lexer.tokenKind == TK_DELIMITER && lexer.tokenValue == END_OF_SOURCE &&
+         lexer.tokenText.empty();
 }
 
 // Starts reading at the beginning of `first` (plain text or encoded lines).
 void startReader(LineRecord* first);
 
-inline SavedPosition savePosition() { return {lex.line, lex.pos, lex.backLine, lex.backPos}; }
+inline SavedPosition savePosition() {
+  return {lexer.line, lexer.pos, lexer.backLine, lexer.backPos};
+}
 inline void restorePosition(const SavedPosition& p) {
-  lex.line = p.line;
-  lex.pos = p.pos;
-  lex.backLine = p.backLine;
-  lex.backPos = p.backPos;
+  lexer.line = p.line;
+  lexer.pos = p.pos;
+  lexer.backLine = p.backLine;
+  lexer.backPos = p.backPos;
 }
 
 // The source scanner over plain text.

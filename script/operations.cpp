@@ -36,8 +36,8 @@ void moveTarget(ValueDescriptor* target, int32_t elements) {
 ValueDescriptor* offsetCopy(ValueDescriptor* target, int32_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  vars.temporaries.push_back(*target);
-  ValueDescriptor* copy = &vars.temporaries.back();
+  variables.temporaries.push_back(*target);
+  ValueDescriptor* copy = &variables.temporaries.back();
   copy->temporary = true;
   moveTarget(copy, elements);
   if (copy->count < 0) copy->count = 0;
@@ -100,9 +100,9 @@ TypeCode combineCompound(ValueCell& cell, TypeCode t, int code, TypeCode rt, Val
 }  // namespace
 
 TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable) {
-  if (!isVariable || !vars.lastVariable) raiseError(ERR_NOT_INCREMENTABLE);
-  ValueDescriptor* d = vars.lastVariable;
-  TypeCode t = loadElement(cell, d, vars.lastIndex);
+  if (!isVariable || !variables.lastVariable) raiseError(ERR_NOT_INCREMENTABLE);
+  ValueDescriptor* d = variables.lastVariable;
+  TypeCode t = loadElement(cell, d, variables.lastIndex);
   switch (t) {
     case TYPE_CHAR:
       cell.c = static_cast<int8_t>(cell.c + delta);
@@ -122,7 +122,7 @@ TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable) {
     default:
       break;
   }
-  storeElement(d, cell, t, vars.lastIndex);
+  storeElement(d, cell, t, variables.lastIndex);
   return t;
 }
 
@@ -235,7 +235,7 @@ TypeCode evalCastOrUnary(ValueCell& cell);
 
 TypeCode prefixStep(ValueCell& cell, int32_t delta, bool isVariable) {
   TypeCode t = stepVariable(cell, delta, isVariable);
-  if (t == TYPE_POINTER) loadElement(cell, vars.lastVariable, vars.lastIndex);
+  if (t == TYPE_POINTER) loadElement(cell, variables.lastVariable, variables.lastIndex);
   return t;
 }
 
@@ -251,9 +251,9 @@ TypeCode postfixStep(ValueCell& cell, TypeCode t, int32_t delta) {
 }
 
 TypeCode addressOf(ValueCell& cell) {
-  if (!vars.lastVariable) raiseError(ERR_SYNTAX);
-  cell.target = vars.lastVariable;
-  cell.carriedSize = vars.lastVariable->size;
+  if (!variables.lastVariable) raiseError(ERR_SYNTAX);
+  cell.target = variables.lastVariable;
+  cell.carriedSize = variables.lastVariable->size;
   return TYPE_POINTER;
 }
 
@@ -267,13 +267,13 @@ TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
     d = next.target;
   }
   if (!d) raiseError(ERR_NULL_POINTER);
-  vars.lastVariable = d;
-  vars.lastIndex = 0;
+  variables.lastVariable = d;
+  variables.lastIndex = 0;
   return loadElement(cell, d, 0);
 }
 
 TypeCode callResult(ValueCell& cell, const FunctionRecord* f) {
-  ReturnValue& r = interp.returnValue;
+  ReturnValue& r = interpreter.returnValue;
   copyCell(cell, r.cell);
   TypeCode t = r.type;
   r.set = false;

@@ -203,8 +203,8 @@ TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable);
 [[gnu::always_inline]] inline TypeCode stepVariable(ValueCell& cell, int32_t delta,
                                                     bool isVariable) {
   // An int element that loadElement and storeElement reach at once.
-  ValueDescriptor* d = vars.lastVariable;
-  int32_t index = vars.lastIndex;
+  ValueDescriptor* d = variables.lastVariable;
+  int32_t index = variables.lastIndex;
   void* p;
   if (isVariable && d && d->type == TYPE_INT && index >= 0 && index < d->count &&
       (p = directElement(d, index, 4))) {
@@ -235,12 +235,12 @@ inline int32_t indexNumber(TypeCode t, const ValueCell& index) {
 }
 inline void locateIndexed(ValueDescriptor* target, int64_t element) {
   if (element >= target->count) raiseError(ERR_INDEX_RANGE);
-  vars.lastVariable = target;
-  vars.lastIndex = static_cast<int32_t>(element);
+  variables.lastVariable = target;
+  variables.lastIndex = static_cast<int32_t>(element);
 }
 inline TypeCode loadIndexed(ValueCell& cell, ValueDescriptor* target, int64_t element) {
   locateIndexed(target, element);
-  return loadElement(cell, target, vars.lastIndex);
+  return loadElement(cell, target, variables.lastIndex);
 }
 
 // The value a script function returned, converted to its declared type.

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/linelist.h"
-#include "editor/core/settings.h"
+#include "text/linelist.h"
+#include "text/settings.h"
 
 namespace kurvo {
 

@@ -5,18 +5,18 @@
 #include <new>
 #include <unordered_map>
 
-#include "editor/core/settings.h"
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/preprocessor.h"
 #include "script/run_output.h"
 #include "script/values.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
 RunnerHooks runnerHooks;
-RunnerState runner;
+RunnerState runnerState;
 std::recursive_mutex engineLock;
 
 namespace {
@@ -33,22 +33,23 @@ bool outputIsScreen() { return !runnerHooks.outputIsScreen || runnerHooks.output
 
 void discardParsedProgram() {
   includedLines.clear();
-  freeLines(interp.program);
-  interp.program = nullptr;
-  freeLines(runner.preprocessed);
-  runner.preprocessed = nullptr;
+  freeLines(interpreter.program);
+  interpreter.program = nullptr;
+  freeLines(runnerState.preprocessed);
+  runnerState.preprocessed = nullptr;
 }
 
 // Step 2 of a run: what of the previous run can be kept.
 void decideReset(FileRecord* file) {
-  bool sameBuffer = file->lines == runner.lastParsedLines && (file->bufferFlags & BUFFER_PARSED);
-  if (sameBuffer && runner.resetLevel == 0) return;
+  bool sameBuffer =
+      file->lines == runnerState.lastParsedLines && (file->bufferFlags & BUFFER_PARSED);
+  if (sameBuffer && runnerState.resetLevel == 0) return;
   discardParsedProgram();
   if (!sameBuffer) {
-    runner.lastParsedLines = file->lines;
-    runner.resetLevel = 2;
+    runnerState.lastParsedLines = file->lines;
+    runnerState.resetLevel = 2;
   }
-  if (runner.resetLevel >= 2) {
+  if (runnerState.resetLevel >= 2) {
     callHook(runnerHooks.clearLists);
     callHook(runnerHooks.setAlwaysLoad, true);
     callHook(runnerHooks.resetViews);
@@ -78,16 +79,16 @@ enum class Phase { Preprocessing, Encoding, Running };
 // Number of encoded tokens on `line` that start before `pos`.
 int countEncodedTokens(LineRecord* line, uint32_t pos) {
   SavedPosition saved = savePosition();
-  BreakpointHook hook = lex.breakpointHook;
-  lex.breakpointHook = nullptr;
+  BreakpointHook hook = lexer.breakpointHook;
+  lexer.breakpointHook = nullptr;
   startReader(line);
   int count = 0;
   while (true) {
     nextToken();
-    if (atEndOfSource() || lex.backLine != line || lex.backPos >= pos) break;
+    if (atEndOfSource() || lexer.backLine != line || lexer.backPos >= pos) break;
     ++count;
   }
-  lex.breakpointHook = hook;
+  lexer.breakpointHook = hook;
   restorePosition(saved);
   return count;
 }
@@ -95,22 +96,22 @@ int countEncodedTokens(LineRecord* line, uint32_t pos) {
 // Byte offset on a preprocessed line where its `count`-th token begins.
 uint32_t sourceTokenOffset(LineRecord* line, int count) {
   SavedPosition saved = savePosition();
-  bool inComment = lex.inComment;
+  bool inComment = lexer.inComment;
   startReader(line);
-  lex.inComment = false;
+  lexer.inComment = false;
   uint32_t offset = 0;
   for (int i = 0; i < count; ++i) {
     scanSourceToken();
-    if (atEndOfSource() || lex.backLine != line) break;
-    offset = lex.backPos;
+    if (atEndOfSource() || lexer.backLine != line) break;
+    offset = lexer.backPos;
   }
-  lex.inComment = inComment;
+  lexer.inComment = inComment;
   restorePosition(saved);
   return offset;
 }
 
 LineRecord* preprocessedLineNumbered(int32_t number) {
-  for (LineRecord* l = runner.preprocessed; l; l = l->next)
+  for (LineRecord* l = runnerState.preprocessed; l; l = l->next)
     if (l->number == number) return l;
   return nullptr;
 }
@@ -124,23 +125,23 @@ struct ErrorPosition {
 
 ErrorPosition runningErrorPosition() {
   ErrorPosition p;
-  LineRecord* encoded = lex.line;
+  LineRecord* encoded = lexer.line;
   if (!encoded) return p;
-  int tokens = countEncodedTokens(encoded, lex.pos);
+  int tokens = countEncodedTokens(encoded, lexer.pos);
   auto included = includedLines.find(encoded);
   LineRecord* source = included != includedLines.end() ? included->second
                                                        : preprocessedLineNumbered(encoded->number);
   p.found = source != nullptr;
-  p.line = source ? source : runner.preprocessed;
+  p.line = source ? source : runnerState.preprocessed;
   if (p.line) p.offset = sourceTokenOffset(p.line, tokens);
   p.reportedLine = p.found ? source->number : 0;
   return p;
 }
 
 int screenColumn(uint32_t offset, FileRecord* shownIn) {
-  int column = int(offset) + runner.columns.first;
-  if (runner.columns.last > 0 && column > runner.columns.last) {
-    int scroll = column - runner.columns.last + 10;
+  int column = int(offset) + runnerState.columns.first;
+  if (runnerState.columns.last > 0 && column > runnerState.columns.last) {
+    int scroll = column - runnerState.columns.last + 10;
     if (shownIn) shownIn->hScroll = scroll;
     column -= scroll;
   }
@@ -156,34 +157,35 @@ void appendReportTail() {
 // The error path: report lines, the error line and column.
 int reportError(int code, Phase phase, LineRecord*& listHead, int& errorLine, int& errorColumn,
                 std::string& message) {
-  std::snprintf(runner.errorMessage, sizeof runner.errorMessage, "%s", errorMessage(code));
+  std::snprintf(runnerState.errorMessage, sizeof runnerState.errorMessage, "%s",
+                errorMessage(code));
   ErrorPosition p;
-  FileRecord* shownIn = runner.sourceFile ? runner.sourceFile->next : nullptr;
+  FileRecord* shownIn = runnerState.sourceFile ? runnerState.sourceFile->next : nullptr;
   if (phase == Phase::Preprocessing) {
     const PreprocessorPosition& pp = preprocessorPosition();
     p.line = pp.line;
     p.offset = pp.offset;
     p.found = pp.line != nullptr;
     p.reportedLine = pp.line ? pp.line->number : 0;
-    runner.errorFile = pp.file;
-    runner.errorFileLine = pp.fileLine;
-    shownIn = runner.sourceFile;
+    runnerState.errorFile = pp.file;
+    runnerState.errorFileLine = pp.fileLine;
+    shownIn = runnerState.sourceFile;
   } else if (phase == Phase::Encoding) {
-    p.line = lex.line;
-    p.offset = lex.backPos;
-    p.found = lex.line != nullptr;
-    p.reportedLine = lex.line ? lex.line->number : 0;
+    p.line = lexer.line;
+    p.offset = lexer.backPos;
+    p.found = lexer.line != nullptr;
+    p.reportedLine = lexer.line ? lexer.line->number : 0;
   } else {
     if (outputIsScreen()) callHook(runnerHooks.flushPage);
     p = runningErrorPosition();
   }
   if (phase != Phase::Preprocessing && p.line) {
     PreprocessorPosition origin = preprocessedOrigin(p.line);
-    runner.errorFile = origin.file;
-    runner.errorFileLine = origin.fileLine;
+    runnerState.errorFile = origin.file;
+    runnerState.errorFileLine = origin.fileLine;
   }
-  int column = p.found ? int(p.offset) + runner.columns.first : 0;
-  errListPrintf("%s", runner.errorMessage);
+  int column = p.found ? int(p.offset) + runnerState.columns.first : 0;
+  errListPrintf("%s", runnerState.errorMessage);
   errListPrintf("on line %d at offset %d", p.found ? p.reportedLine : 0, p.found ? column : 0);
   appendReportTail();
 
@@ -191,23 +193,23 @@ int reportError(int code, Phase phase, LineRecord*& listHead, int& errorLine, in
     discardParsedProgram();
     listHead = nullptr;
   } else if (phase == Phase::Encoding) {
-    freeLines(interp.program);
-    interp.program = nullptr;
-    listHead = runner.preprocessed;
+    freeLines(interpreter.program);
+    interpreter.program = nullptr;
+    listHead = runnerState.preprocessed;
   } else {
-    listHead = runner.preprocessed;
+    listHead = runnerState.preprocessed;
   }
   errorLine = p.line ? p.line->number : 0;
   errorColumn = screenColumn(p.offset, shownIn);
-  message = runner.errorMessage;
-  runner.scriptRunning = false;
+  message = runnerState.errorMessage;
+  runnerState.scriptRunning = false;
   return RUN_ERROR;
 }
 
 int normalEnd(LineRecord*& listHead, std::string& message) {
-  interp.returnValue.set = false;
-  listHead = runner.preprocessed;
-  runner.scriptRunning = false;
+  interpreter.returnValue.set = false;
+  listHead = runnerState.preprocessed;
+  runnerState.scriptRunning = false;
   callHook(runnerHooks.markRun, 1);
   if (outputIsScreen()) callHook(runnerHooks.flushPage);
   if (runBuffers.errList && bufferLineCount(runBuffers.errList) > 2) {
@@ -235,35 +237,35 @@ LineRecord* preprocessBuffer(LineRecord* top) {
 
 // Steps 6 to 17: preprocess, encode, declare and call main.
 void parseAndRun(Phase& phase) {
-  runner.scriptRunning = true;
-  if (runner.resetLevel == 3) releaseMacros();
-  if (!runner.preprocessed) {
+  runnerState.scriptRunning = true;
+  if (runnerState.resetLevel == 3) releaseMacros();
+  if (!runnerState.preprocessed) {
     phase = Phase::Preprocessing;
-    runner.preprocessed = preprocessBuffer(runner.sourceFile->lines);
-    if (!runner.preprocessed) return;
+    runnerState.preprocessed = preprocessBuffer(runnerState.sourceFile->lines);
+    if (!runnerState.preprocessed) return;
   }
   resetRunLists();
   enterBuiltins();
-  if (!interp.program) {
+  if (!interpreter.program) {
     phase = Phase::Encoding;
     includedLines.clear();
-    interp.program = buildEncodedProgram(runner.preprocessed, [](LineRecord* encoded,
-                                                                 LineRecord* origin) {
-      // Lines of included files all carry number 0: remember which they are.
-      if (origin && origin->number == 0) includedLines[encoded] = origin;
-    });
+    interpreter.program =
+        buildEncodedProgram(runnerState.preprocessed, [](LineRecord* encoded, LineRecord* origin) {
+          // Lines of included files all carry number 0: remember which they are.
+          if (origin && origin->number == 0) includedLines[encoded] = origin;
+        });
   }
   phase = Phase::Running;
-  runner.resetLevel = settingValue(&Settings::inc_update) != 0 ? 0 : 1;
-  runner.sourceFile->bufferFlags |= BUFFER_PARSED;
-  removeComments(interp.program);
-  declarationPass(interp.program);
+  runnerState.resetLevel = settingValue(&Settings::inc_update) != 0 ? 0 : 1;
+  runnerState.sourceFile->bufferFlags |= BUFFER_PARSED;
+  removeComments(interpreter.program);
+  declarationPass(interpreter.program);
   if (!outputIsScreen()) callHook(runnerHooks.selectScreen);
   callHook(runnerHooks.perRunReset);
   callHook(runnerHooks.clearWindowIfMarked);
   callHook(runnerHooks.markRun, 0);
-  lex.breakpointHook = breakpointEntry;
-  callMain(interp.program);
+  lexer.breakpointHook = breakpointEntry;
+  callMain(interpreter.program);
 }
 
 }  // namespace
@@ -271,14 +273,14 @@ void parseAndRun(Phase& phase) {
 int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
               LineRecord*& errListHead, LineRecord* outputHead, int& errorColumn,
               std::string& message) {
-  runner.sourceFile = sourceFile;
-  runner.errorFile.clear();
-  runner.errorFileLine = 0;
+  runnerState.sourceFile = sourceFile;
+  runnerState.errorFile.clear();
+  runnerState.errorFileLine = 0;
   errorLine = 0;
   errorColumn = 0;
   decideReset(sourceFile);
-  if (runner.resetLevel >= 2) releaseVariables();
-  lex.inComment = false;
+  if (runnerState.resetLevel >= 2) releaseVariables();
+  lexer.inComment = false;
   runBuffers.errList = errListHead;
   runBuffers.output = outputHead;
   runBuffers.errListFile = sourceFile->next && (sourceFile->next->bufferFlags & BUFFER_ERRLIST)
@@ -299,9 +301,9 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
   int code = 0;
   try {
     parseAndRun(phase);
-    if (!runner.preprocessed) {
-      runner.scriptRunning = false;
-      lex.breakpointHook = nullptr;
+    if (!runnerState.preprocessed) {
+      runnerState.scriptRunning = false;
+      lexer.breakpointHook = nullptr;
       listHead = nullptr;
       return RUN_OK;
     }
@@ -310,9 +312,9 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
   } catch (const std::bad_alloc&) {
     code = ERR_OUT_OF_MEMORY;
   }
-  lex.breakpointHook = nullptr;
-  interp.callDepth = 0;
-  interp.loopDepth = interp.switchDepth = 0;
+  lexer.breakpointHook = nullptr;
+  interpreter.callDepth = 0;
+  interpreter.loopDepth = interpreter.switchDepth = 0;
   try {
     if (code == 0 || code == ERR_EXIT) return normalEnd(listHead, message);
     return reportError(code, phase, listHead, errorLine, errorColumn, message);
@@ -321,13 +323,13 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
   }
   // Memory ran out while the picture was handed over or the report written.
   message = errorMessage(ERR_OUT_OF_MEMORY);
-  runner.scriptRunning = false;
+  runnerState.scriptRunning = false;
   return RUN_ERROR;
 }
 
-bool isRunning() { return runner.scriptRunning; }
+bool isRunning() { return runnerState.scriptRunning; }
 
-void requestFullReset() { runner.resetLevel = 2; }
+void requestFullReset() { runnerState.resetLevel = 2; }
 
 const char* builtinName(int index) {
   if (index < 0 || index >= kBuiltinCount) return nullptr;
@@ -337,15 +339,17 @@ const char* builtinName(int index) {
 void releaseAll() {
   discardParsedProgram();
   releaseVariables();
-  interp.builtins.clear();
+  interpreter.builtins.clear();
   releaseMacros();
-  runner.lastParsedLines = nullptr;
+  runnerState.lastParsedLines = nullptr;
 }
 
-int32_t executingSourceLine() { return runner.scriptRunning && lex.line ? lex.line->number : 0; }
+int32_t executingSourceLine() {
+  return runnerState.scriptRunning && lexer.line ? lexer.line->number : 0;
+}
 
 int32_t setEncodedMarkAfter(int32_t sourceLine, uint8_t mark) {
-  for (LineRecord* l = interp.program; l; l = l->next) {
+  for (LineRecord* l = interpreter.program; l; l = l->next) {
     bool hasTokens = l->text[std::strspn(l->text, " ")] != '\0';
     if (l->number > sourceLine && hasTokens) {
       l->mark = mark;
@@ -356,7 +360,7 @@ int32_t setEncodedMarkAfter(int32_t sourceLine, uint8_t mark) {
 }
 
 bool setEncodedMark(int32_t sourceLine, uint8_t mark) {
-  for (LineRecord* l = interp.program; l; l = l->next) {
+  for (LineRecord* l = interpreter.program; l; l = l->next) {
     if (l->number == sourceLine) {
       l->mark = mark;
       return true;

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "editor/core/linelist.h"
 #include "script/lexer.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -55,7 +55,7 @@ struct RunnerState {
   int errorFileLine = 0;
 };
 
-extern RunnerState runner;
+extern RunnerState runnerState;
 
 // Held while script code executes; windows that touch the graphics state
 // try it and answer "script is running" instead of blocking.

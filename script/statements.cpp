@@ -12,7 +12,7 @@ namespace kurvo {
 namespace {
 
 inline bool isKeyword(int32_t hash) {
-  return lex.tokenKind == TK_KEYWORD && lex.tokenValue == hash;
+  return lexer.tokenKind == TK_KEYWORD && lexer.tokenValue == hash;
 }
 
 void requireDelimiter(char c, int error) {
@@ -23,7 +23,7 @@ void requireDelimiter(char c, int error) {
 int32_t evalCondition() {
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  vars.temporaries.clear();
+  variables.temporaries.clear();
   return cellToInt(t, cell);
 }
 
@@ -31,7 +31,7 @@ int32_t evalCondition() {
 // the body.
 int runLoopBody(const SavedPosition& bodyStart, bool isBlock) {
   checkUserBreak();
-  Enclosing loop(interp.loopDepth);
+  Enclosing loop(interpreter.loopDepth);
   int c = runStatements(CONTEXT_LOOP);
   if (c == COMPLETE_BREAK) {
     restorePosition(bodyStart);
@@ -88,7 +88,7 @@ int runDo() {
     SavedPosition bodyStart = savePosition();
     int c;
     {
-      Enclosing loop(interp.loopDepth);
+      Enclosing loop(interpreter.loopDepth);
       c = runStatements(CONTEXT_LOOP);
     }
     if (c == COMPLETE_RETURN) return c;
@@ -111,7 +111,7 @@ bool forClause(ValueCell& cell, TypeCode& t, char end) {
   if (isDelimiterToken(end)) return false;
   putBack();
   t = evalExpression(cell);
-  vars.temporaries.clear();
+  variables.temporaries.clear();
   return true;
 }
 
@@ -181,7 +181,7 @@ int runSwitch() {
   }
   int c;
   {
-    Enclosing inSwitch(interp.switchDepth);
+    Enclosing inSwitch(interpreter.switchDepth);
     c = runStatements(CONTEXT_SWITCH);
   }
   if (c == COMPLETE_BREAK) {
@@ -198,29 +198,29 @@ int runReturn() {
   TypeCode t = evalExpression(cell);
   if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
   if (!isDelimiterToken(';')) nextToken();  // the `;` of `return expr;`
-  interp.returnValue = ReturnValue{t, cell, true};
+  interpreter.returnValue = ReturnValue{t, cell, true};
   return COMPLETE_RETURN;
 }
 
 int runBreak() {
-  if (interp.loopDepth + interp.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
+  if (interpreter.loopDepth + interpreter.switchDepth == 0) raiseError(ERR_ONLY_IN_LOOPS);
   return COMPLETE_BREAK;
 }
 
 int runContinue(int context) {
-  if (interp.loopDepth == 0 || context == CONTEXT_SWITCH) raiseError(ERR_ONLY_IN_LOOPS);
+  if (interpreter.loopDepth == 0 || context == CONTEXT_SWITCH) raiseError(ERR_ONLY_IN_LOOPS);
   return COMPLETE_CONTINUE;
 }
 
 void runLabel() {
-  if (lex.tokenValue == HASH_CASE) evalCondition();
+  if (lexer.tokenValue == HASH_CASE) evalCondition();
   requireDelimiter(':', ERR_COLON_EXPECTED);
 }
 
 // A statement that starts with a keyword; -1 when it completed normally and
 // the block goes on.
 int runKeyword(int context) {
-  switch (lex.tokenValue) {
+  switch (lexer.tokenValue) {
     case HASH_IF:
       return runIf();
     case HASH_ELSE:
@@ -250,12 +250,12 @@ int runKeyword(int context) {
 }
 
 void runExpressionStatement() {
-  if (lex.tokenKind == TK_DELIMITER && isDelimiterToken(';')) return;  // empty statement
+  if (lexer.tokenKind == TK_DELIMITER && isDelimiterToken(';')) return;  // empty statement
   putBack();
   ValueCell cell;
-  size_t mark = vars.temporaries.size();
+  size_t mark = variables.temporaries.size();
   evalExpression(cell);
-  vars.temporaries.resize(mark);
+  variables.temporaries.resize(mark);
   nextToken();
   if (!isDelimiterToken(';')) raiseError(ERR_SEMICOLON);
 }
@@ -291,11 +291,11 @@ int runStatementsFrom(int context, int depth) {
     if (StatementNode* compiled = compiledStatementHere()) {
       int c = compiled->runForReader(context);
       if (c != COMPLETE_NORMAL) return c;
-    } else if (lex.tokenKind == TK_KEYWORD) {
+    } else if (lexer.tokenKind == TK_KEYWORD) {
       int c = runKeyword(context);
       if (c != COMPLETE_NORMAL) return c;
-    } else if (lex.tokenKind == TK_TYPE) {
-      declareLocals(lex.tokenValue);
+    } else if (lexer.tokenKind == TK_TYPE) {
+      declareLocals(lexer.tokenValue);
     } else {
       runExpressionStatement();
     }

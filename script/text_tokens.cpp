@@ -9,18 +9,18 @@ bool TextScanner::next() {
   // The view has no following line, so the scanner ends at the text's end.
   view_.text = text_.data();
   view_.next = nullptr;
-  lex.line = &view_;
-  lex.pos = pos_;
-  lex.inComment = inComment_;
+  lexer.line = &view_;
+  lexer.pos = pos_;
+  lexer.inComment = inComment_;
   scanSourceToken();
   bool atEnd = atEndOfSource();
-  token_.kind = lex.tokenKind;
-  token_.value = lex.tokenValue;
-  token_.text = lex.tokenText;
-  token_.start = lex.backPos;
-  token_.end = lex.pos;
-  pos_ = lex.pos;
-  inComment_ = lex.inComment;
+  token_.kind = lexer.tokenKind;
+  token_.value = lexer.tokenValue;
+  token_.text = lexer.tokenText;
+  token_.start = lexer.backPos;
+  token_.end = lexer.pos;
+  pos_ = lexer.pos;
+  inComment_ = lexer.inComment;
   return !atEnd;
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/lexer.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -80,8 +80,8 @@ uint32_t spliceText(std::string& text, uint32_t start, uint32_t end, std::string
 // Saves the shared token state and restores it on leaving the scope.
 class LexerGuard {
  public:
-  LexerGuard() : saved_(lex) {}
-  ~LexerGuard() { lex = std::move(saved_); }
+  LexerGuard() : saved_(lexer) {}
+  ~LexerGuard() { lexer = std::move(saved_); }
   LexerGuard(const LexerGuard&) = delete;
   LexerGuard& operator=(const LexerGuard&) = delete;
 

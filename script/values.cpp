@@ -12,7 +12,7 @@
 
 namespace kurvo {
 
-VariableState vars;
+VariableState variables;
 
 namespace {
 
@@ -139,7 +139,7 @@ void Allocations::releaseAll() {
 
 ValueDescriptor* findVariable(int kind, int32_t hash) {
   if (kind == TK_LOCAL) return findLocal(hash);
-  return vars.globals.find(hash);
+  return variables.globals.find(hash);
 }
 
 void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
@@ -191,8 +191,8 @@ TypeCode loadAnyElement(ValueCell& cell, const ValueDescriptor* d, int32_t index
 TypeCode readVariable(int32_t hash, int kind, ValueCell& cell) {
   ValueDescriptor* d = findVariable(kind, hash);
   if (!d) raiseError(ERR_NOT_VARIABLE);
-  vars.lastVariable = d;
-  vars.lastIndex = 0;
+  variables.lastVariable = d;
+  variables.lastIndex = 0;
   return loadElement(cell, d, 0);
 }
 
@@ -287,7 +287,7 @@ uint32_t pointerIdentity(const ValueDescriptor* target) {
 
 ValueDescriptor* keepPointer(ValueDescriptor* target) {
   if (!target || !target->temporary) return target;
-  return vars.allocations.newDescriptor(*target);
+  return variables.allocations.newDescriptor(*target);
 }
 
 namespace {
@@ -354,29 +354,29 @@ void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, in
 }
 
 void resetRunLists() {
-  vars.locals.clear();
-  vars.allocations.releaseAll();
-  vars.temporaries.clear();
-  vars.currentFunction = nullptr;
-  vars.locals.touch();
-  vars.lastVariable = nullptr;
-  vars.lastIndex = 0;
+  variables.locals.clear();
+  variables.allocations.releaseAll();
+  variables.temporaries.clear();
+  variables.currentFunction = nullptr;
+  variables.locals.touch();
+  variables.lastVariable = nullptr;
+  variables.lastIndex = 0;
 }
 
 VariableState::~VariableState() { releaseVariables(); }
 
 void releaseFunctions() {
-  vars.functions.forEach([](int32_t, FunctionRecord* f) { delete f; });
-  vars.functions.clear();
+  variables.functions.forEach([](int32_t, FunctionRecord* f) { delete f; });
+  variables.functions.clear();
 }
 
 void releaseVariables() {
   resetRunLists();
-  vars.globals.forEach([](int32_t, ValueDescriptor* d) { delete d; });
-  vars.globals.clear();
+  variables.globals.forEach([](int32_t, ValueDescriptor* d) { delete d; });
+  variables.globals.clear();
   releaseFunctions();
-  vars.strings.releaseAll();
-  vars.stringsEmpty = true;
+  variables.strings.releaseAll();
+  variables.stringsEmpty = true;
 }
 
 }  // namespace kurvo

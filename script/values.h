@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/errors.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -255,7 +255,7 @@ struct VariableState {
   bool stringsEmpty = true;
 };
 
-extern VariableState vars;
+extern VariableState variables;
 
 // Fresh storage helpers.
 // A scalar in its own cell, holding zero; made in place where it is to be
@@ -276,10 +276,10 @@ inline ValueDescriptor scalarDescriptor(TypeCode type, int32_t name) {
 }
 // The innermost local of the running function with that name.
 inline ValueDescriptor* findLocal(int32_t hash) {
-  if (!vars.currentFunction) return nullptr;
-  size_t base = vars.currentFunction->frameBase;
-  for (size_t i = vars.locals.top(); i > base; --i) {
-    Entry& e = vars.locals.at(i - 1);
+  if (!variables.currentFunction) return nullptr;
+  size_t base = variables.currentFunction->frameBase;
+  for (size_t i = variables.locals.top(); i > base; --i) {
+    Entry& e = variables.locals.at(i - 1);
     if (e.name == hash) return &e.value;
   }
   return nullptr;

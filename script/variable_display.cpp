@@ -184,7 +184,7 @@ void buildReport(Report& report, std::string_view name) {
   std::string plain(name.substr(stars));
   int32_t hash = nameHash(plain);
   const ValueDescriptor* d = findLocal(hash);
-  if (!d) d = vars.globals.find(hash);
+  if (!d) d = variables.globals.find(hash);
   if (!d) {
     const Macro* macro = lookupMacro(plain);
     if (!macro) throw ReportFailure{"not a variable, or out of scope"};

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/config.h"
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
 #include "editor/hooks.h"
 #include "editor/screen.h"
 #include "editor/session.h"
 #include "graphics/setup.h"
 #include "plot/stroke_fonts.h"
+#include "text/config.h"
+#include "text/files.h"
+#include "text/key_input.h"
 
 namespace kurvo {
 

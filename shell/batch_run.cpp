@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/core/files.h"
-#include "editor/core/linelist.h"
 #include "graphics/setup.h"
 #include "platform/thread.h"
 #include "plot/setup.h"
@@ -12,6 +10,8 @@
 #include "script/interpreter.h"
 #include "script/run_output.h"
 #include "script/runner.h"
+#include "text/files.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -84,7 +84,7 @@ int runScriptFile(const std::string& path, const std::function<int(int)>& afterR
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   };
-  runner.columns = ErrorColumns{};
+  runnerState.columns = ErrorColumns{};
   int result = RUN_OK;
   LineRecord* listHead = source->lines;
   int errorLine = 0, errorColumn = 0;
@@ -102,8 +102,8 @@ int runScriptFile(const std::string& path, const std::function<int(int)>& afterR
     status = 2;
   } else if (result == RUN_ERROR) {
     printErrList(errList->lines);
-    const std::string& file = runner.errorFile.empty() ? path : runner.errorFile;
-    int line = runner.errorFile.empty() ? errorLine : runner.errorFileLine;
+    const std::string& file = runnerState.errorFile.empty() ? path : runnerState.errorFile;
+    int line = runnerState.errorFile.empty() ? errorLine : runnerState.errorFileLine;
     std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, errorColumn, runMessage.c_str());
     status = 1;
   } else if (result == RUN_ERRORS_LISTED) {

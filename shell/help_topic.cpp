@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/files.h"
 #include "plot/helpfile.h"
+#include "text/files.h"
 
 namespace kurvo {
 

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cstdio>
 
-#include "graphics/backend/screen/screen_backend.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/qt/gpi_qt.h"
 #include "plotwindow/base_view.h"
+#include "screen_backend/screen_backend.h"
 #include "shell/batch_run.h"
 
 namespace kurvo {
@@ -36,7 +36,7 @@ class ImageScreen {
     DrawingLock lock;
     setScreenBackend(nullptr);
     windowState.clientBox = ClientBox{};
-    view = defaultView();
+    viewMapping = defaultView();
   }
   ImageScreen(const ImageScreen&) = delete;
   ImageScreen& operator=(const ImageScreen&) = delete;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "editor/core/regex.h"
+#include "text/regex.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/config.h"
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/help_buffer.h"
 #include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
+#include "text/config.h"
+#include "text/files.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST(Buffers, PlaceMarksCycleAndQuitForgetsThem) {
   h.keys("^N^A^P");  // a mark in b.txt; quitting b.txt forgets it
   h.keys("^N^Q");
   EXPECT_EQ(h.current()->name, std::string("a.txt"));
-  EXPECT_EQ(kurvo::ed.placeMarks, nullptr);
+  EXPECT_EQ(kurvo::editorState.placeMarks, nullptr);
 }
 
 TEST(Buffers, SaveAndQuit) {
@@ -244,7 +244,7 @@ TEST(Snapshot, AMenuCommandIsOneQueueEntry) {
       [after](const kurvo::EditorSnapshot& s) { return s.idle && s.generation > after; },
       std::chrono::seconds(20)));
   EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "zbc\n");
-  EXPECT_TRUE(kurvo::ed.keyMapActive);
+  EXPECT_TRUE(kurvo::editorState.keyMapActive);
 }
 
 TEST(Config, WrittenAtTheLastQuitOnlyWhenSomethingChanged) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
-#include "editor/core/settings.h"
 #include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
+#include "text/linelist.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void command(EditorHarness& h, const std::string& text) {
 
 std::vector<std::string> history() {
   std::vector<std::string> entries;
-  for (kurvo::LineRecord* l = kurvo::ed.commandHistory; l; l = l->next) entries.push_back(l->text);
+  for (kurvo::LineRecord* l = kurvo::editorState.commandHistory; l; l = l->next)
+    entries.push_back(l->text);
   return entries;
 }
 
@@ -110,7 +111,7 @@ TEST(CommandLine, SearchAndSubstitute) {
   h.replaceAnswers({kurvo::REPLACE_YES, kurvo::REPLACE_NO});
   command(h, "c/x/z/");
   EXPECT_EQ(h.lines(), (Lines{"x", "say Word", "z y x"}));
-  EXPECT_EQ(kurvo::search.replaceString, "z");
+  EXPECT_EQ(kurvo::searchState.replaceString, "z");
 }
 
 TEST(CommandLine, EditFilesWithOptionsAndRename) {

@@ -110,7 +110,8 @@ TEST(Breakpoint, StopsTheScriptShowsAValueStepsAndContinues) {
   EXPECT_EQ(h.lineNumber(), 5);
 
   // The variable report of the word at the cursor's cell.
-  h.request({kurvo::RequestKind::HELP_AT_CELL, {}, {}, {}, kurvo::ed.textLeft + 2, h.row()});
+  h.request(
+      {kurvo::RequestKind::HELP_AT_CELL, {}, {}, {}, kurvo::editorState.textLeft + 2, h.row()});
   EXPECT_EQ(h.current()->name, std::string("data value(s) of x"));
   EXPECT_EQ(h.lines(), (Lines{"int x = 5"}));
   h.keys("^Q");
@@ -140,7 +141,7 @@ TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
   ASSERT_EQ(h.lineNumber(), 6);
   // Replace the "x" of printf by 9.
   h.keys(right(15) + typed("9") + "#8");
-  EXPECT_EQ(kurvo::runner.resetLevel, 1);
+  EXPECT_EQ(kurvo::runnerState.resetLevel, 1);
   h.keys("^G&@");
   EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
@@ -191,11 +192,11 @@ TEST(IncrementalUpdate, TheNextExecReparsesOnlyWhatChanged) {
   startScript(h, "main()\n{\n  printf(\"%d\", 1);\n}\n");
   h.keys("^G&@");
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1"}));
-  kurvo::LineRecord* program = kurvo::interp.program;
+  kurvo::LineRecord* program = kurvo::interpreter.program;
   h.keys("#2#2" + right(15) + typed("2") + "#8");
-  EXPECT_EQ(kurvo::runner.resetLevel, 0);  // patched, not to be parsed again
+  EXPECT_EQ(kurvo::runnerState.resetLevel, 0);  // patched, not to be parsed again
   h.keys("^G&@");
-  EXPECT_EQ(kurvo::interp.program, program);
+  EXPECT_EQ(kurvo::interpreter.program, program);
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"2"}));
   EXPECT_EQ(h.takeMessages().size(), 2u);
 }

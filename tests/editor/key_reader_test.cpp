@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "editor/core/config.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
+#include "text/config.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -37,16 +37,16 @@ TEST(Multiplier, DigitsBuildTheCountShownOnTheStatusLine) {
   EXPECT_EQ(h.statusLine().substr(0, 10), "repeat 35 ");
   h.keys("#2");
   EXPECT_EQ(h.lineNumber(), 36);
-  EXPECT_EQ(kurvo::ed.repeatCount, 0);
+  EXPECT_EQ(kurvo::editorState.repeatCount, 0);
 }
 
 TEST(Multiplier, SaturatesAndIsZeroedByAltZ) {
   EditorHarness h;
   h.startWith("a");
   h.keysUntilWaiting(repeated("%9", 12));
-  EXPECT_EQ(kurvo::ed.repeatCount, 2147483647);
+  EXPECT_EQ(kurvo::editorState.repeatCount, 2147483647);
   h.keys("%Z");
-  EXPECT_EQ(kurvo::ed.repeatCount, 0);
+  EXPECT_EQ(kurvo::editorState.repeatCount, 0);
   h.keys("#0%4%2&G");  // &G types the multiplier and zeroes it
   EXPECT_EQ(h.text(), "42a");
 }
@@ -109,8 +109,8 @@ TEST(StopRequest, AbandonsReplayedKeys) {
   while (kurvo::inputPending()) std::this_thread::yield();
   kurvo::requestStop();
   h.keys(typed("q"));
-  EXPECT_EQ(kurvo::ed.repeatCount, 0);
-  EXPECT_FALSE(kurvo::ed.replaying);
+  EXPECT_EQ(kurvo::editorState.repeatCount, 0);
+  EXPECT_FALSE(kurvo::editorState.replaying);
 }
 
 // editkey.map: each line holds the result code, then the sequence.

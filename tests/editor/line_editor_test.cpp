@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
+#include "text/settings.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "editor/requests.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
+#include "text/settings.h"
 
 namespace {
 

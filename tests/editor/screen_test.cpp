@@ -95,7 +95,7 @@ class WindowTest : public ::testing::Test {
   void TearDown() override { freeLines(lines_); }
   void draw() {
     Message m;
-    drawWindow(m, lines_->next, &file_, 1, ed.textColumns, 1, 1);
+    drawWindow(m, lines_->next, &file_, 1, editorState.textColumns, 1, 1);
   }
   uint8_t attributeAt(int column) { return screen().cellAt(column, 1).attribute; }
 
@@ -137,9 +137,9 @@ TEST_F(WindowTest, RectangleAndBreakpointHighlighting) {
 
 TEST_F(WindowTest, TooFewLinesAndNoList) {
   Message m;
-  EXPECT_NE(drawWindow(m, lines_->next, &file_, 4, ed.textColumns, 1, 1), 0);
+  EXPECT_NE(drawWindow(m, lines_->next, &file_, 4, editorState.textColumns, 1, 1), 0);
   EXPECT_EQ(m, "not enough items in list");
-  EXPECT_NE(drawWindow(m, nullptr, &file_, 4, ed.textColumns, 1, 1), 0);
+  EXPECT_NE(drawWindow(m, nullptr, &file_, 4, editorState.textColumns, 1, 1), 0);
   EXPECT_EQ(m, "no list loaded");
 }
 

@@ -215,7 +215,7 @@ TEST(ReplaceLoop, IgnoreCaseLowersTheSearchString) {
   h.startWith("Abc abc");
   replace(h, "ABC", "x", kurvo::SEARCH_IGNORE_CASE, {kurvo::REPLACE_GO});
   EXPECT_EQ(h.lines(), (Lines{"x x"}));
-  EXPECT_EQ(kurvo::search.searchString, "abc");
+  EXPECT_EQ(kurvo::searchState.searchString, "abc");
 }
 
 // Lines of a read-only buffer or a folded view (copies of the lines) are not

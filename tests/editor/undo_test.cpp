@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -133,12 +133,12 @@ TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
   h.keys(typed("x") + "#2^X");
   EXPECT_EQ(h.current()->undoCount, 2);
   kurvo::updateSettings([](Settings& s) { s.undo_limit = 0; });
-  kurvo::runner.resetLevel = 0;
+  kurvo::runnerState.resetLevel = 0;
   h.keys("#8^M");
   // Both lists are freed, and the runner is told to parse everything again.
   EXPECT_EQ(h.current()->undoCount, 0);
   EXPECT_EQ(h.current()->undoNewest, nullptr);
-  EXPECT_EQ(kurvo::runner.resetLevel, 2);
+  EXPECT_EQ(kurvo::runnerState.resetLevel, 2);
   h.keys("^U");
   EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no undo items left"}));
   EXPECT_EQ(h.current()->changed, 1);

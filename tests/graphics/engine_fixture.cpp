@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "editor/core/settings.h"
 #include "graphics/backend/backend.h"
 #include "graphics/setup.h"
 #include "platform/thread.h"
@@ -13,6 +12,7 @@
 #include "script/run_output.h"
 #include "script/runner.h"
 #include "support/run_program.h"
+#include "text/settings.h"
 
 namespace kurvo::test {
 
@@ -86,7 +86,7 @@ int EngineTest::runSource(const std::string& source) {
     source_->lines->next->prev = source_->lines;
     fresh->next->prev = fresh;
     freeLines(fresh);
-    if (runner.resetLevel == 0) runner.resetLevel = 1;
+    if (runnerState.resetLevel == 0) runnerState.resetLevel = 1;
   }
   lastSource_ = source;
   Message m;

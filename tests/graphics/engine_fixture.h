@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "graphics/backend/recording_backend.h"
 #include "graphics/display_list.h"
+#include "text/linelist.h"
 
 namespace kurvo::test {
 

@@ -110,10 +110,10 @@ TEST(ViewMapping, RoundsHalvesTowardZero) {
 class DeviceTest : public EngineTest {};
 
 TEST_F(DeviceTest, TheDefaultViewIsTheWholePageOnAnEightHundredPixelClient) {
-  EXPECT_EQ(view.box.xMax, 799);
-  EXPECT_EQ(view.box.yMax, 1039);
-  EXPECT_DOUBLE_EQ(view.ux, 20.0 / 799);
-  EXPECT_DOUBLE_EQ(view.uy, 26.0 / 1039);
+  EXPECT_EQ(viewMapping.box.xMax, 799);
+  EXPECT_EQ(viewMapping.box.yMax, 1039);
+  EXPECT_DOUBLE_EQ(viewMapping.ux, 20.0 / 799);
+  EXPECT_DOUBLE_EQ(viewMapping.uy, 26.0 / 1039);
   DevicePoint d = toDevice({10, 13});
   EXPECT_DOUBLE_EQ(d.x, 10 / (20.0 / 799));
   bool outside = true;
@@ -127,26 +127,26 @@ TEST_F(DeviceTest, TheDefaultViewIsTheWholePageOnAnEightHundredPixelClient) {
 TEST_F(DeviceTest, SelectsScreenPrinterAndPostScriptBoxes) {
   windowState.clientBox = {10, 500, 400, -300};  // rows run downwards
   ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);
-  EXPECT_EQ(view.box.xMin, 10);
-  EXPECT_EQ(view.box.xMax, 409);
-  EXPECT_EQ(view.box.yMin, 201);
-  EXPECT_EQ(view.box.yMax, 500);
-  EXPECT_DOUBLE_EQ(view.ux, 20.0 / 399);
+  EXPECT_EQ(viewMapping.box.xMin, 10);
+  EXPECT_EQ(viewMapping.box.xMax, 409);
+  EXPECT_EQ(viewMapping.box.yMin, 201);
+  EXPECT_EQ(viewMapping.box.yMax, 500);
+  EXPECT_DOUBLE_EQ(viewMapping.ux, 20.0 / 399);
   EXPECT_EQ(backend.recordsOf(RecordingBackend::Call::HitGridAllocate).size(), 1u);
   EXPECT_EQ(backend.recordsOf(RecordingBackend::Call::ClipReset).size(), 1u);
 
   ASSERT_EQ(selectDevice(DEVICE_PRINTER, 2400, 3300), 0);
   int m = int(roundHalfToZero((2400 - 2400 * 0.9803921568627452) / 2));
   EXPECT_EQ(m, 24);
-  EXPECT_EQ(view.box.xMin, m);
-  EXPECT_EQ(view.box.yMax, 3299);
-  EXPECT_DOUBLE_EQ(view.ux, 20.0 / (2400 - m - 1));
-  EXPECT_DOUBLE_EQ(view.uy, 26.0 / (3300 - m - 1));
+  EXPECT_EQ(viewMapping.box.xMin, m);
+  EXPECT_EQ(viewMapping.box.yMax, 3299);
+  EXPECT_DOUBLE_EQ(viewMapping.ux, 20.0 / (2400 - m - 1));
+  EXPECT_DOUBLE_EQ(viewMapping.uy, 26.0 / (3300 - m - 1));
 
   ASSERT_EQ(selectDevice(DEVICE_POSTSCRIPT), 0);
-  EXPECT_EQ(view.box.xMax, 2000);
-  EXPECT_EQ(view.box.yMax, 2600);
-  EXPECT_DOUBLE_EQ(view.ux, 0.01);
+  EXPECT_EQ(viewMapping.box.xMax, 2000);
+  EXPECT_EQ(viewMapping.box.yMax, 2600);
+  EXPECT_DOUBLE_EQ(viewMapping.ux, 0.01);
   EXPECT_DOUBLE_EQ(windowState.deviceUpperRight.x, 20);
   EXPECT_DOUBLE_EQ(windowState.deviceUpperRight.y, 26);
 }
@@ -160,8 +160,8 @@ TEST_F(DeviceTest, AHitGridThatCannotBeAllocatedFailsTheScreenSelection) {
 TEST_F(DeviceTest, ADegenerateClientStillGivesFiniteUnits) {
   windowState.clientBox = {0, 0, 1, 0};
   ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);
-  EXPECT_TRUE(std::isfinite(view.ux));
-  EXPECT_TRUE(std::isfinite(view.uy));
+  EXPECT_TRUE(std::isfinite(viewMapping.ux));
+  EXPECT_TRUE(std::isfinite(viewMapping.uy));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "graphics/state.h"
 #include "plot/axes.h"
 #include "plot/data_file.h"
@@ -14,6 +13,7 @@
 #include "script/errors.h"
 #include "script/runner.h"
 #include "support/script_runner.h"
+#include "text/settings.h"
 
 namespace kurvo {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/files.h"
 #include "graphics/backend/postscript_backend.h"
 #include "graphics/pages.h"
 #include "graphics/setup.h"
@@ -15,6 +14,7 @@
 #include "plotwindow/eps_writer.h"
 #include "support/ghostscript.h"
 #include "support/run_program.h"
+#include "text/files.h"
 
 namespace kurvo {
 namespace {
@@ -276,22 +276,22 @@ TEST_F(EpsWriter, AnExportKeepsTheScreensView) {
   ViewMapping before;
   {
     DrawingLock lock;
-    view.x0 = 3;
-    view.y0 = 4;
-    view.x1 = 7;
-    view.y1 = 9;
-    view.ux = 0.005;
-    view.uy = 0.006;
-    before = view;
+    viewMapping.x0 = 3;
+    viewMapping.y0 = 4;
+    viewMapping.x1 = 7;
+    viewMapping.y1 = 9;
+    viewMapping.ux = 0.005;
+    viewMapping.uy = 0.006;
+    before = viewMapping;
   }
   TempDir dir;
   std::string message;
   ASSERT_EQ(writeEpsFile(dir.file("v.eps"), "t", message), EPS_WRITTEN) << message;
   DrawingLock lock;
-  EXPECT_EQ(view.x0, before.x0);
-  EXPECT_EQ(view.y1, before.y1);
-  EXPECT_EQ(view.ux, before.ux);
-  EXPECT_EQ(view.box.xMax, before.box.xMax);
+  EXPECT_EQ(viewMapping.x0, before.x0);
+  EXPECT_EQ(viewMapping.y1, before.y1);
+  EXPECT_EQ(viewMapping.ux, before.ux);
+  EXPECT_EQ(viewMapping.box.xMax, before.box.xMax);
   EXPECT_TRUE(windowState.clearMark);
 }
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/errors.h"
 #include "script/run_output.h"
 #include "support/run_program.h"
 #include "support/script_runner.h"
+#include "text/linelist.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

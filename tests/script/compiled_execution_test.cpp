@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/compile_cache.h"
@@ -23,6 +22,7 @@
 #include "script/run_output.h"
 #include "script/values.h"
 #include "support/script_runner.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 namespace {
@@ -108,7 +108,7 @@ std::ostream& operator<<(std::ostream& os, const RunTrace& t) {
 
 void noteBreakpoint(const char* line) {
   std::string text = std::string("break ") + line;
-  if (ValueDescriptor* r = vars.globals.find(nameHash("r"))) text += " r " + describe(r, 0);
+  if (ValueDescriptor* r = variables.globals.find(nameHash("r"))) text += " r " + describe(r, 0);
   note(text);
 }
 
@@ -121,12 +121,12 @@ RunTrace run(const std::string& source, bool compiled, const std::vector<int>& b
   for (LineRecord* l = lines; l; l = l->next)
     for (int b : breakpoints)
       if (l->number == b) l->mark = MARK_BREAKPOINT;
-  lex.breakpointHook = noteBreakpoint;
+  lexer.breakpointHook = noteBreakpoint;
   result.code = runEncoded(lines);
-  lex.breakpointHook = nullptr;
-  if (result.code != 0 && lex.line)
-    result.errorAt = format("line %g pos %ld ", lex.line->number, lex.pos) + lex.line->text;
-  vars.globals.forEach([&](int32_t name, ValueDescriptor* d) {
+  lexer.breakpointHook = nullptr;
+  if (result.code != 0 && lexer.line)
+    result.errorAt = format("line %g pos %ld ", lexer.line->number, lexer.pos) + lexer.line->text;
+  variables.globals.forEach([&](int32_t name, ValueDescriptor* d) {
     result.globals += format("%g ", name) + describe(d, 0) + "\n";
   });
   freeLines(lines);

@@ -48,7 +48,7 @@ std::vector<Token> readBack(const std::vector<std::string>& lines) {
     TokenKind k = nextToken();
     if (atEndOfSource()) break;
     tokens.push_back(
-        {k, k == TK_REAL ? int32_t(lex.tokenReal * 1000000) : lex.tokenValue, lex.tokenText});
+        {k, k == TK_REAL ? int32_t(lexer.tokenReal * 1000000) : lexer.tokenValue, lexer.tokenText});
   }
   freeLines(encoded);
   return tokens;
@@ -212,7 +212,7 @@ TEST(Reader, BreakpointLinesEnterTheEditor) {
   Source src({"a;", "b;", "c;"});
   src.line(2)->mark = MARK_BREAKPOINT;
   LineRecord* encoded = buildEncodedProgram(src.head);
-  lex.breakpointHook = countBreak;
+  lexer.breakpointHook = countBreak;
   breakpointCalls = 0;
   startReader(encoded);
   nextToken();  // a
@@ -230,7 +230,7 @@ TEST(Reader, BreakpointLinesEnterTheEditor) {
   startReader(encoded);
   for (int i = 0; i < 3; ++i) nextToken();
   EXPECT_EQ(breakpointCalls, 2);
-  lex.breakpointHook = nullptr;
+  lexer.breakpointHook = nullptr;
   freeLines(encoded);
 }
 
@@ -240,14 +240,14 @@ TEST(Reader, PutBackRereadsTheSameToken) {
   startReader(encoded);
   nextToken();
   nextToken();
-  EXPECT_EQ(lex.tokenText, "+");
+  EXPECT_EQ(lexer.tokenText, "+");
   putBack();
-  EXPECT_EQ(lex.tokenText, "+");
+  EXPECT_EQ(lexer.tokenText, "+");
   nextToken();
-  EXPECT_EQ(lex.tokenText, "+");
+  EXPECT_EQ(lexer.tokenText, "+");
   nextToken();
-  EXPECT_EQ(lex.tokenValue, nameHash("beta"));
-  EXPECT_EQ(lex.lineItemCount, 0u);
+  EXPECT_EQ(lexer.tokenValue, nameHash("beta"));
+  EXPECT_EQ(lexer.lineItemCount, 0u);
   freeLines(encoded);
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/settings.h"
 #include "platform/thread.h"
 #include "script/interpreter.h"
 #include "support/script_runner.h"
+#include "text/settings.h"
 
 namespace kurvo {
 namespace {
@@ -95,28 +95,28 @@ class RunnerTest : public testing::Test {
 TEST_F(RunnerTest, AnUnchangedScriptIsNotParsedAgain) {
   setSource("int r;\nmain()\n{\n  r = r + 1;\n}");
   ASSERT_EQ(run(), RUN_OK);
-  LineRecord* program = interp.program;
+  LineRecord* program = interpreter.program;
   ASSERT_EQ(run(), RUN_OK);
-  EXPECT_EQ(interp.program, program);
+  EXPECT_EQ(interpreter.program, program);
   EXPECT_EQ(test::globalValue("r"), 1);  // globals are initialised again every run
 
   updateSettings([](Settings& s) { s.inc_update = 0; });
   ASSERT_EQ(run(), RUN_OK);
-  EXPECT_EQ(runner.resetLevel, 1);
+  EXPECT_EQ(runnerState.resetLevel, 1);
 }
 
 TEST_F(RunnerTest, AChangedLineIsPatchedIntoTheKeptProgram) {
   setSource("int r;\nmain()\n{\n  r = 1;\n}");
   ASSERT_EQ(run(), RUN_OK);
-  LineRecord* program = interp.program;
+  LineRecord* program = interpreter.program;
   LineRecord* line = sourceLine(4);
   std::string old = line->text;
   replaceLine(line, "  r = 2 + 3;");
   std::string message;
   ASSERT_EQ(updateAfterEdit(source_, message, {EDIT_CHANGED, line, line, old.c_str(), nullptr}), 0);
-  EXPECT_EQ(runner.resetLevel, 0);
+  EXPECT_EQ(runnerState.resetLevel, 0);
   ASSERT_EQ(run(), RUN_OK);
-  EXPECT_EQ(interp.program, program);
+  EXPECT_EQ(interpreter.program, program);
   EXPECT_EQ(test::globalValue("r"), 5);
 }
 
@@ -151,7 +151,7 @@ TEST_F(RunnerTest, DirectivesAndCommentsMakeTheNextRunParseAgain) {
   replaceLine(line, "#define X 1");
   std::string message;
   updateAfterEdit(source_, message, {EDIT_CHANGED, line, line, old.c_str(), nullptr});
-  EXPECT_EQ(runner.resetLevel, 3);
+  EXPECT_EQ(runnerState.resetLevel, 3);
 
   setSource("int r;\nmain()\n{\n  r = 1;\n}");
   ASSERT_EQ(run(), RUN_OK);
@@ -159,7 +159,7 @@ TEST_F(RunnerTest, DirectivesAndCommentsMakeTheNextRunParseAgain) {
   old = line->text;
   replaceLine(line, "  r = 1; /* open");
   updateAfterEdit(source_, message, {EDIT_CHANGED, line, line, old.c_str(), nullptr});
-  EXPECT_EQ(runner.resetLevel, 1);
+  EXPECT_EQ(runnerState.resetLevel, 1);
 }
 
 // A run that parses the script again knows only the functions the script
@@ -180,7 +180,7 @@ TEST_F(RunnerTest, AFunctionRemovedFromTheScriptIsGone) {
     ASSERT_EQ(run(), RUN_OK);
     EXPECT_EQ(test::globalValue("r"), 7);
     replaceLine(sourceLine(c.line), c.text);
-    runner.resetLevel = 1;  // the edit could not be patched in
+    runnerState.resetLevel = 1;  // the edit could not be patched in
     EXPECT_EQ(run(), RUN_ERROR);
     EXPECT_EQ(message_, c.error);
   }

@@ -2,7 +2,6 @@
 // scalars, strings, arrays, pointers and macros, the failures, and the
 // locals seen from a breakpoint.
 #include "script/variable_display.h"
-#include "script/preprocessor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
+#include "script/preprocessor.h"
 #include "script/values.h"
 #include "support/script_runner.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 namespace {
@@ -40,7 +40,7 @@ std::string hexIdentity(const ValueDescriptor* target) {
 
 const ValueDescriptor* targetOf(const char* global) {
   ValueCell cell;
-  loadElement(cell, vars.globals.find(nameHash(global)), 0);
+  loadElement(cell, variables.globals.find(nameHash(global)), 0);
   return cell.target;
 }
 
@@ -213,9 +213,9 @@ int runWithBreakpoint(const std::string& source, int32_t marked, const std::stri
     if (l->number == marked) l->mark = MARK_BREAKPOINT;
   breakpointReports.clear();
   breakpointName = name;
-  lex.breakpointHook = reportAtBreakpoint;
+  lexer.breakpointHook = reportAtBreakpoint;
   int code = runEncoded(head);
-  lex.breakpointHook = nullptr;
+  lexer.breakpointHook = nullptr;
   freeLines(head);
   return code;
 }

@@ -8,10 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "editor/core/config.h"
-#include "editor/core/files.h"
-#include "editor/core/key_input.h"
-#include "editor/core/settings.h"
 #include "editor/display.h"
 #include "editor/hooks.h"
 #include "editor/requests.h"
@@ -20,6 +16,10 @@
 #include "graphics/setup.h"
 #include "plot/stroke_fonts.h"
 #include "script/runner.h"
+#include "text/config.h"
+#include "text/files.h"
+#include "text/key_input.h"
+#include "text/settings.h"
 
 namespace kurvo::test {
 
@@ -229,36 +229,39 @@ std::string EditorHarness::text() const {
   return joined;
 }
 
-FileRecord* EditorHarness::current() const { return ed.currentFile; }
+FileRecord* EditorHarness::current() const { return editorState.currentFile; }
 
 FileRecord* EditorHarness::buffer(const std::string& name) const {
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   if (!f) return nullptr;
   do {
     if (name == f->name) return f;
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
   return nullptr;
 }
 
 std::vector<std::string> EditorHarness::bufferNames() const {
   std::vector<std::string> names;
-  FileRecord* f = ed.currentFile;
+  FileRecord* f = editorState.currentFile;
   if (!f) return names;
   do {
     names.push_back(f->name);
     f = f->next;
-  } while (f != ed.currentFile);
+  } while (f != editorState.currentFile);
   return names;
 }
 
-int EditorHarness::lineNumber() const { return ed.currentLine ? ed.currentLine->number : -1; }
-
-int EditorHarness::column() const {
-  return ed.cursorColumn - ed.textLeft + (ed.currentFile ? ed.currentFile->hScroll : 0);
+int EditorHarness::lineNumber() const {
+  return editorState.currentLine ? editorState.currentLine->number : -1;
 }
 
-int EditorHarness::row() const { return ed.cursorRow; }
+int EditorHarness::column() const {
+  return editorState.cursorColumn - editorState.textLeft +
+         (editorState.currentFile ? editorState.currentFile->hScroll : 0);
+}
+
+int EditorHarness::row() const { return editorState.cursorRow; }
 
 std::string EditorHarness::screenRow(int row) const { return screen().rowText(row); }
 

@@ -2,7 +2,7 @@
 // runEditor on the interpreter's thread, key codes delivered with putKey,
 // and the editor's handshake awaited before the buffers, the undo lists, the
 // cell grid and the status line are read.  Each harness works in a fresh
-// directory of its own (current directory, programDirectory, TempPath,
+// directory of its own (current directory, programDirectory, the temporary path,
 // TERM), and answers the dialogs from a table: a dialog the test did not
 // expect fails it.
 #pragma once
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
 #include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/session.h"
 #include "support/run_program.h"
+#include "text/keys.h"
+#include "text/linelist.h"
 
 namespace kurvo::test {
 

@@ -4,12 +4,12 @@
 #include <sstream>
 #include <vector>
 
-#include "editor/core/linelist.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
 #include "script/lexer.h"
 #include "script/preprocessor.h"
 #include "script/values.h"
+#include "text/linelist.h"
 
 namespace kurvo::test {
 
@@ -53,7 +53,7 @@ int runPreprocessedText(const std::string& source, const std::string& includePat
 }
 
 double globalValue(const std::string& name, int element) {
-  ValueDescriptor* d = vars.globals.find(nameHash(name));
+  ValueDescriptor* d = variables.globals.find(nameHash(name));
   if (!d) return NAN;
   ValueCell cell;
   TypeCode t = loadElement(cell, d, 0);

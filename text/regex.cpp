@@ -1,4 +1,4 @@
-#include "editor/core/regex.h"
+#include "text/regex.h"
 
 #include <cstring>
 #include <memory>

@@ -1,5 +1,5 @@
 // Reading, checking and writing "kurvo.cfg".
-#include "editor/core/config.h"
+#include "text/config.h"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "editor/core/decimal.h"
-#include "editor/core/files.h"
+#include "text/decimal.h"
+#include "text/files.h"
 
 namespace kurvo {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "editor/core/keys.h"
+#include "text/keys.h"
 
 namespace kurvo {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 
@@ -21,13 +21,13 @@ void setProgramDirectory(const std::string& directory);
 
 // --- The temporary file --------------------------------------------------
 
-// Builds TempPath from the environment: "editsys.tmp" in a private directory
+// Builds the temporary path from the environment: "editsys.tmp" in a private directory
 // of this user (mode 0700, owned by the user, not a link) under TEMP with
 // trailing white space removed, else TMPDIR, else /tmp.  False, with
-// TempPath empty, when no such directory can be had.
+// the temporary path empty, when no such directory can be had.
 bool initTempPath();
 // The temporary file's path (built on first use); empty when there is none.
-std::string TempPath();
+std::string tempPath();
 // Opens the temporary file with mode "r", "w" or "w+", never through a link.
 FILE* openTempFile(const char* mode);
 

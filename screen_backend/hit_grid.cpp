@@ -1,4 +1,4 @@
-#include "graphics/backend/screen/hit_grid.h"
+#include "screen_backend/hit_grid.h"
 
 #include <algorithm>
 #include <exception>

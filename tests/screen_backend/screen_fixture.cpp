@@ -1,8 +1,5 @@
 #include "screen_fixture.h"
 
-#include "editor/core/files.h"
-#include "editor/core/linelist.h"
-#include "editor/core/settings.h"
 #include "graphics/setup.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
@@ -11,6 +8,9 @@
 #include "script/interpreter.h"
 #include "script/run_output.h"
 #include "script/runner.h"
+#include "text/files.h"
+#include "text/linelist.h"
+#include "text/settings.h"
 
 namespace kurvo::test {
 
@@ -92,7 +92,7 @@ std::string ScreenTest::runEdited(int number, const std::string& text) {
   if (!line) return "no such line";
   freeText(line->text);
   line->text = allocText(text.c_str());
-  if (runner.resetLevel == 0) runner.resetLevel = 1;
+  if (runnerState.resetLevel == 0) runnerState.resetLevel = 1;
   return runBuffer();
 }
 

@@ -1,6 +1,6 @@
 // The regular-expression engine: compiling, searching and matching at a
 // position, on the cases the editor's search and the plot window rely on.
-#include "editor/core/regex.h"
+#include "text/regex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/backend/screen/screen_backend.h"
+#include "screen_backend/screen_backend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

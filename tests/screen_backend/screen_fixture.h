@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/backend/screen/screen_backend.h"
 #include "platform/qt/gpi_qt.h"
+#include "screen_backend/screen_backend.h"
 
 namespace kurvo {
 struct FileRecord;

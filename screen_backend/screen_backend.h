@@ -6,8 +6,8 @@
 #pragma once
 
 #include "graphics/backend/backend.h"
-#include "graphics/backend/screen/hit_grid.h"
 #include "platform/gpi.h"
+#include "screen_backend/hit_grid.h"
 
 namespace kurvo {
 

@@ -1,5 +1,5 @@
 // Locale-free decimal numbers.
-#include "editor/core/decimal.h"
+#include "text/decimal.h"
 
 #include <algorithm>
 #include <charconv>

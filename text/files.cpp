@@ -1,5 +1,5 @@
 // Files to and from line lists, through the one shared stream.
-#include "editor/core/files.h"
+#include "text/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <mutex>
 #include <utility>
 
-#include "editor/core/decimal.h"
-#include "editor/core/settings.h"
+#include "text/decimal.h"
+#include "text/settings.h"
 
 namespace kurvo {
 
@@ -482,7 +482,7 @@ bool initTempPath() {
   return !state.path.empty();
 }
 
-std::string TempPath() {
+std::string tempPath() {
   TempState& state = tempState();
   {
     std::lock_guard hold(state.lock);
@@ -494,7 +494,7 @@ std::string TempPath() {
 }
 
 FILE* openTempFile(const char* mode) {
-  std::string path = TempPath();
+  std::string path = tempPath();
   if (path.empty()) return nullptr;
   int flags = tempOpenFlags(mode) | O_NOFOLLOW | O_CLOEXEC;
   int fd = open(path.c_str(), flags, 0600);

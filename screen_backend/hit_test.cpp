@@ -1,4 +1,4 @@
-#include "graphics/backend/screen/hit_test.h"
+#include "screen_backend/hit_test.h"
 
 #include "graphics/items.h"
 #include "graphics/pages.h"

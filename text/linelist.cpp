@@ -1,5 +1,5 @@
 // Line lists, the file ring and the two in-memory forms of binary files.
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -314,19 +314,19 @@ LineRecord* copyLine(Message& message, LineRecord* record) {
 }
 
 LineRecord* foldedCopy(Message& message, LineRecord* first, LineRecord* last, int mode,
-                       const FoldSearch& search) {
+                       const FoldSearch& findMatch) {
   if (!first) {
     setMessage(message, "no source list");
     return nullptr;
   }
-  ListBuilder view;
-  LineRecord* top = view.append(kTopMarker, message);
+  ListBuilder folded;
+  LineRecord* top = folded.append(kTopMarker, message);
   if (!top) return nullptr;
   top->number = 0;
   top->flags = first->flags | LINE_FOLDED | OPEN_READ_ONLY;
-  bool built = mode == 2 ? foldBySearch(view, first, last, search, message)
-                         : foldByTest(view, first, last, mode, message);
-  return built ? view.take() : nullptr;
+  bool built = mode == 2 ? foldBySearch(folded, first, last, findMatch, message)
+                         : foldByTest(folded, first, last, mode, message);
+  return built ? folded.take() : nullptr;
 }
 
 LineRecord* findLine(LineRecord* first, int32_t n) {

@@ -1,12 +1,12 @@
 // The screen back end checked by the pixels it draws.
 #include <QImage>
 
-#include "graphics/backend/screen/hit_grid.h"
-#include "graphics/backend/screen/hit_test.h"
 #include "graphics/items.h"
 #include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
+#include "screen_backend/hit_grid.h"
+#include "screen_backend/hit_test.h"
 #include "screen_fixture.h"
 
 namespace kurvo::test {

@@ -1,5 +1,5 @@
 // Reading, checking and writing "kurvo.cfg".
-#include "editor/core/config.h"
+#include "text/config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "editor/core/files.h"
 #include "support/run_program.h"
+#include "text/files.h"
 
 namespace {
 

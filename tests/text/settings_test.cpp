@@ -1,5 +1,5 @@
 // The settings record, its key table and its update contract.
-#include "editor/core/settings.h"
+#include "text/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/core/files.h"
+#include "text/files.h"
 
 namespace {
 

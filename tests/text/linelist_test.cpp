@@ -1,5 +1,5 @@
 // Line lists, folded views, the file ring and the binary forms.
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 #include <gtest/gtest.h>
 
@@ -363,27 +363,27 @@ class FoldTest : public ::testing::Test {
 
 TEST_F(FoldTest, FirstColumnLines) {
   load({"int main()", "  body", "", "}", " x"});
-  LineRecord* view = foldedCopy(message, list->at(1), nullptr, 0);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(textsOf(view), buffer({"int main()", "}"}));
-  EXPECT_EQ(numbersOf(view), (std::vector<int32_t>{0, 1, 4, 6}));
-  for (LineRecord* r = view; r; r = r->next) {
+  LineRecord* folded = foldedCopy(message, list->at(1), nullptr, 0);
+  ASSERT_NE(folded, nullptr);
+  EXPECT_EQ(textsOf(folded), buffer({"int main()", "}"}));
+  EXPECT_EQ(numbersOf(folded), (std::vector<int32_t>{0, 1, 4, 6}));
+  for (LineRecord* r = folded; r; r = r->next) {
     EXPECT_EQ(r->flags & (LINE_FOLDED | OPEN_READ_ONLY), LINE_FOLDED | OPEN_READ_ONLY);
     EXPECT_EQ(r->mark, MARK_NONE);
   }
-  freeLines(view);
+  freeLines(folded);
 }
 
 TEST_F(FoldTest, NoQualifyingLineLeavesOnlyTheMarkers) {
   load({" a", "", " b"});
   for (int mode : {0, 1}) {
-    LineRecord* view = foldedCopy(message, list->at(1), nullptr, mode);
-    EXPECT_EQ(textsOf(view), buffer({})) << mode;
-    freeLines(view);
+    LineRecord* folded = foldedCopy(message, list->at(1), nullptr, mode);
+    EXPECT_EQ(textsOf(folded), buffer({})) << mode;
+    freeLines(folded);
   }
-  LineRecord* view = foldedCopy(message, list->head, nullptr, 2, searchFor("zzz"));
-  EXPECT_EQ(textsOf(view), buffer({}));
-  freeLines(view);
+  LineRecord* folded = foldedCopy(message, list->head, nullptr, 2, searchFor("zzz"));
+  EXPECT_EQ(textsOf(folded), buffer({}));
+  freeLines(folded);
 }
 
 TEST_F(FoldTest, ChangedLinesKeepTheirChangesAndFlags) {
@@ -391,32 +391,33 @@ TEST_F(FoldTest, ChangedLinesKeepTheirChangesAndFlags) {
   list->at(2)->changes = 2;
   list->at(2)->mark = MARK_LINES;
   list->at(2)->flags = OPEN_BINARY;
-  LineRecord* view = foldedCopy(message, list->at(1), nullptr, 1);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(textsOf(view), buffer({"b"}));
-  EXPECT_EQ(view->next->changes, 2);
-  EXPECT_EQ(view->next->mark, MARK_NONE);
-  EXPECT_EQ(view->next->flags, OPEN_BINARY | LINE_FOLDED | OPEN_READ_ONLY);
-  freeLines(view);
+  LineRecord* folded = foldedCopy(message, list->at(1), nullptr, 1);
+  ASSERT_NE(folded, nullptr);
+  EXPECT_EQ(textsOf(folded), buffer({"b"}));
+  EXPECT_EQ(folded->next->changes, 2);
+  EXPECT_EQ(folded->next->mark, MARK_NONE);
+  EXPECT_EQ(folded->next->flags, OPEN_BINARY | LINE_FOLDED | OPEN_READ_ONLY);
+  freeLines(folded);
 }
 
 TEST_F(FoldTest, LinesWithTheSearchString) {
   load({"alpha", "beta", "alphabet", "gamma"});
-  LineRecord* view = foldedCopy(message, list->head, nullptr, 2, searchFor("alpha"));
-  EXPECT_EQ(textsOf(view), buffer({"alpha", "alphabet"}));
-  freeLines(view);
+  LineRecord* folded = foldedCopy(message, list->head, nullptr, 2, searchFor("alpha"));
+  EXPECT_EQ(textsOf(folded), buffer({"alpha", "alphabet"}));
+  freeLines(folded);
 }
 
 TEST_F(FoldTest, TheWalkStopsAtLast) {
   load({"a", "b", " c", "d"});
-  LineRecord* view = foldedCopy(message, list->at(1), list->at(3), 0);
-  EXPECT_EQ(textsOf(view), (Texts{kTopMarker, "a", "b", " c"}));  // `last` copied though indented
-  freeLines(view);
+  LineRecord* folded = foldedCopy(message, list->at(1), list->at(3), 0);
+  EXPECT_EQ(textsOf(folded),
+            (Texts{kTopMarker, "a", "b", " c"}));  // `last` copied though indented
+  freeLines(folded);
 
   // A match beyond `last` is not taken: the walk ends at `last`.
-  view = foldedCopy(message, list->head, list->at(2), 2, searchFor("d"));
-  EXPECT_EQ(textsOf(view), (Texts{kTopMarker, "b"}));
-  freeLines(view);
+  folded = foldedCopy(message, list->head, list->at(2), 2, searchFor("d"));
+  EXPECT_EQ(textsOf(folded), (Texts{kTopMarker, "b"}));
+  freeLines(folded);
 }
 
 TEST_F(FoldTest, FailuresReturnNull) {
@@ -424,12 +425,12 @@ TEST_F(FoldTest, FailuresReturnNull) {
   EXPECT_EQ(message, "no source list");
 
   load({"a", std::string(300, 'b'), "c"});
-  LineRecord* view;
+  LineRecord* folded;
   {
     FailAllocations fail(300);
-    view = foldedCopy(message, list->at(1), nullptr, 0);
+    folded = foldedCopy(message, list->at(1), nullptr, 0);
   }
-  EXPECT_EQ(view, nullptr);  // the partial copy is freed (the leak checker watches)
+  EXPECT_EQ(folded, nullptr);  // the partial copy is freed (the leak checker watches)
   EXPECT_EQ(message, "out of dynamic memory");
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/linelist.h"
+#include "text/linelist.h"
 
 namespace kurvo {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/backend/screen/screen_backend.h"
+#include "screen_backend/screen_backend.h"
 
 namespace kurvo {
 

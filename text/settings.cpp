@@ -1,5 +1,5 @@
 // The settings record, its key table and the lock that guards it.
-#include "editor/core/settings.h"
+#include "text/settings.h"
 
 #include <array>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/decimal.h"
-#include "editor/core/files.h"
+#include "text/decimal.h"
+#include "text/files.h"
 
 namespace kurvo {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/keys.h"
-#include "editor/core/linelist.h"
-#include "editor/core/settings.h"
+#include "text/keys.h"
+#include "text/linelist.h"
+#include "text/settings.h"
 
 namespace kurvo {
 

@@ -1,12 +1,12 @@
 // Key notation, key names, the key map file, the key queue and the stack.
-#include "editor/core/keys.h"
+#include "text/keys.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "editor/core/key_input.h"
+#include "text/key_input.h"
 
 namespace {
 

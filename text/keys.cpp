@@ -1,9 +1,9 @@
 // Key notation, key names and the key map.
-#include "editor/core/keys.h"
+#include "text/keys.h"
 
 #include <cstdio>
 
-#include "editor/core/files.h"
+#include "text/files.h"
 
 namespace kurvo {
 

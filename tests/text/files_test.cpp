@@ -1,5 +1,5 @@
 // Files to and from buffers: reading, writing, opening into the ring, saving.
-#include "editor/core/files.h"
+#include "text/files.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "alloc_failure.h"
-#include "editor/core/settings.h"
 #include "support/run_program.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST_F(FilesTest, TempPathIsAPrivateDirectoryUnderTemp) {
   ScopedEnv temp("TEMP", withBlanks.c_str());
   ASSERT_TRUE(initTempPath());
   std::string privateDir = base + "/kurvo-" + std::to_string(geteuid());
-  EXPECT_EQ(TempPath(), privateDir + "/editsys.tmp");
+  EXPECT_EQ(tempPath(), privateDir + "/editsys.tmp");
   struct stat status {};
   ASSERT_EQ(lstat(privateDir.c_str(), &status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
@@ -203,7 +203,7 @@ TEST_F(FilesTest, TempPathFallsBackToTmpdir) {
   ScopedEnv temp("TEMP", "   ");
   ScopedEnv tmpdir("TMPDIR", other.c_str());
   ASSERT_TRUE(initTempPath());
-  EXPECT_EQ(TempPath(), other + "/kurvo-" + std::to_string(geteuid()) + "/editsys.tmp");
+  EXPECT_EQ(tempPath(), other + "/kurvo-" + std::to_string(geteuid()) + "/editsys.tmp");
 }
 
 TEST_F(FilesTest, TempPathRefusesADirectoryThatIsNotPrivate) {
@@ -216,7 +216,7 @@ TEST_F(FilesTest, TempPathRefusesADirectoryThatIsNotPrivate) {
   mkdir(elsewhere.c_str(), 0700);
   ASSERT_EQ(symlink(elsewhere.c_str(), privateDir.c_str()), 0);
   EXPECT_FALSE(initTempPath());  // a link in its place
-  EXPECT_EQ(TempPath(), "");
+  EXPECT_EQ(tempPath(), "");
   EXPECT_EQ(openTempFile("w"), nullptr);
 
   if (geteuid() == 0) {  // only root can give a directory away
@@ -229,7 +229,7 @@ TEST_F(FilesTest, TempPathRefusesADirectoryThatIsNotPrivate) {
 
 TEST_F(FilesTest, TheTemporaryFileIsNeverOpenedThroughALink) {
   std::string victim = dir.write("victim", "precious\n");
-  std::string path = TempPath();
+  std::string path = tempPath();
   ASSERT_FALSE(path.empty());
   unlink(path.c_str());
   ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
@@ -241,9 +241,9 @@ TEST_F(FilesTest, ParkedStreamWritesToTheTemporaryFile) {
   ASSERT_TRUE(parkStream());
   std::fputs("parked\n", fileStream);
   std::fflush(fileStream);
-  EXPECT_EQ(readFile(TempPath()), "parked\n");
+  EXPECT_EQ(readFile(tempPath()), "parked\n");
   ASSERT_TRUE(parkStream());  // rewritten each time
-  EXPECT_EQ(readFile(TempPath()), "");
+  EXPECT_EQ(readFile(tempPath()), "");
 }
 
 // --- readLines ---------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The key queue and the pushback stack.
-#include "editor/core/key_input.h"
+#include "text/key_input.h"
 
 #include <utility>
 
