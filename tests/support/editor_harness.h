@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/session.h"
 #include "support/run_program.h"
+#include "support/test_windows.h"
 #include "text/keys.h"
 #include "text/linelist.h"
 
@@ -108,7 +108,7 @@ class EditorHarness {
   std::vector<std::string> prompts_;
   std::vector<std::string> unexpected_;
   std::vector<int> replaceAnswers_;
-  EditorHooks hooks_;
+  TestWindows windows_;
 };
 
 }  // namespace kurvo::test
