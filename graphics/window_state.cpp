@@ -55,6 +55,8 @@ void publishReadout() {
     m.view = viewMapping;
     m.digitsX = windowState.readoutDigitsX;
     m.digitsY = windowState.readoutDigitsY;
+    m.axesCoords = currentState.axesCoords != 0;
+    m.hasAxes = windowState.readoutAxes || currentState.currentAxes;
   }
   m.relativeReadout = windowState.relativeReadout;
   m.coordMatchToggle = windowState.coordMatchToggle;

@@ -53,6 +53,10 @@ struct ReadoutMapping {
   Matrix inverseCtm;
   ViewMapping view;
   int32_t digitsX = 2, digitsY = 2;
+  // What Coord Match works from: the script left cmatch on, and there is a
+  // frame whose data coordinates it can read out in.
+  bool axesCoords = false;
+  bool hasAxes = false;
   bool relativeReadout = false;
   bool coordMatchToggle = false;
 };

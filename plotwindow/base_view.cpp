@@ -35,6 +35,7 @@ void applyBaseView(ZoomFactors zoom) {
   viewMapping.uy = viewMapping.y1 / (viewMapping.box.yMax - viewMapping.box.yMin);
   windowState.readoutDigitsX = digitsFor(viewMapping.x1 - viewMapping.x0);
   windowState.readoutDigitsY = digitsFor(viewMapping.y1 - viewMapping.y0);
+  publishReadout();
 }
 
 }  // namespace kurvo
