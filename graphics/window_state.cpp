@@ -1,5 +1,6 @@
 #include "graphics/window_state.h"
 
+#include "graphics/drawing_observer.h"
 #include "graphics/items.h"
 #include "graphics/state.h"
 
@@ -23,9 +24,30 @@ bool DrawingMutex::tryLockFor(std::chrono::milliseconds timeout) {
 }
 
 void DrawingMutex::unlock() {
+  if (depth_ == 1 && !ending_) {
+    // The observer shows the drawing while the mutex is still held.
+    if (DrawingObserver* observer = drawingObserver()) {
+      ending_ = true;
+      observer->drawingEnded();
+      ending_ = false;
+    }
+  }
   if (--depth_ == 0) owner_ = std::thread::id();
   mutex_.unlock();
 }
+
+namespace {
+
+DrawingObserver* installedObserver = nullptr;
+
+}  // namespace
+
+void setDrawingObserver(DrawingObserver* observer) {
+  DrawingLock lock;
+  installedObserver = observer;
+}
+
+DrawingObserver* drawingObserver() { return installedObserver; }
 
 bool isDrawing() { return windowState.drawingMutex.isOwned(); }
 
@@ -43,6 +65,7 @@ void removeMarkers() {
 
 void clearView() {
   DrawingLock lock;
+  ++windowState.pictureGeneration;
   freeDisplayList(windowState.markerList);
   screenBackend().clearView(viewMapping.box);
 }
