@@ -126,10 +126,9 @@ OrderedRange sideRange(const AxesPart& a, int side) {
 }
 
 // Ticks at multiples of the step (from the low end with a given step), up
-// to the high end.  The
-// values are computed, not accumulated, and the ends are met within a small
-// part of the step, so that the last tick of 0.1..0.3 is not lost to
-// rounding.
+// to the high end.  The values are computed, not accumulated, and the ends
+// are met within a small part of the step, so that the last tick of 0.1..0.3
+// is not lost to rounding.
 std::vector<double> linearTicks(OrderedRange r, const double* givenStep) {
   double step, origin = 0, first = 0;
   if (givenStep) {

@@ -134,6 +134,18 @@ TEST_F(DataPlots, PlotdataMakesAndDecoratesAFrame) {
   EXPECT_EQ(frame()->axes.xhi, 20);
 }
 
+// A NaN row is a gap in the plot, whether the range is chosen or fixed.
+TEST_F(DataPlots, NaNRowsAreGapsForTheAutomaticRange) {
+  std::string path = dataFile("n.dat", "0.3 1\n1 nan\n2 nan\n7.2 90\n8 50\n");
+  ASSERT_EQ(runMain("double *p; readdata(\"" + path + "\", p); plotdata(p);"), 0);
+  const AxesPart& a = frame()->axes;
+  EXPECT_EQ(a.xhi, 8);
+  EXPECT_EQ(a.ylo, 0);
+  EXPECT_EQ(a.yhi, 90);
+  auto* plot = static_cast<DataPlotItem*>(itemsOf(ItemClass::DataPlot).at(0));
+  EXPECT_EQ(plot->inside, (std::vector<uint8_t>{1, 0, 0, 1, 1}));
+}
+
 TEST_F(DataPlots, RangesBreakTheLineAndAxesCheckEveryRow) {
   std::string path = dataFile("r.dat", "1 1\n2 2\n6 3\n3 4\n4 5\n");
   std::string read = "double *r; readdata(\"" + path + "\", r);\n";
