@@ -126,5 +126,40 @@ TEST(Pictures, SymbolsInTextKeepTheirShape) {
   }
 }
 
+// Ink that belongs outside a frame (2..12 by 3..13) stays out of it, and ink
+// cut away at the frame stays out beyond it: tick labels in every font
+// direction, and error bars with axesclip on.
+TEST(Pictures, LabelsAndClippedBarsKeepToTheirSideOfTheFrame) {
+  const Box inside{2.5, 3.5, 11.5, 12.5};  // clear of the ticks
+  const Box above{2, 13.1, 12, 20}, below{2, 0, 12, 2.9};
+  const struct {
+    const char* body;
+    Box empty;  // holds no ink
+    Box inked;  // holds some
+  } cases[] = {
+      {"set(FONTDIR, 90); axes_box(10, 10, 0, 0, 10, 10, 2, 3); tickmarks(); ticklabel();\n"
+       "ticklabel(TOP); ticklabel(RIGHT);",
+       inside, below},
+      {"set(FONTDIR, -90); axes_box(10, 10, 0, 0, 10, 10, 2, 3); tickmarks(); ticklabel();\n"
+       "ticklabel(TOP); ticklabel(RIGHT);",
+       inside, above},
+      {"set(FONTDIR, 180); axes_box(10, 10, 0, 0, 10, 10, 2, 3); tickmarks(); ticklabel();\n"
+       "ticklabel(TOP); ticklabel(RIGHT);",
+       inside, below},
+      {"double d[1][3]; d[0][0] = 5; d[0][1] = 9; d[0][2] = 6; set(AXESCLIP, 1);\n"
+       "axes_box(10, 10, 0, 0, 10, 10, 2, 3); errorbars(YVALS, d, 0, 1, 2);",
+       above, inside},
+      {"double d[1][3]; d[0][0] = 5; d[0][1] = 1; d[0][2] = 6; set(AXESCLIP, 1);\n"
+       "axes_box(10, 10, 0, 0, 10, 10, 2, 3); errorbars(YVALS, d, 0, 1, 2);",
+       below, inside},
+  };
+  for (const auto& c : cases) {
+    DrawnPage page = drawnPage(c.body);
+    auto stray = inkWithin(page, c.empty);
+    EXPECT_FALSE(stray.has_value()) << c.body << ": ink at " << stray->left << " " << stray->bottom;
+    EXPECT_TRUE(inkWithin(page, c.inked).has_value()) << c.body;
+  }
+}
+
 }  // namespace
 }  // namespace kurvo
