@@ -171,8 +171,8 @@ class ErrorBarWriter {
   ErrorBarWriter(const AxesPart& frame, const GraphicsState& s)
       : frame_(frame), ranges_(frameRanges(frame)), clip_(s.axesClip), cap_(s.fontSize / 2) {}
 
-  // A bar at (x, y) in the frame's transformed coordinates, along x
-  // (direction 0) or y.
+  // A bar along x (direction 0) or y, standing at `across` on the other
+  // axis; all in the frame's transformed coordinates.
   void add(int direction, double across, const Bar& bar) {
     bool horizontal = direction == 0;
     auto at = [&](double along) {
