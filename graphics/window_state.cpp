@@ -1,5 +1,8 @@
 #include "graphics/window_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "graphics/drawing_observer.h"
 #include "graphics/items.h"
 #include "graphics/state.h"
@@ -7,6 +10,13 @@
 namespace kurvo {
 
 WindowState windowState;
+
+int32_t readoutDigitsFor(double extent) {
+  double magnitude = std::fabs(extent);
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return 2;
+  double digits = 4 - std::ceil(std::log10(magnitude));
+  return int32_t(std::clamp(digits, 2.0, 15.0));
+}
 
 void DrawingMutex::noteOwner() {
   if (depth_++ == 0) owner_ = std::this_thread::get_id();

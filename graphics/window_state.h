@@ -127,4 +127,9 @@ void removeMarkers();
 void publishReadout();
 ReadoutMapping readoutSnapshot();
 
+// The decimals the read-out shows for coordinates across `extent`: four
+// significant digits, at least 2 and at most 15 decimals; 2 for an extent
+// of 0 or one that is not a number.
+int32_t readoutDigitsFor(double extent);
+
 }  // namespace kurvo
