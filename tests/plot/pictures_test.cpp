@@ -107,10 +107,18 @@ TEST(Pictures, ArrowTipsAreAtTheirPoints) {
   for (const auto& c : cases) {
     auto ink = inkWithin(drawnPage(c.body), c.region);
     ASSERT_TRUE(ink.has_value()) << c.body;
-    if (c.left >= 0) EXPECT_NEAR(ink->left, c.left, tolerance) << c.body;
-    if (c.right >= 0) EXPECT_NEAR(ink->right, c.right, tolerance) << c.body;
-    if (c.bottom >= 0) EXPECT_NEAR(ink->bottom, c.bottom, tolerance) << c.body;
-    if (c.top >= 0) EXPECT_NEAR(ink->top, c.top, tolerance) << c.body;
+    if (c.left >= 0) {
+      EXPECT_NEAR(ink->left, c.left, tolerance) << c.body;
+    }
+    if (c.right >= 0) {
+      EXPECT_NEAR(ink->right, c.right, tolerance) << c.body;
+    }
+    if (c.bottom >= 0) {
+      EXPECT_NEAR(ink->bottom, c.bottom, tolerance) << c.body;
+    }
+    if (c.top >= 0) {
+      EXPECT_NEAR(ink->top, c.top, tolerance) << c.body;
+    }
   }
 }
 
