@@ -12,10 +12,6 @@ namespace {
 
 const double greyLevels[8] = {0.0, 0.15, 0.6, 0.75, 0.25, 0.4, 0.85, 1.0};
 
-// PostScript's default miter limit: a mitre reaches at most this many half
-// line widths beyond the corner.
-constexpr double kMiterLimit = 10.0;
-
 // Writes v as C's "%g" does (six significant digits, the same bytes in
 // every locale) at `at`; returns the end.
 char* putNumber(char* at, char* end, double v) {
@@ -27,13 +23,14 @@ std::string number(double v) {
   return std::string(text, putNumber(text, text + sizeof text, v));
 }
 
-// How far ink reaches beyond a segment's points.
-double segmentReach(const SegmentRecord& s) {
-  double half = s.width / 2;
-  double reach = half;
-  if (s.startCode == CODE_SQUARE || s.endCode == CODE_SQUARE) reach = half * std::sqrt(2.0);
-  if (s.endCode == CODE_MITER) reach = std::max(reach, half * kMiterLimit);
-  return reach;
+// How far ink reaches around a line's end with the cap: a square cap's
+// corners lie half the width out along and across the line.
+double capReach(int cap, double half) { return cap == CODE_SQUARE ? half * std::sqrt(2.0) : half; }
+
+std::optional<DevicePoint> unitDirection(DevicePoint from, DevicePoint to) {
+  double length = std::hypot(to.x - from.x, to.y - from.y);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return DevicePoint{(to.x - from.x) / length, (to.y - from.y) / length};
 }
 
 }  // namespace
@@ -52,16 +49,7 @@ bool PostScriptBackend::put(std::string_view line) {
   return !failed_;
 }
 
-void PostScriptBackend::widen(DevicePoint p) {
-  box_.minX = std::min(box_.minX, p.x);
-  box_.minY = std::min(box_.minY, p.y);
-  box_.maxX = std::max(box_.maxX, p.x);
-  box_.maxY = std::max(box_.maxY, p.y);
-}
-
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
-  p = {heldCoordinate(p.x), heldCoordinate(p.y)};
-  widen(p);
   char line[96];
   char* end = line + sizeof line - 8;
   char* at = putNumber(line, end, p.x);
@@ -84,9 +72,30 @@ bool PostScriptBackend::resetState() {
   lastJoin_ = 0;
   lastWidth_ = 1.0;
   strokeOpen_ = false;
+  lastDirection_.reset();
   anyFailed_ = anyFailed_ || failed_;
   failed_ = false;
   return put(formatInCLocale(64, "%g w %d j %d c 0 0 m", 1.0, 0, 0));
+}
+
+void PostScriptBackend::addStrokeInk(DevicePoint start, DevicePoint end, bool opens, bool ends) {
+  double half = std::fabs(lastWidth_) / 2;
+  std::optional<DevicePoint> direction = unitDirection(start, end);
+  ink_.beginShape();
+  ink_.addToShape(start, opens ? capReach(lastCap_, half) : half);
+  ink_.addToShape(end, ends ? capReach(lastCap_, half) : half);
+  ink_.endShape();
+  // Only mitre joins (PostScript's join 0) reach beyond half the width; a
+  // piece of no length turns nothing.
+  if (!opens && lastJoin_ == 0 && lastDirection_ && direction) {
+    if (auto tip = mitreTip(start, *lastDirection_, *direction, half)) {
+      ink_.beginShape();
+      ink_.addToShape(*tip);
+      ink_.endShape();
+    }
+  }
+  if (direction) lastDirection_ = direction;
+  if (ends) lastDirection_.reset();
 }
 
 void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
@@ -96,10 +105,12 @@ void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
     end.x = start.x + (end.x - start.x) / segment.length * 2.0;
     end.y = start.y + (end.y - start.y) / segment.length * 2.0;
   }
-  reach_ = std::max(reach_, segmentReach(segment));
+  start = {heldCoordinate(start.x), heldCoordinate(start.y)};
+  end = {heldCoordinate(end.x), heldCoordinate(end.y)};
   // A join with no stroke open (the piece before it was cut away and ended
   // its stroke) starts one.
-  if (isCap(segment.startCode) || !strokeOpen_) {
+  bool opens = isCap(segment.startCode) || !strokeOpen_;
+  if (opens) {
     if (!setGrey(segment.colour)) return;
     if (isCap(segment.startCode) && segment.startCode != lastCap_) {
       lastCap_ = segment.startCode;
@@ -115,31 +126,54 @@ void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
     }
     if (!putPoint(start, "m")) return;
     strokeOpen_ = true;
+    lastDirection_.reset();
   }
   strokeOpen_ = !isCap(segment.endCode);
-  putPoint(end, strokeOpen_ ? "l" : "l s");
+  if (putPoint(end, strokeOpen_ ? "l" : "l s")) addStrokeInk(start, end, opens, !strokeOpen_);
 }
 
 void PostScriptBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
-  if (takeNewSubpath() && !putPoint(start, "m")) return;
-  putPoint(end, "l");
+  start = {heldCoordinate(start.x), heldCoordinate(start.y)};
+  end = {heldCoordinate(end.x), heldCoordinate(end.y)};
+  bool opens = takeNewSubpath();
+  if (opens && !putPoint(start, "m")) return;
+  if (!putPoint(end, "l")) return;
+  // A clip path's pieces are no ink; an area's are.
+  for (DevicePoint p : {start, end})
+    if (emittingClip_)
+      ink_.addToClip(p);
+    else
+      ink_.addToShape(p);
 }
 
-void PostScriptBackend::beginFillGroup(int) {}
+void PostScriptBackend::beginFillGroup(int) { ink_.beginShape(); }
 
 void PostScriptBackend::endFillGroup(int colour, FillRule rule) {
-  if (setGrey(colour)) put(rule == FILL_EVEN_ODD ? "e n" : "f n");
+  if (setGrey(colour) && put(rule == FILL_EVEN_ODD ? "e n" : "f n")) ink_.endShape();
 }
 
-void PostScriptBackend::beginFilledPolygon(int colour) { setGrey(colour); }
+void PostScriptBackend::beginFilledPolygon(int colour) {
+  ink_.beginShape();
+  setGrey(colour);
+}
 
-void PostScriptBackend::endFilledPolygon(int) { put("f n"); }
+void PostScriptBackend::endFilledPolygon(int) {
+  if (put("f n")) ink_.endShape();
+}
 
-void PostScriptBackend::beginClipPath() {}
+void PostScriptBackend::beginClipPath() {
+  emittingClip_ = true;
+  ink_.beginClip();
+}
 
-void PostScriptBackend::endClipPath(FillRule rule) { put(rule == FILL_EVEN_ODD ? "ce n" : "cl n"); }
+void PostScriptBackend::endClipPath(FillRule rule) {
+  emittingClip_ = false;
+  if (put(rule == FILL_EVEN_ODD ? "ce n" : "cl n")) ink_.endClip();
+}
 
-void PostScriptBackend::resetClip() { put("ic"); }
+void PostScriptBackend::resetClip() {
+  if (put("ic")) ink_.resetClip();
+}
 
 void PostScriptBackend::setCurrentItem(const DisplayItem*) {
   // A failed append cuts short only the item it happened in.

@@ -204,9 +204,11 @@ TEST(EpsFile, EmptyPictureAndClamps) {
   TempDir dir;
   Picture empty = draw(dir, "main() { }");
   ASSERT_EQ(empty.status, 0);
-  EXPECT_EQ(boundingBoxLine(empty.eps), "%%BoundingBox: 0 0 0 0");
+  // A one-point box at the page's origin: tools that crop to the box take it.
+  EXPECT_EQ(boundingBoxLine(empty.eps), "%%BoundingBox: 21 21 22 22");
   EXPECT_TRUE(pageBody(empty.eps).empty());
   EXPECT_TRUE(test::rendersCleanly(empty.path, false));
+  EXPECT_TRUE(test::rendersCleanly(empty.path, true));
 
   Picture beyond = draw(dir, "main() { moveto(-5,-5); lineto(40,40); stroke(); }");
   ASSERT_EQ(beyond.status, 0);
@@ -215,8 +217,13 @@ TEST(EpsFile, EmptyPictureAndClamps) {
   // Ink wholly beyond one edge of the sheet shows nothing there.
   Picture off = draw(dir, "main() { moveto(50,50); lineto(80,80); lineto(30,80); stroke(); }");
   ASSERT_EQ(off.status, 0);
-  EXPECT_EQ(boundingBoxLine(off.eps), "%%BoundingBox: 0 0 0 0");
-  EXPECT_TRUE(test::rendersCleanly(off.path, false));
+  EXPECT_EQ(boundingBoxLine(off.eps), "%%BoundingBox: 21 21 22 22");
+  EXPECT_TRUE(test::rendersCleanly(off.path, true));
+
+  // A script that stops before it draws still gives a file the tools crop.
+  Picture early = draw(dir, "main() { x = y; }");
+  EXPECT_EQ(early.status, 1);
+  EXPECT_TRUE(test::rendersCleanly(early.path, true));
 }
 
 TEST(EpsFile, TheSameScriptGivesTheSameBytesWithSourceDateEpoch) {
