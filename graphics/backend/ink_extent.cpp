@@ -46,6 +46,12 @@ void InkExtent::endClip() {
     clip_ = clipPath_;
 }
 
+std::optional<DoubleBox> InkExtent::clipBox(double margin) const {
+  if (!clip_) return std::nullopt;
+  return DoubleBox{clip_->minX - margin, clip_->minY - margin, clip_->maxX + margin,
+                   clip_->maxY + margin};
+}
+
 std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint out, double half) {
   // sin of half the angle between the two lines.
   double cosine = in.x * out.x + in.y * out.y;

@@ -38,6 +38,9 @@ class InkExtent {
   void endClip();
   // No clip in force.
   void resetClip() { clip_.reset(); }
+  // The box of the clip in force grown by `margin` on every side; none when
+  // no clip is in force.
+  std::optional<DoubleBox> clipBox(double margin) const;
 
  private:
   PsBoundingBox ink_, shape_, clipPath_;

@@ -23,10 +23,6 @@ std::string number(double v) {
   return std::string(text, putNumber(text, text + sizeof text, v));
 }
 
-// How far ink reaches around a line's end with the cap: a square cap's
-// corners lie half the width out along and across the line.
-double capReach(int cap, double half) { return cap == CODE_SQUARE ? half * std::sqrt(2.0) : half; }
-
 std::optional<DevicePoint> unitDirection(DevicePoint from, DevicePoint to) {
   double length = std::hypot(to.x - from.x, to.y - from.y);
   if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
@@ -80,20 +76,41 @@ bool PostScriptBackend::resetState() {
 
 void PostScriptBackend::addStrokeInk(DevicePoint start, DevicePoint end, bool opens, bool ends) {
   double half = std::fabs(lastWidth_) / 2;
+  double farthest = half * std::sqrt(2.0);  // a square cap's corner
   std::optional<DevicePoint> direction = unitDirection(start, end);
+  // Only the part of the piece near the clip in force can show; where it is
+  // cut, its end adds no cap or join.
+  DevicePoint from = start, to = end;
+  bool shows = true;
+  if (auto near = ink_.clipBox(farthest)) shows = clipSegmentToBox(from, to, *near);
+  bool cutAtStart = from.x != start.x || from.y != start.y;
+  bool cutAtEnd = to.x != end.x || to.y != end.y;
   ink_.beginShape();
-  ink_.addToShape(start, opens ? capReach(lastCap_, half) : half);
-  ink_.addToShape(end, ends ? capReach(lastCap_, half) : half);
-  ink_.endShape();
-  // Only mitre joins (PostScript's join 0) reach beyond half the width; a
-  // piece of no length turns nothing.
-  if (!opens && lastJoin_ == 0 && lastDirection_ && direction) {
-    if (auto tip = mitreTip(start, *lastDirection_, *direction, half)) {
-      ink_.beginShape();
-      ink_.addToShape(*tip);
-      ink_.endShape();
-    }
+  if (shows && !direction) {
+    // A dot: a round or square cap around the point.
+    ink_.addToShape(start, lastCap_ == CODE_SQUARE ? farthest : half);
+  } else if (shows) {
+    // The piece's own rectangle, then what its ends add: round caps and
+    // round joins a disc, square caps half a width more along the line.
+    DevicePoint along{direction->x * half, direction->y * half};
+    DevicePoint across{-along.y, along.x};
+    auto addEnd = [&](DevicePoint p, bool cut, bool cap, double outwards) {
+      bool round =
+          !cut && (cap ? lastCap_ == CODE_ROUND : lastJoin_ == CODE_ROUND_JOIN - CODE_MITER);
+      double beyond = !cut && cap && lastCap_ == CODE_SQUARE ? outwards : 0;
+      DevicePoint base{p.x + along.x * beyond, p.y + along.y * beyond};
+      ink_.addToShape({base.x + across.x, base.y + across.y});
+      ink_.addToShape({base.x - across.x, base.y - across.y});
+      if (round) ink_.addToShape(p, half);
+    };
+    addEnd(from, cutAtStart, opens, -1);
+    addEnd(to, cutAtEnd, ends, 1);
   }
+  // Only mitre joins (PostScript's join 0) reach farther; a piece of no
+  // length turns nothing.
+  if (!opens && lastJoin_ == 0 && lastDirection_ && direction)
+    if (auto tip = mitreTip(start, *lastDirection_, *direction, half)) ink_.addToShape(*tip);
+  ink_.endShape();
   if (direction) lastDirection_ = direction;
   if (ends) lastDirection_.reset();
 }
