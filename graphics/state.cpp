@@ -80,6 +80,13 @@ void resetGraphics() {
   clearWindowToggles();
 }
 
+void resetInScript() {
+  bool hadClip = !currentState.clipPath.empty();
+  resetGraphics();
+  // The picture drops the clip from here on, as the state did.
+  if (hadClip) paintClipItem({});
+}
+
 void perRunReset() {
   resetGraphics();
   if (settingValue(&Settings::inc_update) == 0) clearLists();

@@ -35,6 +35,10 @@ const std::vector<PictureCase>& pictureCases() {
       {"fill after a clip was taken back",
        CLIP_TAKEN_BACK " box(2, 1.5, 18, 2.5); fill();",
        {{10, 2, true}, {3, 2, true}, {10, 3, false}}},
+      {"stroke after reset took the clip back",
+       "box(1, 1, 5, 5); clip(); newpath(); reset(); set(LINEWIDTH, 0.4); moveto(10, 10);"
+       " lineto(15, 15); stroke();",
+       {{12.5, 12.5, true}, {3, 3, false}}},
       {"fill after newpath in a restored clip",
        "box(1, 1, 12, 12); clip(); newpath(); gsave(); box(2, 2, 3, 3); clip(); newpath();"
        " grestore(); newpath(); box(0, 0, 20, 26); fill();",
