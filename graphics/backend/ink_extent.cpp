@@ -58,7 +58,7 @@ std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint 
   double sinHalf = std::sqrt(std::max(0.0, (1 + cosine) / 2));
   if (sinHalf * kMitreLimit < 1) return std::nullopt;  // bevelled
   double bx = in.x - out.x, by = in.y - out.y;
-  double length = std::hypot(bx, by);
+  double length = std::sqrt(bx * bx + by * by);
   if (!(length > 1e-12)) return std::nullopt;  // straight on
   double reach = half / sinHalf;
   return DevicePoint{at.x + bx / length * reach, at.y + by / length * reach};

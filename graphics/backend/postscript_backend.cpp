@@ -24,9 +24,10 @@ std::string number(double v) {
 }
 
 std::optional<DevicePoint> unitDirection(DevicePoint from, DevicePoint to) {
-  double length = std::hypot(to.x - from.x, to.y - from.y);
-  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  return DevicePoint{(to.x - from.x) / length, (to.y - from.y) / length};
+  double dx = to.x - from.x, dy = to.y - from.y;
+  double length = std::sqrt(dx * dx + dy * dy);  // the points are held: no overflow
+  if (!(length > 0)) return std::nullopt;
+  return DevicePoint{dx / length, dy / length};
 }
 
 }  // namespace
