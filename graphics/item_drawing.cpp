@@ -20,11 +20,18 @@ namespace {
 // Segment ends farther than this beyond the device box are cut: nothing
 // there can show, and the back ends get coordinates they can round.
 constexpr double kDeviceGuard = 1 << 20;
+// A width beyond this covers all that can show (segments are cut to the
+// guard box), and stays within what every back end draws.
+constexpr double kWidthLimit = 4 * kDeviceGuard;
 // A dashed segment that would break into more pieces than this is broken
 // only where it lies near the view; the phase runs on over the rest.
 constexpr double kMaxDashPieces = 1e6;
 // The smallest parameter step of the curve flattening.
 constexpr double kMinCurveStep = 1.0 / 65536;
+
+double heldWidth(double width) {
+  return std::isnan(width) ? 0 : std::clamp(width, -kWidthLimit, kWidthLimit);
+}
 
 int regionBits(PagePoint p, const DoubleBox& w) {
   return (p.x < w.xMin ? 1 : 0) | (p.y < w.yMin ? 2 : 0) | (p.x > w.xMax ? 4 : 0) |
@@ -306,8 +313,7 @@ int outcode(PagePoint a, PagePoint b) {
 }
 
 void drawLineItem(const LineItem& line) {
-  // Widths are held as coordinates are: a huge one still writes a number.
-  Pen pen{heldCoordinate(line.width / viewMapping.ux), line.colour, line.dashCap};
+  Pen pen{heldWidth(line.width / viewMapping.ux), line.colour, line.dashCap};
   if (line.style < 0) {
     emitPagePiece(line.p0, line.p1, pen, line.startCode, line.endCode, false);
     return;
