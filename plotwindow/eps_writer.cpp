@@ -12,11 +12,10 @@
 
 #include "graphics/backend/backend.h"
 #include "graphics/backend/postscript_backend.h"
-#include "graphics/pages.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
-#include "graphics/window_state.h"
 #include "platform/window_services.h"
+#include "plotwindow/export_drawing.h"
 #include "script/builtins.h"
 #include "text/files.h"
 #include "text/linelist.h"
@@ -76,10 +75,6 @@ const char* const documentFrame[] = {
     "",  // the list's last line, never written
 };
 
-constexpr double kPointsPerUnit = 0.28346;  // 0.1 mm in points
-constexpr double kOriginShift = 21;         // the prolog's translate, points
-constexpr double kMargin = 20;
-
 // The document under construction: a line list and the cursor lines are
 // appended after.
 struct Document {
@@ -123,52 +118,17 @@ bool buildFrame(Document& doc, const std::string& title) {
   return true;
 }
 
-// The declared box: every written coordinate as the prolog maps it, widened
-// by the reach of the strokes and the margin, clamped to the sheet.
-std::string boundingBoxLine(const PsBoundingBox& box, double reach) {
-  if (box.empty()) return "%%BoundingBox: 0 0 0 0";
-  auto toPoints = [](double units) { return kPointsPerUnit * units + kOriginShift; };
-  // Both ends are held to the sheet, so that ink beyond one edge never gives
-  // a box whose left lies right of its right; ink only off the sheet is an
-  // empty picture.
-  double left = std::clamp(toPoints(box.minX - reach) - kMargin, 20.0, 590.0);
-  double bottom = std::clamp(toPoints(box.minY - reach) - kMargin, 20.0, 770.0);
-  double right = std::clamp(toPoints(box.maxX + reach) + kMargin, 20.0, 590.0);
-  double top = std::clamp(toPoints(box.maxY + reach) + kMargin, 20.0, 770.0);
-  if (static_cast<int>(left) >= static_cast<int>(right) ||
-      static_cast<int>(bottom) >= static_cast<int>(top))
-    return "%%BoundingBox: 0 0 0 0";
-  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", static_cast<int>(left),
-                         static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top));
+std::string boundingBoxLine(const PointBox& box) {
+  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", box.left, box.bottom, box.right,
+                         box.top);
 }
 
-// Draws the displayed list through the PostScript back end, keeping the
-// screen's view as it was.  Returns false when the writer's own lines could
-// not be appended.
+// Draws the displayed list through the PostScript back end between two reset
+// lines.  Returns false when the writer's own lines could not be appended.
 bool drawPageBody(PostScriptBackend& ps) {
-  DrawingLock lock;
-  // The screen's mapping and hit grid are kept as they are, not selected
-  // anew: the window's view and hit tests are the same after an export.
-  ViewMapping screenView = viewMapping;
-  PagePoint lowerLeft = windowState.deviceLowerLeft, upperRight = windowState.deviceUpperRight;
-  bool ok = ps.resetState();
-  if (ok) {
-    selectDevice(DEVICE_POSTSCRIPT);
-    currentState.outputMode = OUTPUT_POSTSCRIPT;
-    setAllStates(STATE_TO_DRAW);
-    setDrawingBackend(&ps);
-    drawPending();
-    setDrawingBackend(nullptr);
-    ok = ps.resetState();
-  }
-  currentState.outputMode = OUTPUT_SCREEN;
-  viewMapping = screenView;
-  windowState.deviceLowerLeft = lowerLeft;
-  windowState.deviceUpperRight = upperRight;
-  // The screen is drawn again completely next time.
-  setAllStates(STATE_TO_DRAW);
-  windowState.clearMark = true;
-  return ok;
+  if (!ps.resetState()) return false;
+  drawForExport(ps, [] { selectDevice(DEVICE_POSTSCRIPT); });
+  return ps.resetState();
 }
 
 // Copies the page body after the frame's "%%Page" line.
@@ -262,7 +222,7 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     return EPS_OUT_OF_MEMORY;
   }
   doc.moveTo("%!PS");
-  if (!doc.append(boundingBoxLine(ps.boundingBox(), ps.strokeReach()))) {
+  if (!doc.append(boundingBoxLine(sheetBoundingBox(ps.boundingBox(), ps.strokeReach())))) {
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }

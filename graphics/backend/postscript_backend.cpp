@@ -91,11 +91,7 @@ bool PostScriptBackend::resetState() {
 
 void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
   if (segment.colour < 0) return;
-  DevicePoint start = segment.start, end = segment.end;
-  if (!segment.full && segment.length != 0) {
-    end.x = start.x + (end.x - start.x) / segment.length * 2.0;
-    end.y = start.y + (end.y - start.y) / segment.length * 2.0;
-  }
+  DevicePoint start = segment.start, end = drawnEnd(segment);
   reach_ = std::max(reach_, segmentReach(segment));
   // A join with no stroke open (the piece before it was cut away and ended
   // its stroke) starts one.
