@@ -45,12 +45,15 @@ bool rendersCleanly(const std::string& eps, bool crop, std::string* log) {
   return status == 0 && output.find("Error") == std::string::npos;
 }
 
-GreyPage renderPage(const std::string& eps, int dpi) {
+GreyPage renderPage(const std::string& eps, int dpi, Rendering how) {
   TempDir dir;
   std::string out = dir.file("page.pgm");
   std::string output;
-  runGhostscript("-sDEVICE=pgmraw -r" + std::to_string(dpi) + " -sOutputFile='" + out + "'", eps,
-                 output);
+  std::string options = how.crop ? "-dEPSCrop " : "";
+  if (how.antialias) options += "-dGraphicsAlphaBits=4 ";
+  runGhostscript(
+      options + "-sDEVICE=pgmraw -r" + std::to_string(dpi) + " -sOutputFile='" + out + "'", eps,
+      output);
   GreyPage page;
   std::ifstream in(out, std::ios::binary);
   std::string magic;
