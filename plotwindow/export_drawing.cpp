@@ -49,7 +49,7 @@ PointBox sheetBoundingBox(const PsBoundingBox& box, double reach) {
 }
 
 PointBox pictureBoundingBox() {
-  PostScriptBackend ps([](std::string_view) { return true; });
+  PostScriptBackend ps;
   drawForExport(ps, [] { selectDevice(DEVICE_POSTSCRIPT); });
   return sheetBoundingBox(ps.boundingBox(), ps.strokeReach());
 }

@@ -25,7 +25,7 @@ void drawForExport(Backend& backend, const std::function<void()>& selectFileDevi
 PointBox sheetBoundingBox(const PsBoundingBox& box, double reach);
 
 // The box of the displayed picture as the EPS file declares it (drawn once
-// through the PostScript back end, its lines thrown away).
+// through a PostScript back end that only measures).
 PointBox pictureBoundingBox();
 
 }  // namespace kurvo

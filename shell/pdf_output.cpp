@@ -79,6 +79,7 @@ bool writePdfFile(const std::string& path, const std::string& title, std::string
     QPdfWriter writer(&buffer);
     setUpPage(writer, page, title);
     QtPresentationSpace space(writer);
+    space.placePointsOnCoordinates();
     if (!space.beginDrawing()) {
       message = "out of dynamic memory";
       return false;

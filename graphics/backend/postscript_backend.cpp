@@ -47,6 +47,7 @@ PostScriptBackend::PostScriptBackend(std::function<bool(std::string_view)> appen
     : append_(std::move(appendLine)) {}
 
 bool PostScriptBackend::put(std::string_view line) {
+  if (!append_) return true;
   if (failed_) return false;
   if (!append_(line)) failed_ = true;
   return !failed_;
@@ -62,6 +63,7 @@ void PostScriptBackend::widen(DevicePoint p) {
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
   p = {heldCoordinate(p.x), heldCoordinate(p.y)};
   widen(p);
+  if (!append_) return true;
   char line[96];
   char* end = line + sizeof line - 8;
   char* at = putNumber(line, end, p.x);
