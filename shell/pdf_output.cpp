@@ -11,7 +11,6 @@
 
 #include "graphics/backend/postscript_backend.h"
 #include "platform/qt/gpi_qt.h"
-#include "plotwindow/export_drawing.h"
 #include "screen_backend/screen_backend.h"
 #include "script/builtins.h"
 #include "shell/batch.h"
@@ -81,12 +80,16 @@ bool writePdfFile(const std::string& path, const std::string& title, std::string
     QtPresentationSpace space(writer);
     space.placePointsOnCoordinates();
     if (!space.beginDrawing()) {
-      message = "out of dynamic memory";
+      message = "unable to draw the PDF page";
       return false;
     }
     ScreenBackend screen(space, greyColours());
-    drawForExport(screen, [&] { selectDevice(DEVICE_FILE_PAGE, page); });
+    bool drawn = drawOnFilePage(screen, page);
     space.endDrawing();
+    if (!drawn) {
+      message = "out of dynamic memory";
+      return false;
+    }
   }
   std::string pdf = bytes.toStdString();
   setPdfCreationDate(pdf);

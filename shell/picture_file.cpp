@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "plotwindow/export_drawing.h"
+#include "graphics/other_device.h"
+#include "graphics/state.h"
+#include "plotwindow/picture_box.h"
 #include "shell/batch_run.h"
 
 namespace kurvo {
@@ -22,6 +24,15 @@ int writePictureOfScript(const std::string& script,
 PointBox filePageBox() {
   PointBox box = pictureBoundingBox();
   return box.empty() ? PointBox{20, 20, 590, 770} : box;
+}
+
+bool drawOnFilePage(Backend& backend, const PointBox& page) {
+  OtherDevice device;
+  device.kind = DEVICE_FILE_PAGE;
+  device.page = page;
+  device.outputMode = OUTPUT_POSTSCRIPT;
+  device.backend = &backend;
+  return drawOnOtherDevice(device);
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& message) {

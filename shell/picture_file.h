@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "graphics/backend/backend.h"
 #include "graphics/view.h"
 
 namespace kurvo {
@@ -18,6 +19,11 @@ int writePictureOfScript(const std::string& script,
 // The page of a PDF or SVG file: the picture's box as the EPS file declares
 // it; an empty picture gets the whole sheet the box is held to.
 PointBox filePageBox();
+
+// Draws the displayed picture once through `backend` on the file page
+// `page`, as the EPS file draws it (output mode 8), so that every file gets
+// the same pieces.  False when the page could not be selected.
+bool drawOnFilePage(Backend& backend, const PointBox& page);
 
 // Writes `bytes` to `path` (created or replaced); false with the EPS
 // writer's messages when that fails.

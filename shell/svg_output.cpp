@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "graphics/backend/svg_backend.h"
-#include "plotwindow/export_drawing.h"
 #include "shell/batch.h"
 #include "shell/picture_file.h"
 
@@ -73,7 +72,7 @@ bool writeSvgFile(const std::string& path, const std::string& title, std::string
   };
   bool written = write(header(page, title));
   SvgBackend svg(write, double(page.top - page.bottom) * kFileUnitsPerPoint);
-  drawForExport(svg, [&] { selectDevice(DEVICE_FILE_PAGE, page); });
+  written = drawOnFilePage(svg, page) && written;
   written = svg.finish() && written;
   written = write("</svg>\n") && written;
   written = std::fclose(out) == 0 && written;

@@ -78,6 +78,8 @@ EditorHarness::EditorHarness(int columns, int rows)
     unexpected_.push_back("Replace?");
     return int{REPLACE_QUIT};
   };
+  hooks.onSnapshot = [this] { ++snapshotsTold_; };
+  hooks.onFinished = [this] { ++finishTold_; };
   hooks.onPrompt = [this](const std::string& text) {
     if (!text.empty()) prompts_.push_back(text);
   };

@@ -7,6 +7,7 @@
 // expect fails it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -88,6 +89,10 @@ class EditorHarness {
   std::string screenRow(int row) const;
   std::string statusLine() const;
 
+  // How often the windows were told of a new snapshot, and of the end.
+  int snapshotsTold() const { return snapshotsTold_; }
+  int finishTold() const { return finishTold_; }
+
   bool finished() const;
   int finish();
   std::string dump() const;
@@ -109,6 +114,8 @@ class EditorHarness {
   std::vector<std::string> unexpected_;
   std::vector<int> replaceAnswers_;
   TestWindows windows_;
+  std::atomic<int> snapshotsTold_{0};
+  std::atomic<int> finishTold_{0};
 };
 
 }  // namespace kurvo::test

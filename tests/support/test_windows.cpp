@@ -32,11 +32,13 @@ std::string TestWindows::coordinateText(const std::string& line, int cursorIndex
                           : WindowServices::coordinateText(line, cursorIndex);
 }
 
-InstalledWindows::InstalledWindows(const TestWindows& windows) {
-  windows::install(std::make_shared<TestWindows>(windows));
+void TestWindows::snapshotPublished() {
+  if (onSnapshot) onSnapshot();
 }
 
-InstalledWindows::~InstalledWindows() { windows::install(nullptr); }
+void TestWindows::editorFinished() {
+  if (onFinished) onFinished();
+}
 
 void answerQuestionsWith(std::function<bool(const std::string& question)> answer) {
   auto windows = std::make_shared<TestWindows>();

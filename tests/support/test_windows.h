@@ -19,6 +19,8 @@ struct TestWindows : WindowServices {
   std::function<void(const std::vector<std::string>&)> onHelpText;
   std::function<void(const std::string&)> onClipboard;
   std::function<std::string(const std::string&, int)> onCoordinateText;
+  std::function<void()> onSnapshot;
+  std::function<void()> onFinished;
 
   void message(const std::string& text) override;
   bool confirm(const std::string& question) override;
@@ -27,15 +29,8 @@ struct TestWindows : WindowServices {
   void helpText(const std::vector<std::string>& lines) override;
   void setClipboard(const std::string& text) override;
   std::string coordinateText(const std::string& line, int cursorIndex) override;
-};
-
-// Installs a copy of `windows` for as long as the scope lives, then none.
-class InstalledWindows {
- public:
-  explicit InstalledWindows(const TestWindows& windows);
-  ~InstalledWindows();
-  InstalledWindows(const InstalledWindows&) = delete;
-  InstalledWindows& operator=(const InstalledWindows&) = delete;
+  void snapshotPublished() override;
+  void editorFinished() override;
 };
 
 // Installs windows that answer every question through `answer`; null

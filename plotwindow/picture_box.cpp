@@ -1,38 +1,19 @@
-#include "plotwindow/export_drawing.h"
+#include "plotwindow/picture_box.h"
 
 #include <algorithm>
 
-#include "graphics/pages.h"
+#include "graphics/other_device.h"
 #include "graphics/state.h"
-#include "graphics/window_state.h"
 
 namespace kurvo {
 
 namespace {
 
-constexpr double kMargin = 20;    // points around the ink
-constexpr double kSheetLow = 20;  // the sheet's extent the box is held to
-constexpr double kSheetRight = 590, kSheetTop = 770;
+constexpr double kMargin = 20;  // points around the ink
+// The part of the sheet the box is held to.
+constexpr double kSheetLow = 20, kSheetRight = 590, kSheetTop = 770;
 
 }  // namespace
-
-void drawForExport(Backend& backend, const std::function<void()>& selectFileDevice) {
-  DrawingLock lock;
-  ViewMapping screenView = viewMapping;
-  PagePoint lowerLeft = windowState.deviceLowerLeft, upperRight = windowState.deviceUpperRight;
-  selectFileDevice();
-  currentState.outputMode = OUTPUT_POSTSCRIPT;
-  setAllStates(STATE_TO_DRAW);
-  setDrawingBackend(&backend);
-  drawPending();
-  setDrawingBackend(nullptr);
-  currentState.outputMode = OUTPUT_SCREEN;
-  viewMapping = screenView;
-  windowState.deviceLowerLeft = lowerLeft;
-  windowState.deviceUpperRight = upperRight;
-  setAllStates(STATE_TO_DRAW);
-  windowState.clearMark = true;
-}
 
 PointBox sheetBoundingBox(const PsBoundingBox& box, double reach) {
   if (box.empty()) return {};
@@ -50,7 +31,11 @@ PointBox sheetBoundingBox(const PsBoundingBox& box, double reach) {
 
 PointBox pictureBoundingBox() {
   PostScriptBackend ps;
-  drawForExport(ps, [] { selectDevice(DEVICE_POSTSCRIPT); });
+  OtherDevice device;
+  device.kind = DEVICE_POSTSCRIPT;
+  device.outputMode = OUTPUT_POSTSCRIPT;
+  device.backend = &ps;
+  drawOnOtherDevice(device);
   return sheetBoundingBox(ps.boundingBox(), ps.strokeReach());
 }
 
