@@ -13,8 +13,10 @@
 #include "graphics/backend/backend.h"
 #include "graphics/backend/postscript_backend.h"
 #include "graphics/other_device.h"
+#include "graphics/pages.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
+#include "graphics/window_state.h"
 #include "platform/window_services.h"
 #include "plotwindow/picture_box.h"
 #include "script/builtins.h"
@@ -34,7 +36,7 @@ const char* const documentFrame[] = {
     "%%EndComments",
     "statusdict /waittimeout 0 put",
     "0 statusdict begin jobtimeout end",
-    "ne {statusdict begin 0 setjobtimeout end}",
+    "ne {statusdict begin 0 setjobtimeout end} if",  // leaves the operand stack as it was
     "21 21 translate",
     "0.28346 0.28346 scale",
     "/mdevice matrix currentmatrix def",
@@ -125,8 +127,9 @@ std::string boundingBoxLine(const PointBox& box) {
                          box.top);
 }
 
-// Draws the displayed list through the PostScript back end between two reset
-// lines.  Returns false when the writer's own lines could not be appended.
+// Draws the displayed list through the PostScript back end, keeping the
+// screen's view as it was.  Returns false when the writer's own lines could
+// not be appended.
 bool drawPageBody(PostScriptBackend& ps) {
   OtherDevice device;
   device.kind = DEVICE_POSTSCRIPT;
@@ -234,7 +237,7 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     return EPS_OUT_OF_MEMORY;
   }
   doc.moveTo("%!PS");
-  if (!doc.append(boundingBoxLine(sheetBoundingBox(ps.boundingBox(), ps.strokeReach())))) {
+  if (!doc.append(boundingBoxLine(sheetBoundingBox(ps.boundingBox())))) {
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }

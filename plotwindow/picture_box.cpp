@@ -15,18 +15,18 @@ constexpr double kSheetLow = 20, kSheetRight = 590, kSheetTop = 770;
 
 }  // namespace
 
-PointBox sheetBoundingBox(const PsBoundingBox& box, double reach) {
-  if (box.empty()) return {};
+PointBox sheetBoundingBox(const PsBoundingBox& ink) {
+  if (ink.empty()) return kEmptyPictureBox;
   auto toPoints = [](double units) { return kPointsPerPsUnit * units + kSheetOriginPoints; };
   // Both ends are held to the sheet, so that ink beyond one edge never gives
   // a box whose left lies right of its right; ink only off the sheet is an
   // empty picture.
-  double left = std::clamp(toPoints(box.minX - reach) - kMargin, kSheetLow, kSheetRight);
-  double bottom = std::clamp(toPoints(box.minY - reach) - kMargin, kSheetLow, kSheetTop);
-  double right = std::clamp(toPoints(box.maxX + reach) + kMargin, kSheetLow, kSheetRight);
-  double top = std::clamp(toPoints(box.maxY + reach) + kMargin, kSheetLow, kSheetTop);
+  double left = std::clamp(toPoints(ink.minX) - kMargin, kSheetLow, kSheetRight);
+  double bottom = std::clamp(toPoints(ink.minY) - kMargin, kSheetLow, kSheetTop);
+  double right = std::clamp(toPoints(ink.maxX) + kMargin, kSheetLow, kSheetRight);
+  double top = std::clamp(toPoints(ink.maxY) + kMargin, kSheetLow, kSheetTop);
   PointBox points{int(left), int(bottom), int(right), int(top)};
-  return points.empty() ? PointBox{} : points;
+  return points.empty() ? kEmptyPictureBox : points;
 }
 
 PointBox pictureBoundingBox() {
@@ -36,7 +36,7 @@ PointBox pictureBoundingBox() {
   device.outputMode = OUTPUT_POSTSCRIPT;
   device.backend = &ps;
   drawOnOtherDevice(device);
-  return sheetBoundingBox(ps.boundingBox(), ps.strokeReach());
+  return sheetBoundingBox(ps.boundingBox());
 }
 
 }  // namespace kurvo

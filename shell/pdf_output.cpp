@@ -11,6 +11,7 @@
 
 #include "graphics/backend/postscript_backend.h"
 #include "platform/qt/gpi_qt.h"
+#include "plotwindow/picture_box.h"
 #include "screen_backend/screen_backend.h"
 #include "script/builtins.h"
 #include "shell/batch.h"
@@ -70,7 +71,7 @@ void setPdfCreationDate(std::string& pdf) {
 }
 
 bool writePdfFile(const std::string& path, const std::string& title, std::string& message) {
-  PointBox page = filePageBox();
+  PointBox page = pictureBoundingBox();
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);

@@ -21,11 +21,6 @@ int writePictureOfScript(const std::string& script,
   });
 }
 
-PointBox filePageBox() {
-  PointBox box = pictureBoundingBox();
-  return box.empty() ? PointBox{20, 20, 590, 770} : box;
-}
-
 bool drawOnFilePage(Backend& backend, const PointBox& page) {
   OtherDevice device;
   device.kind = DEVICE_FILE_PAGE;

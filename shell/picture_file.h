@@ -16,10 +16,6 @@ namespace kurvo {
 int writePictureOfScript(const std::string& script,
                          const std::function<bool(std::string& message)>& write);
 
-// The page of a PDF or SVG file: the picture's box as the EPS file declares
-// it; an empty picture gets the whole sheet the box is held to.
-PointBox filePageBox();
-
 // Draws the displayed picture once through `backend` on the file page
 // `page`, as the EPS file draws it (output mode 8), so that every file gets
 // the same pieces.  False when the page could not be selected.

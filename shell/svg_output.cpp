@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "graphics/backend/svg_backend.h"
+#include "plotwindow/picture_box.h"
 #include "shell/batch.h"
 #include "shell/picture_file.h"
 
@@ -61,7 +62,7 @@ std::string xmlText(const std::string& text) {
 }
 
 bool writeSvgFile(const std::string& path, const std::string& title, std::string& message) {
-  PointBox page = filePageBox();
+  PointBox page = pictureBoundingBox();
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     message = "unable to open file " + path;

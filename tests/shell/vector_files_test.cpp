@@ -108,10 +108,11 @@ TEST(VectorFiles, EveryExampleGivesTheEpsPicture) {
     Files f = writeAll(dir, script);
     EXPECT_EQ(f.status[1], f.status[0]) << script;
     EXPECT_EQ(f.status[2], f.status[0]) << script;
-    if (epsBox(readFile(f.eps)).width() == 0) {
-      // Nothing drawn: an empty page of the sheet.
-      EXPECT_EQ(svgPage(readFile(f.svg)).width(), 570) << script;
-      EXPECT_EQ(pdfPage(readFile(f.pdf)).height(), 750) << script;
+    Box eps = epsBox(readFile(f.eps));
+    if (eps.width() == 1) {
+      // Nothing drawn: the EPS file's page of one point.
+      EXPECT_EQ(svgPage(readFile(f.svg)).width(), 1) << script;
+      EXPECT_EQ(pdfPage(readFile(f.pdf)).height(), 1) << script;
       continue;
     }
     ++drawn;
