@@ -339,6 +339,91 @@ TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
       Ending::NORMALLY);
 }
 
+// What a script printed, its output lines joined by '|'.
+std::string printed(const RunTrace& t) {
+  std::string text;
+  for (const std::string& e : t.events)
+    if (e.rfind("out ", 0) == 0) text += (text.empty() ? "" : "|") + e.substr(4);
+  return text;
+}
+
+struct PrintCase {
+  const char* body;
+  const char* printed;  // what C prints
+};
+
+class CompiledAndRead : public CompiledExecution {
+ protected:
+  // Runs each main body after kGlobals both ways: they must agree and print
+  // what C prints.
+  void expectPrinted(std::initializer_list<PrintCase> cases) {
+    for (const PrintCase& c : cases) {
+      std::vector<Script> script = mains(kGlobals, {c.body});
+      expectSameRuns(script, Ending::NORMALLY);
+      EXPECT_EQ(printed(run(script[0].source, true, {})), c.printed) << c.body;
+    }
+  }
+};
+
+TEST_F(CompiledAndRead, ElseGoesWithTheNearestIfAlsoWhenSkipped) {
+  expectPrinted({
+      {"r = 5; if (k) if (j) r = 1; else r = 2; printf(\"%d\", r);", "5"},
+      {"if (k) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "3"},
+      {"k = 1; if (k) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "2"},
+      {"k = 1; j = 1; if (k) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "1"},
+      {"if (k) if (j) { r = 1; } else { r = 2; } else { r = 3; } printf(\"%d\", r);", "3"},
+      {"if (k) if (j) r = 1; else if (n) r = 2; else r = 4; else r = 3; printf(\"%d\", r);", "3"},
+      {"if (k) while (j < 3) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "3"},
+      {"if (k) for (i = 0; i < 2; i++) if (i) r = 1; else r = 2; else r = 3; printf(\"%d\", r);",
+       "3"},
+      {"if (k) do if (j) r = 1; else r = 2; while (0); else r = 3; printf(\"%d\", r);", "3"},
+      {"if (k) switch (j) { case 0: r = 1; } else r = 3; printf(\"%d\", r);", "3"},
+      {"for (i = 0; i < 4; i++) if (i % 2) if (i == 3) r += 100; else r += 10; else r += 1;"
+       " printf(\"%d\", r);",
+       "112"},
+      {"for (i = 0; i < 3; i++) if (i == 5) while (j < 3) if (j) r = 1; else r = 2; else r++;"
+       " printf(\"%d\", r);",
+       "3"},
+      {"while (i < 2) { i++; if (i == 5) for (;;) if (j) r = 1; else r = 2; else r += 10; }"
+       " printf(\"%d\", r);",
+       "20"},
+      {"for (i = 0; i < 5; i++) if (i == 2) break; else r += i; printf(\"%d %d\", r, i);", "1 2"},
+  });
+}
+
+TEST_F(CompiledAndRead, ContinueInADoBodyGoesToTheCondition) {
+  expectPrinted({
+      {"do { i++; if (i == 2) continue; r += i; } while (i < 5); printf(\"%d\", r);", "13"},
+      {"do if (++i < 3) continue; else r += i; while (i < 5); printf(\"%d\", r);", "12"},
+      {"do { i++; { if (i % 2) { continue; } } r++; } while (i < 6); printf(\"%d %d\", r, i);",
+       "3 6"},
+      {"for (j = 0; j < 2; j++) do { i++; if (i % 2) continue; r++; } while (i < 4 * (j + 1));"
+       " printf(\"%d %d\", r, i);",
+       "4 8"},
+      {"do { while (j < 3) { j++; if (j == 2) continue; r += j; } i++; } while (i < 2);"
+       " printf(\"%d %d\", r, i);",
+       "4 2"},
+      {"do { i++; continue; r = 99; } while (0); printf(\"%d %d\", r, i);", "0 1"},
+  });
+}
+
+TEST_F(CompiledAndRead, ADoBodyCanBeAnIfElseOrADo) {
+  expectPrinted({
+      {"do if (i == 1) n += 10; else n++; while (++i < 3); printf(\"%d\", n);", "12"},
+      {"do do n++; while (0); while (++i < 3); printf(\"%d\", n);", "3"},
+      {"do do n++; while (n < 2); while (++i < 3); printf(\"%d\", n);", "4"},
+      {"do if (i == 1) if (j) n = 5; else n += 10; else n++; while (++i < 3); printf(\"%d\", n);",
+       "12"},
+      {"do if (i == 0) n++; else if (i == 1) n += 10; else n += 100; while (++i < 3);"
+       " printf(\"%d\", n);",
+       "111"},
+      {"do for (j = 0; j < 2; j++) n++; while (++i < 3); printf(\"%d\", n);", "6"},
+      {"do if (i == 2) break; else n++; while (++i < 5); printf(\"%d %d\", n, i);", "2 2"},
+      {"do { do n++; while (n < 2); } while (++i < 2); printf(\"%d\", n);", "3"},
+      {"do { n++; if (n == 2) break; } while (++i); printf(\"%d %d\", n, i);", "2 1"},
+  });
+}
+
 TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
   expectSameRuns(mains(kGlobals,
                        {
@@ -600,7 +685,7 @@ class RandomProgram {
   }
   std::string statement(int depth) {
     static const char* const assignments[] = {"=", "=", "+=", "-=", "*=", "/=", "%=", "<<=", "|="};
-    switch (depth > 1 ? pick(0, 2) : pick(0, 6)) {
+    switch (depth > 1 ? pick(0, 2) : pick(0, 8)) {
       case 0:
       case 1:
         return "    " + target(0) + " " + one(assignments) + " " + expression(0) + ";\n";
@@ -617,6 +702,19 @@ class RandomProgram {
       }
       case 5:
         return "    p = " + std::string(one({"b", "a", "&k", "b + 1", "g + 2"})) + ";\n";
+      case 6:
+        // Without `else`: nested in another `if`, a later `else` is its.
+        return "    if (" + expression(0) + ")\n" + statement(depth + 1);
+      case 7: {
+        std::string u = depth == 0 ? "u" : "w";
+        std::string body = pick(0, 1)
+                               ? "    if (" + expression(0) + ")\n" + statement(depth + 1) +
+                                     "    else\n" + statement(depth + 1)
+                               : "    {\n" + statement(depth + 1) + "    if (" + expression(0) +
+                                     ") continue;\n" + statement(depth + 1) + "    }\n";
+        return "    " + u + " = 0; do\n" + body + "    while (++" + u + " < " +
+               std::to_string(pick(1, 3)) + ");\n";
+      }
       default:
         return std::string("    printf(\"") + one({"%d ", "%g "}) + "\", " + expression(0) + ");\n";
     }
