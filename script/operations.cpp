@@ -36,6 +36,7 @@ void moveTarget(ValueDescriptor* target, int32_t elements) {
 ValueDescriptor* offsetCopy(ValueDescriptor* target, int32_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  pointerIdentity(target);  // the copy points where the original does
   variables.temporaries.push_back(*target);
   ValueDescriptor* copy = &variables.temporaries.back();
   copy->temporary = true;

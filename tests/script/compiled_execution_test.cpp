@@ -424,6 +424,26 @@ TEST_F(CompiledAndRead, ADoBodyCanBeAnIfElseOrADo) {
   });
 }
 
+TEST_F(CompiledAndRead, PointersToVariablesAreDistinctAndNotNull) {
+  expectPrinted({
+      {"p = &i; q = &j; printf(\"%d %d %d\", p == q, p != q, p == 0);", "0 1 0"},
+      {"p = &i; q = &i; printf(\"%d %d\", p == q, q != 0);", "1 1"},
+      {"p = &i; if (p) r = 1; if ((int)p == 0) r = 2; printf(\"%d\", r);", "1"},
+      {"p = &i; q = p; r = p == q; q = p + 0; printf(\"%d %d\", r, q == &i);", "1 1"},
+      {"pp = &p; p = &i; printf(\"%d %d\", pp != 0, (int)pp != (int)p);", "1 1"},
+      {"p = &i; q = a; printf(\"%d %d\", p == q, (int)p != 0);", "0 1"},
+  });
+  for (bool compiled : {false, true})
+    EXPECT_NE(printed(run(mains(kGlobals, {"p = &i; printf(\"%x\", p);"})[0].source, compiled, {})),
+              "0");
+  std::vector<Script> locals = {
+      {"int r;\nint f() { int x, y; int *u, *w; u = &x; w = &y;\n"
+       " return (u != w) * 100 + (u != 0) * 10 + (u == &x); }\n"
+       "main()\n{\nwhereis(0);\nr = f(); printf(\"%d\", r);\n}\n"}};
+  expectSameRuns(locals, Ending::NORMALLY);
+  EXPECT_EQ(printed(run(locals[0].source, false, {})), "111");
+}
+
 TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
   expectSameRuns(mains(kGlobals,
                        {
