@@ -444,6 +444,23 @@ TEST_F(CompiledAndRead, PointersToVariablesAreDistinctAndNotNull) {
   EXPECT_EQ(printed(run(locals[0].source, false, {})), "111");
 }
 
+TEST_F(CompiledAndRead, PointerOffsetsBeyondTheIntRangeAreOutsideTheBlock) {
+  expectPrinted({
+      {"p = a + -2147483647; printf(\"%d\", p == a);", "0"},
+      {"p = a - (-2147483647 - 1); q = p - 1; printf(\"%d %d\", p == a, q == a);", "0 0"},
+      {"r = (a + 2147483647) - (a - 1); printf(\"%d\", r);", "-2147483648"},
+      {"r = (a - 2147483647) - (a + 2); printf(\"%d\", r);", "2147483647"},
+      {"a[2] = 7; p = a + 2147483647; p = p - 2147483647; p = p + 2; printf(\"%d\", *p);", "7"},
+  });
+  // Used, such a pointer is outside its block.
+  for (const char* body : {"p = a + -2147483647; r = *p;", "p = a; p -= -2147483647 - 1; r = p[0];",
+                           "p = a + 2147483647; p = p + 2147483647; r = p[-2147483647];"}) {
+    std::vector<Script> script = mains(kGlobals, {body});
+    expectSameRuns(script, Ending::IN_ERROR);
+    EXPECT_EQ(run(script[0].source, true, {}).code, ERR_INDEX_RANGE) << body;
+  }
+}
+
 TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
   expectSameRuns(mains(kGlobals,
                        {
