@@ -1,6 +1,8 @@
 #include "script/lexer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -128,9 +130,42 @@ int32_t decimalValue(const char* s, size_t n) {
   return static_cast<int32_t>(negative ? 0u - v : v);
 }
 
+// Whether the real constant `s` (digits, point, exponent, perhaps a sign)
+// is at least 1 in magnitude: the decimal exponent of its first
+// significant digit is not negative.
+bool atLeastOne(const char* s, size_t n) {
+  size_t i = n > 0 && s[0] == '-' ? 1 : 0;
+  int64_t order = 0;  // decimal exponent of the first significant digit, plus one
+  bool significant = false, afterPoint = false;
+  for (; i < n && (isDigit(s[i]) || s[i] == '.'); ++i) {
+    if (s[i] == '.') {
+      afterPoint = true;
+    } else if (s[i] != '0' || significant) {
+      significant = true;
+      if (!afterPoint) ++order;
+    } else if (afterPoint) {
+      --order;
+    }
+  }
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = i < n && s[i] == '-';
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    int64_t exponent = 0;
+    for (; i < n && isDigit(s[i]); ++i)
+      exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1 << 30);
+    order += negative ? -exponent : exponent;
+  }
+  return order > 0;
+}
+
 double realValue(const char* s, size_t n) {
   double v = 0.0;
-  std::from_chars(s, s + n, v);
+  if (std::from_chars(s, s + n, v).ec == std::errc::result_out_of_range) {
+    // Beyond the double range: infinite, or zero below it, as strtod gives.
+    v = atLeastOne(s, n) ? HUGE_VAL : 0.0;
+    if (n > 0 && s[0] == '-') v = -v;
+  }
   return v;
 }
 

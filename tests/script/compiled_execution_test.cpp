@@ -461,6 +461,20 @@ TEST_F(CompiledAndRead, PointerOffsetsBeyondTheIntRangeAreOutsideTheBlock) {
   }
 }
 
+TEST_F(CompiledAndRead, RealConstantsBeyondTheDoubleRangeAreInfinite) {
+  expectPrinted({
+      {"d = 1e400; printf(\"%g\", d);", "inf"},
+      {"d = -1e400; printf(\"%g\", d);", "-inf"},
+      {"d = 1000e306; s = 1.7976931348623159e308; printf(\"%g %g\", d, s);", "inf inf"},
+      {"d = 1e400 - 1e400; printf(\"%d\", d == d);", "0"},
+      {"f = 1e400; printf(\"%g\", f);", "inf"},
+      // Below the range they are zero; within it, subnormal numbers stay.
+      {"d = 1e-400; s = -123456e-330; printf(\"%g %g\", d, s);", "0 -0"},
+      {"d = 0.001e310; s = 2.5e-320; printf(\"%g %g\", d, s / 1e-320);", "1e+307 2.5"},
+      {"d = 0.0e999; printf(\"%g\", d);", "0"},
+  });
+}
+
 TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
   expectSameRuns(mains(kGlobals,
                        {
