@@ -41,28 +41,45 @@ int32_t nameHash(std::string_view text) {
   return static_cast<int32_t>(result);
 }
 
-bool isKeywordHash(int32_t h) {
-  switch (h) {
-    case HASH_ELSE:
-    case HASH_IF:
-    case HASH_DO:
-    case HASH_FOR:
-    case HASH_BREAK:
-    case HASH_CASE:
-    case HASH_WHILE:
-    case HASH_RETURN:
-    case HASH_SWITCH:
-    case HASH_DEFAULT:
-    case HASH_CONTINUE:
-      return true;
-    default:
-      return false;
-  }
+namespace {
+
+struct ReservedWord {
+  int32_t hash;
+  std::string_view text;
+};
+
+constexpr ReservedWord kKeywords[] = {
+    {HASH_ELSE, "else"},
+    {HASH_IF, "if"},
+    {HASH_DO, "do"},
+    {HASH_FOR, "for"},
+    {HASH_BREAK, "break"},
+    {HASH_CASE, "case"},
+    {HASH_WHILE, "while"},
+    {HASH_RETURN, "return"},
+    {HASH_SWITCH, "switch"},
+    {HASH_DEFAULT, "default"},
+    {HASH_CONTINUE, "continue"},
+};
+
+constexpr ReservedWord kTypes[] = {
+    {HASH_CHAR, "char"}, {HASH_INT, "int"}, {HASH_FLOAT, "float"}, {HASH_DOUBLE, "double"}};
+
+// Other names may hash like a reserved word: the text decides.
+template <size_t N>
+bool isReserved(const ReservedWord (&words)[N], int32_t hash, std::string_view text) {
+  for (const ReservedWord& w : words)
+    if (w.hash == hash) return w.text == text;
+  return false;
 }
 
-bool isTypeHash(int32_t h) {
-  return h == HASH_CHAR || h == HASH_INT || h == HASH_FLOAT || h == HASH_DOUBLE;
+}  // namespace
+
+bool isKeywordName(int32_t hash, std::string_view text) {
+  return isReserved(kKeywords, hash, text);
 }
+
+bool isTypeName(int32_t hash, std::string_view text) { return isReserved(kTypes, hash, text); }
 
 // ---------------------------------------------------------------------------
 // Reader position
@@ -402,8 +419,8 @@ void appendString(std::string& buffer, const std::string& text) {
 }
 
 char identifierLetter(int32_t hash) {
-  if (isKeywordHash(hash)) return ENTRY_KEYWORD;
-  if (isTypeHash(hash)) return ENTRY_TYPE;
+  if (isKeywordName(hash, lexer.tokenText)) return ENTRY_KEYWORD;
+  if (isTypeName(hash, lexer.tokenText)) return ENTRY_TYPE;
   SavedPosition here = savePosition();
   std::string name = lexer.tokenText;
   bool call = scanSourceToken() == TK_DELIMITER && lexer.tokenText == "(";
@@ -411,7 +428,7 @@ char identifierLetter(int32_t hash) {
   lexer.tokenText = name;
   lexer.tokenKind = TK_IDENTIFIER;
   if (!call) return ENTRY_VARIABLE;
-  return isBuiltinHash(hash) ? ENTRY_BUILTIN : ENTRY_FUNCTION;
+  return isBuiltinName(hash, name) ? ENTRY_BUILTIN : ENTRY_FUNCTION;
 }
 
 void appendEntry(std::string& buffer, bool& inComment) {

@@ -354,11 +354,11 @@ struct PrintCase {
 
 class CompiledAndRead : public CompiledExecution {
  protected:
-  // Runs each main body after kGlobals both ways: they must agree and print
-  // what C prints.
-  void expectPrinted(std::initializer_list<PrintCase> cases) {
+  // Runs each main body after the globals both ways: they must agree and
+  // print what C prints.
+  void expectPrinted(std::initializer_list<PrintCase> cases, const char* globals = kGlobals) {
     for (const PrintCase& c : cases) {
-      std::vector<Script> script = mains(kGlobals, {c.body});
+      std::vector<Script> script = mains(globals, {c.body});
       expectSameRuns(script, Ending::NORMALLY);
       EXPECT_EQ(printed(run(script[0].source, true, {})), c.printed) << c.body;
     }
@@ -473,6 +473,28 @@ TEST_F(CompiledAndRead, RealConstantsBeyondTheDoubleRangeAreInfinite) {
       {"d = 0.001e310; s = 2.5e-320; printf(\"%g %g\", d, s / 1e-320);", "1e+307 2.5"},
       {"d = 0.0e999; printf(\"%g\", d);", "0"},
   });
+}
+
+// Each of these names hashes like a keyword, a type name or a built-in:
+// h like gsave, A5 like case, ftn like for, pcr like char, kt7 like box.
+TEST_F(CompiledAndRead, NamesHashingLikeReservedWordsAreTheUsersOwn) {
+  const char* globals =
+      "int r, A5, ftn, pcr;\n"
+      "double h(double x) { return x * 2; }\n"
+      "int kt7(int n) { return n + 1; }";
+  expectPrinted(
+      {
+          {"printf(\"%g\", h(1.5));", "3"},
+          {"A5 = 3; switch (A5) { case 3: r = 1; } printf(\"%d %d\", A5, r);", "3 1"},
+          {"for (ftn = 0; ftn < 3; ftn++) r++; printf(\"%d %d\", ftn, r);", "3 3"},
+          {"pcr = 5; r = (pcr) - 1; printf(\"%d\", r);", "4"},
+          {"printf(\"%d\", kt7(4));", "5"},
+          // The reserved words themselves keep their meaning.
+          {"r = (char)300; for (A5 = 0; A5 < 2; A5++) switch (A5) { case 1: r++; }"
+           " printf(\"%d %g\", r, sqrt(h(8)));",
+           "45 4"},
+      },
+      globals);
 }
 
 TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
