@@ -103,6 +103,9 @@ RunOutcome runOnInterpreterThread(ScriptBuffers& buffers) {
   runBuffers.outputListener = [](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+    // Also into a pipe or a file at once: a run stopped by a signal or a
+    // time-out has written all it printed.
+    std::fflush(stdout);
   };
   runnerState.columns = ErrorColumns{};
   LineRecord* listHead = buffers.source->lines;

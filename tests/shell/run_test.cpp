@@ -1,7 +1,13 @@
 // `kurvo --run`: exit status and the error report editors jump to.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "support/run_program.h"
 
@@ -9,6 +15,8 @@ namespace {
 
 using kurvo::test::runKurvo;
 using kurvo::test::TempDir;
+
+extern "C" char** environ;
 
 struct ReportCase {
   const char* script;
@@ -51,6 +59,44 @@ TEST(RunMode, ExitStatus) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("missing.kvs"), std::string::npos);
   EXPECT_EQ(runKurvo({"--run"}).status, 2);
+}
+
+// What a run whose standard output is a pipe has written there within
+// `seconds`, read up to the first line end; the run is then ended.
+std::string firstLineThroughAPipe(const std::string& script, int seconds) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  std::string exe = KURVO_EXE, mode = "--run", path = script;
+  char* argv[] = {exe.data(), mode.data(), path.data(), nullptr};
+  pid_t pid;
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string got;
+  pollfd in{fds[0], POLLIN, 0};
+  while (rc == 0 && got.find('\n') == std::string::npos && poll(&in, 1, seconds * 1000) > 0) {
+    char buffer[256];
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (rc == 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return got;
+}
+
+TEST(RunMode, OutputReachesAPipeWhileTheRunGoesOn) {
+  TempDir dir;
+  std::string path = dir.write("s.kvs", "main()\n{\n  printf(\"first\",);\n  while (1) ;\n}\n");
+  EXPECT_EQ(firstLineThroughAPipe(path, 30), "first\n");
 }
 
 }  // namespace
