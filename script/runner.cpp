@@ -288,8 +288,10 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
                                : nullptr;
 
   // The buffers belong to this run only.
+  keepBufferEnds(true);
   struct ForgetBuffers {
     ~ForgetBuffers() {
+      keepBufferEnds(false);
       runBuffers.output = nullptr;
       runBuffers.errList = nullptr;
       runBuffers.errListFile = nullptr;
