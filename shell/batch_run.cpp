@@ -129,7 +129,7 @@ int reportRun(const RunOutcome& outcome, const ScriptBuffers& buffers, const std
     printErrList(buffers.errList->lines);
     const std::string& file = runnerState.errorFile.empty() ? path : runnerState.errorFile;
     int line = runnerState.errorFile.empty() ? outcome.errorLine : runnerState.errorFileLine;
-    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, outcome.errorColumn,
+    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, runnerState.errorSourceColumn,
                  outcome.message.c_str());
     return 1;
   }
