@@ -83,6 +83,7 @@ int runWhile() {
 }
 
 void skipDoTail();
+bool elseFollows();
 
 // Puts the reader before the `while` of a `do` loop whose body completed
 // with `c`.  After `break` or `continue` the body is read again from its
@@ -94,12 +95,7 @@ void moveToDoWhile(int c, const SavedPosition& bodyStart, bool isBlock) {
     skipStatement(isBlock);
     return;
   }
-  while (true) {
-    nextToken();
-    if (!isKeyword(HASH_ELSE)) break;
-    skipStatement(peekBlock());
-  }
-  putBack();
+  while (elseFollows()) skipStatement(peekBlock());
 }
 
 int runDo() {
