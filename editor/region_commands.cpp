@@ -554,13 +554,14 @@ LineRecord* pendingBlock = nullptr;
 bool newestIsThisBlock() {
   const UndoRecord* r = regionState.file->undoNewest;
   return r && r->kind == BLOCK_CHANGED && r->first == regionState.first &&
-         r->last == regionState.last;
+         r->last == regionState.last && mayExtendNewest(regionState.file);
 }
 
 // Saves the region's lines for undo unless this series already holds them.
 bool saveBlockForMove() {
   bool fresh = regionState.markChanged;
-  if (fresh) rectChain = 0;
+  // A save ends the series too: its state must stay one undo step away.
+  if (fresh || !mayExtendNewest(regionState.file)) rectChain = 0;
   regionState.markChanged = false;
   if (!fresh && newestIsThisBlock()) return true;
   Span span{regionState.first, regionState.last};

@@ -272,7 +272,7 @@ int recordLineChange(LineRecord* snapshot, LineRecord* line, FileRecord* file, M
   }
   UndoRecord* newest = file->undoNewest;
   if (newest && newest->kind == LINE_CHANGED && newest->third == line &&
-      newest->third->number == line->number) {
+      newest->third->number == line->number && mayExtendNewest(file)) {
     // Consecutive edits of one line are one step; the runner still hears it.
     int status = report(file, {EDIT_CHANGED, line, line, snapshot->text, nullptr}, message);
     freeLines(snapshot);
@@ -380,6 +380,10 @@ UndoRecord* newestLineChange(FileRecord* file, const LineRecord* line) {
 }
 
 bool hasLineChange(const LineRecord* line) { return lineChanges().count(line) > 0; }
+
+bool mayExtendNewest(const FileRecord* file) {
+  return file->savePointLost || file->undoPosition != file->savedPosition;
+}
 
 void markSaved(FileRecord* file) {
   file->savedPosition = file->undoPosition;

@@ -68,6 +68,11 @@ UndoRecord* newestLineChange(FileRecord* file, const LineRecord* line);
 // Whether the undo list holds a LINE_CHANGED record for `line` (cheap).
 bool hasLineChange(const LineRecord* line);
 
+// Whether a further edit may be merged into the newest undo record: not when
+// the buffer was read or written since that record was made, for then the
+// save point would still match a buffer that differs from the file.
+bool mayExtendNewest(const FileRecord* file);
+
 // The buffer as it was when last written: its save point is here.
 void markSaved(FileRecord* file);
 // An edit that left no record: the saved state can no longer be reached.

@@ -139,8 +139,12 @@ bool readBinaryLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& he
 
 // --- Writing -----------------------------------------------------------------
 
-int writeFailed(Message& message) {
-  setMessage(message, "unable to write to file");
+// "unable to write to file", with the system's reason when there is one.
+int writeFailed(Message& message, int error = 0) {
+  if (error)
+    setMessage(message, "unable to write to file: ", std::strerror(error));
+  else
+    setMessage(message, "unable to write to file");
   return 1;
 }
 
@@ -153,8 +157,9 @@ std::string fileBytes(const LineRecord& line, uint8_t bufferFlags, bool compress
   return text;
 }
 
-// writeLines without clearing the changes, so that a save can still fail after it.
-int writeBufferLines(Message& message, LineRecord* list, FILE* stream) {
+// writeLines without clearing the changes, so that a save can still fail
+// after it.  A save's failure names its reason (`sayWhy`).
+int writeBufferLines(Message& message, LineRecord* list, FILE* stream, bool sayWhy = false) {
   if (!list) {
     setMessage(message, "null list pointer");
     return 1;
@@ -162,18 +167,18 @@ int writeBufferLines(Message& message, LineRecord* list, FILE* stream) {
   LineRecord* first = list->next;
   if (!first || !first->next) return 0;
   if (!stream) return writeFailed(message);
+  auto failed = [&] { return writeFailed(message, sayWhy ? errno : 0); };
   bool compress = settingValue(&Settings::tab_compress) != 0;
   try {
     for (LineRecord* line = first; line->next; line = line->next) {
       std::string bytes = fileBytes(*line, first->flags, compress);
-      if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
-        return writeFailed(message);
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return failed();
     }
   } catch (const std::bad_alloc&) {
     setMessage(message, "out of mem");
     return 1;
   }
-  return std::fflush(stream) == 0 ? 0 : writeFailed(message);
+  return std::fflush(stream) == 0 ? 0 : failed();
 }
 
 void clearChanges(LineRecord* list) {
@@ -333,11 +338,12 @@ void syncDirectory(const std::string& directory) {
 
 // Writes the lines to fileStream, makes them durable and closes the stream.
 int writeAndClose(LineRecord* lines, Message& message) {
-  int status = writeBufferLines(message, lines, fileStream);
+  int status = writeBufferLines(message, lines, fileStream, true);
   struct stat written;
   bool regular = fstat(fileno(fileStream), &written) == 0 && S_ISREG(written.st_mode);
-  if (status == 0 && regular && fsync(fileno(fileStream)) != 0) status = writeFailed(message);
-  if (std::fclose(fileStream) != 0 && status == 0) status = writeFailed(message);
+  if (status == 0 && regular && fsync(fileno(fileStream)) != 0)
+    status = writeFailed(message, errno);
+  if (std::fclose(fileStream) != 0 && status == 0) status = writeFailed(message, errno);
   fileStream = nullptr;
   return status;
 }
@@ -357,7 +363,7 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
   }
   int status = writeAndClose(lines, message);
   if (status == 0 && rename(sibling.c_str(), target.path.c_str()) != 0)
-    status = writeFailed(message);
+    status = writeFailed(message, errno);
   if (status != 0)
     unlink(sibling.c_str());
   else
@@ -366,11 +372,83 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
   return status;
 }
 
-int saveInPlace(const char* name, LineRecord* lines, uint8_t& openFlags, Message& message) {
-  if (!attach(name, "w")) return attachFailed(name, openFlags, message);
-  int status = writeAndClose(lines, message);
+// The bytes the buffer's lines make in the file.
+bool bufferBytes(LineRecord* lines, std::string& bytes, Message& message) {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* memory = open_memstream(&data, &size);
+  if (!memory) {
+    setMessage(message, "out of mem");
+    return false;
+  }
+  int status = writeBufferLines(message, lines, memory, true);
+  std::fclose(memory);
+  if (status == 0) bytes.assign(data, size);
+  std::free(data);
+  return status == 0;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, std::string& bytes) {
+  char block[65536];
+  for (ssize_t n; (n = read(fd, block, sizeof block)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Rewrites a regular file from its start.  The room for the new text is
+// reserved first and the old text kept until the new one is complete, so
+// that a full disk or a size limit leaves the file as it was.  0 or errno.
+int rewriteKeepingOld(int fd, const std::string& bytes) {
+  std::string old;
+  if (!readAll(fd, old)) return errno;
+  auto size = static_cast<off_t>(bytes.size());
+  int error = bytes.empty() ? 0 : posix_fallocate(fd, 0, size);
+  // A file system that cannot reserve room is written all the same.
+  if (error == EOPNOTSUPP || error == EINVAL) error = 0;
+  if (error == 0 && (lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes) ||
+                     ftruncate(fd, size) != 0 || fsync(fd) != 0)) {
+    error = errno;
+    if (lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old)) fsync(fd);
+  }
+  if (error && ftruncate(fd, static_cast<off_t>(old.size())) != 0) {
+    // The old text is back in place; only the reserved tail could not go.
+  }
+  return error;
+}
+
+// A file that must keep its identity (other names, a device, a directory that
+// cannot be written) is written where it is.
+int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines, uint8_t& openFlags,
+                Message& message) {
+  std::string bytes;
+  if (!bufferBytes(lines, bytes, message)) return 1;
+  closeStream();
+  bool regular = target.exists && S_ISREG(target.status.st_mode);
+  int fd = regular ? open(target.path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+  int error = 0;
+  if (fd >= 0) {
+    error = rewriteKeepingOld(fd, bytes);
+  } else {
+    fd = open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return attachFailed(name, openFlags, message);
+    if (!writeAll(fd, bytes)) error = errno;
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
   parkStream();
-  return status;
+  return error ? writeFailed(message, error) : 0;
 }
 
 // --- Buffers in the ring ------------------------------------------------------
@@ -623,7 +701,7 @@ int saveBuffer(FileRecord* file, Message& message) {
 int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message) {
   SaveTarget target = saveTargetFor(path);
   int status = target.replace ? saveByReplacing(path, target, lines, openFlags, message)
-                              : saveInPlace(path, lines, openFlags, message);
+                              : saveInPlace(path, target, lines, openFlags, message);
   if (status == 0) clearChanges(lines);
   return status;
 }

@@ -218,3 +218,53 @@ TEST_F(UndoRecords, AMoveIsTwoRecordsThatTrimmingNeverSeparates) {
 }
 
 }  // namespace
+
+// An edit after a save is a step of its own: undoing and redoing it comes
+// back to a buffer that differs from the file, and Quit asks.
+TEST(Undo, AnEditAfterASaveIsNeverMergedIntoTheStepBefore) {
+  struct SaveCase {
+    const char* name;
+    std::string text;
+    std::string before;  // keys up to the save
+    std::string after;   // the same kind of edit again
+    Lines edited;
+    std::string saved;  // the file's bytes
+  };
+  const SaveCase cases[] = {
+      {"typing on one line",
+       "abc",
+       "#P" + typed("x") + "#2#8",
+       typed("y") + "#2#8",
+       {"xyabc"},
+       "xabc\n"},
+      {"shifting a rectangle",
+       "abcd\nefgh",
+       "%B#2#6%B^_",
+       "^_",
+       {"  abcd", "  efgh"},
+       " abcd\n efgh\n"},
+      {"moving a rectangle down",
+       "ab\ncd\nef\ngh",
+       "%B#6%B#r",
+       "#r",
+       {"  ", "  ", "ab", "gh"},
+       "  \nab\nef\ngh\n"},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(c.text);
+    h.keys(c.before + "^W");
+    ASSERT_EQ(h.current()->changed, 0);
+    h.keys(c.after + "^U^R");
+    EXPECT_EQ(h.lines(), c.edited);
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), c.saved);
+    EXPECT_NE(h.current()->changed, 0);
+    h.answer("Quit without saving?", false);
+    h.keys("^Q");
+    EXPECT_FALSE(h.finished());
+    if (h.finished()) continue;
+    h.keys("^U");  // back to what was saved
+    EXPECT_EQ(h.current()->changed, 0);
+  }
+}

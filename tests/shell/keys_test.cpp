@@ -1,6 +1,8 @@
 // `kurvo --keys KEYS FILE...`: the editor driven by the key codes of a file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/run_program.h"
@@ -9,6 +11,7 @@ namespace {
 
 using kurvo::test::readFile;
 using kurvo::test::runKurvo;
+using kurvo::test::runProgram;
 using kurvo::test::TempDir;
 
 TEST(KeysMode, SavedEditsStayAndUnsavedOnesAreDropped) {
@@ -73,6 +76,35 @@ TEST(KeysMode, ExitStatus) {
   EXPECT_EQ(runKurvo({"--keys", "missing", "a.txt"}, dir.path()).status, 2);
   EXPECT_EQ(runKurvo({"--keys"}, dir.path()).status, 2);
   EXPECT_EQ(runKurvo({"--keys", "exact", "--size", "5x2", "a.txt"}, dir.path()).status, 2);
+}
+
+// Under a file-size limit a save fails with its reason and the program goes
+// on: the file keeps its bytes (a second name too), nothing is left beside it.
+TEST(KeysMode, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn) {
+  for (bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "with a second name" : "replaced by a new file");
+    TempDir dir;
+    dir.write("a.txt", "old\n");
+    if (secondName) {
+      ASSERT_EQ(link(dir.file("a.txt").c_str(), dir.file("b.txt").c_str()), 0);
+    }
+    std::string keys = "#P";
+    for (int i = 0; i < 700; ++i) keys += "_x";
+    dir.write("keys", keys + "^W_y^Q");
+    // 1 block of 512 bytes at most; the line typed is longer.
+    auto r = runProgram("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" --keys keys a.txt", KURVO_EXE},
+                        dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("unable to write to file: File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir.file("a.txt")), "old\n");
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "a.txt" || name == "b.txt" || name == "keys") << name;
+      ++entries;
+    }
+    EXPECT_EQ(entries, secondName ? 3u : 2u);
+  }
 }
 
 }  // namespace
