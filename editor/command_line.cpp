@@ -422,7 +422,11 @@ int runCommandLine(Message& message) {
       return runCommandText(text, message);
     } else if (code == KEY_ESC) {
       return 0;
-    } else if (code != KEY_CENTRE && code != eventKey('A')) {
+    } else if (code == eventKey('A')) {
+      // The line editor hands back a redraw owed since a replay; settled
+      // here, it is not asked for again.
+      redrawWindow();
+    } else if (code != KEY_CENTRE) {
       open.close();
       pushKey(code);
       return 0;

@@ -107,4 +107,19 @@ TEST(KeysMode, AFileSizeLimitFailsTheSaveAndTheProgramGoesOn) {
   }
 }
 
+// A replayed macro whose last key opens the command line: the keys after it
+// are read by the command line, and the batch ends.
+TEST(KeysMode, AMacroEndingInTheCommandLineEnds) {
+  TempDir dir;
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += std::to_string(i) + "\n";
+  dir.write("f.txt", text);
+  dir.write("keys", "%T#3^[%T$4^[$4_7^M");  // PageDown, Esc; F4 replays them
+  auto r = runProgram("/usr/bin/timeout",
+                      {"20", KURVO_EXE, "--keys", "keys", "--screen", "--size", "20x5", "f.txt"},
+                      dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 9), "7\n8\n9\n10\n");
+}
+
 }  // namespace
