@@ -151,6 +151,7 @@ void removeBuffer(FileRecord* file) {
   if (file->name && isOutputFile(file->name)) removeOutputFile(file->name);
   regionBeforeFree(file);
   forgetMarksOf(file);
+  forgetFileForms(file->unfoldedLines ? file->unfoldedLines : file->lines);
   freeLines(file->unfoldedLines);
   freeUndoLists(file);
   freeLines(file->lines);

@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "text/decimal.h"
 #include "text/settings.h"
@@ -93,6 +96,51 @@ int tempOpenFlags(const char* mode) {
   return O_WRONLY | O_CREAT | O_TRUNC;
 }
 
+// --- Lines as their file holds them ---------------------------------------------
+
+// The bytes of a buffer line in its file, where they differ from its text,
+// with the text they stand for: while the line holds that text it is written
+// back as those bytes.  The blank line that stands for an empty or new file
+// holds no bytes of its own (`placeholder`).
+struct FileForm {
+  std::string bytes;
+  std::string text;
+  bool placeholder = false;
+};
+
+struct FileForms {
+  std::mutex lock;
+  std::unordered_map<const LineRecord*, FileForm> forms;
+};
+
+FileForms& fileForms() {
+  static FileForms forms;
+  return forms;
+}
+
+void rememberForm(LineRecord* line, FileForm form) {
+  FileForms& f = fileForms();
+  std::lock_guard hold(f.lock);
+  f.forms[line] = std::move(form);
+  line->flags |= LINE_FILE_FORM;
+}
+
+void forgetForm(LineRecord* line) {
+  FileForms& f = fileForms();
+  std::lock_guard hold(f.lock);
+  f.forms.erase(line);
+  line->flags &= static_cast<uint8_t>(~LINE_FILE_FORM);
+}
+
+std::optional<FileForm> formOf(const LineRecord& line) {
+  if (!(line.flags & LINE_FILE_FORM)) return std::nullopt;
+  FileForms& f = fileForms();
+  std::lock_guard hold(f.lock);
+  auto it = f.forms.find(&line);
+  if (it == f.forms.end()) return std::nullopt;
+  return it->second;
+}
+
 // --- Reading -----------------------------------------------------------------
 
 // Appends a line with its number and flags to the list `head`..`tail`.
@@ -104,25 +152,67 @@ bool appendLine(LineRecord*& head, LineRecord*& tail, const char* text, int32_t 
   return true;
 }
 
-// One line without its line end; false at the end of the file.
-bool readTextLine(FILE* stream, std::string& line) {
+// One line without its line end; false at the end of the file.  `ended`
+// tells whether a line end closed it.
+bool readTextLine(FILE* stream, std::string& line, bool& ended) {
   line.clear();
+  ended = false;
   bool any = false;
   for (int c; (c = getc_unlocked(stream)) != EOF;) {
     any = true;
-    if (c == '\n') return true;
+    if (c == '\n') return ended = true;
     line += static_cast<char>(c);
   }
   return any;
 }
 
-// The lines numbered from `k` below `limit`; false (message set) on a read error.
-bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
-                   int32_t& k, Message& message) {
-  std::string line;
-  for (; k < limit && readTextLine(stream, line); ++k) {
-    if (!appendLine(head, tail, expandTabs(line).c_str(), k, flags, message)) return false;
+// What the lines of a text file were like, for a buffer's ReadNotes.
+struct TextShape {
+  size_t ended = 0;  // lines closed by a line end
+  size_t cr = 0;     // of those, lines whose text ends in a CR
+  bool lastEnded = true;
+  bool nul = false;
+  std::vector<std::pair<LineRecord*, std::string>> withTabs;  // as read
+};
+
+void dropFinalCr(std::string& text) {
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+
+// The lines after `from` lose the CR before their line end.
+void takeOffCrs(LineRecord* from, TextShape& shape) {
+  for (LineRecord* l = from->next; l; l = l->next) {
+    if (!l->next && !shape.lastEnded) break;
+    size_t length = std::strlen(l->text);
+    if (length > 0 && l->text[length - 1] == '\r') l->text[length - 1] = '\0';
   }
+  for (auto& line : shape.withTabs) {
+    if (line.first->next || shape.lastEnded) dropFinalCr(line.second);
+  }
+}
+
+// The lines numbered from `k` below `limit`; false (message set) on a read
+// error.  With `notes` the lines are a buffer's (see readLines).
+bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
+                   int32_t& k, Message& message, ReadNotes* notes) {
+  std::string line;
+  TextShape shape;
+  LineRecord* before = tail;
+  for (bool ended; k < limit && readTextLine(stream, line, ended); ++k) {
+    shape.ended += ended;
+    shape.cr += ended && !line.empty() && line.back() == '\r';
+    shape.lastEnded = ended;
+    if (!appendLine(head, tail, expandTabs(line).c_str(), k, flags, message)) return false;
+    if (!notes) continue;
+    shape.nul = shape.nul || std::memchr(line.data(), '\0', line.size()) != nullptr;
+    if (line.find('\t') != std::string::npos) shape.withTabs.emplace_back(tail, line);
+  }
+  if (!notes) return true;
+  notes->nulBytes = notes->nulBytes || shape.nul;
+  notes->crlf = shape.ended > 0 && shape.cr == shape.ended;
+  if (notes->crlf) takeOffCrs(before, shape);
+  for (auto& [record, bytes] : shape.withTabs)
+    rememberForm(record, {std::move(bytes), record->text});
   return true;
 }
 
@@ -148,18 +238,42 @@ int writeFailed(Message& message, int error = 0) {
   return 1;
 }
 
+// The bytes of a text line in its file, without the line end: those it was
+// read or last written as while it holds the same text; otherwise its text,
+// with the blank of an empty file's line taken off and, for an edited line,
+// leading blanks compressed when `compress`.
+std::string textLineBytes(const LineRecord& line, bool compress) {
+  std::string text = line.text;
+  if (std::optional<FileForm> form = formOf(line)) {
+    if (form->text == text) return form->bytes;
+    if (form->placeholder && !text.empty() && text.back() == ' ') text.pop_back();
+  }
+  return compress && line.changes != 0 ? compressLeadingBlanks(text.c_str()) : text;
+}
+
 // The bytes a line stands for in the file.
 std::string fileBytes(const LineRecord& line, uint8_t bufferFlags, bool compress) {
   if (bufferFlags & OPEN_BINARY)
     return bufferFlags & OPEN_ALT_REP ? altRepToBytes(line.text) : hexToBytes(line.text);
-  std::string text = compress ? compressLeadingBlanks(line.text) : std::string(line.text);
-  text += '\n';
-  return text;
+  return textLineBytes(line, compress);
 }
 
+// Whether the buffer is the untouched blank line of an empty or new file,
+// which is written as no bytes at all.
+bool onlyAnEmptyFilesLine(const LineRecord* first) {
+  if (first->next->next) return false;
+  std::optional<FileForm> form = formOf(*first);
+  return form && form->placeholder && form->text == first->text;
+}
+
+// How the lines written now stand in the file, for their next save.
+using WrittenForms = std::vector<std::pair<LineRecord*, std::string>>;
+
 // writeLines without clearing the changes, so that a save can still fail
-// after it.  A save's failure names its reason (`sayWhy`).
-int writeBufferLines(Message& message, LineRecord* list, FILE* stream, bool sayWhy = false) {
+// after it.  A save's failure names its reason (`sayWhy`); `written` gets
+// the lines whose file bytes now differ from their text or did before.
+int writeBufferLines(Message& message, LineRecord* list, FILE* stream, bool sayWhy = false,
+                     WrittenForms* written = nullptr) {
   if (!list) {
     setMessage(message, "null list pointer");
     return 1;
@@ -169,9 +283,15 @@ int writeBufferLines(Message& message, LineRecord* list, FILE* stream, bool sayW
   if (!stream) return writeFailed(message);
   auto failed = [&] { return writeFailed(message, sayWhy ? errno : 0); };
   bool compress = settingValue(&Settings::tab_compress) != 0;
+  bool binary = first->flags & OPEN_BINARY;
+  std::string_view lineEnd = binary ? "" : list->flags & OPEN_CRLF ? "\r\n" : "\n";
   try {
+    if (!binary && onlyAnEmptyFilesLine(first)) return std::fflush(stream) == 0 ? 0 : failed();
     for (LineRecord* line = first; line->next; line = line->next) {
       std::string bytes = fileBytes(*line, first->flags, compress);
+      if (written && !binary && ((line->flags & LINE_FILE_FORM) || bytes != line->text))
+        written->emplace_back(line, bytes);
+      bytes += lineEnd;
       if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return failed();
     }
   } catch (const std::bad_alloc&) {
@@ -184,6 +304,18 @@ int writeBufferLines(Message& message, LineRecord* list, FILE* stream, bool sayW
 void clearChanges(LineRecord* list) {
   if (!list) return;
   for (LineRecord* line = list->next; line && line->next; line = line->next) line->changes = 0;
+}
+
+// After a save: each written line is remembered as the file now holds it.
+void keepWrittenForms(WrittenForms& written) {
+  for (auto& [line, bytes] : written) {
+    std::optional<FileForm> form = formOf(*line);
+    if (form && form->placeholder && form->text == line->text) continue;
+    if (bytes == line->text)
+      forgetForm(line);
+    else
+      rememberForm(line, {std::move(bytes), line->text});
+  }
 }
 
 // --- Opening -----------------------------------------------------------------
@@ -337,10 +469,10 @@ void syncDirectory(const std::string& directory) {
 }
 
 // Writes the lines to fileStream, makes them durable and closes the stream.
-int writeAndClose(LineRecord* lines, Message& message) {
-  int status = writeBufferLines(message, lines, fileStream, true);
-  struct stat written;
-  bool regular = fstat(fileno(fileStream), &written) == 0 && S_ISREG(written.st_mode);
+int writeAndClose(LineRecord* lines, WrittenForms& written, Message& message) {
+  int status = writeBufferLines(message, lines, fileStream, true, &written);
+  struct stat file;
+  bool regular = fstat(fileno(fileStream), &file) == 0 && S_ISREG(file.st_mode);
   if (status == 0 && regular && fsync(fileno(fileStream)) != 0)
     status = writeFailed(message, errno);
   if (std::fclose(fileStream) != 0 && status == 0) status = writeFailed(message, errno);
@@ -351,7 +483,7 @@ int writeAndClose(LineRecord* lines, Message& message) {
 // The new text goes to a new file beside the old one, which is replaced only
 // once that file is complete: a failure leaves the old file as it was.
 int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* lines,
-                    uint8_t& openFlags, Message& message) {
+                    WrittenForms& written, uint8_t& openFlags, Message& message) {
   std::string sibling;
   int fd = createSibling(target, sibling);
   if (fd < 0) return attachFailed(name, openFlags, message);
@@ -361,7 +493,7 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
     unlink(sibling.c_str());
     return attachFailed(name, openFlags, message);
   }
-  int status = writeAndClose(lines, message);
+  int status = writeAndClose(lines, written, message);
   if (status == 0 && rename(sibling.c_str(), target.path.c_str()) != 0)
     status = writeFailed(message, errno);
   if (status != 0)
@@ -373,7 +505,7 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
 }
 
 // The bytes the buffer's lines make in the file.
-bool bufferBytes(LineRecord* lines, std::string& bytes, Message& message) {
+bool bufferBytes(LineRecord* lines, std::string& bytes, WrittenForms& written, Message& message) {
   char* data = nullptr;
   size_t size = 0;
   FILE* memory = open_memstream(&data, &size);
@@ -381,7 +513,7 @@ bool bufferBytes(LineRecord* lines, std::string& bytes, Message& message) {
     setMessage(message, "out of mem");
     return false;
   }
-  int status = writeBufferLines(message, lines, memory, true);
+  int status = writeBufferLines(message, lines, memory, true, &written);
   std::fclose(memory);
   if (status == 0) bytes.assign(data, size);
   std::free(data);
@@ -431,10 +563,10 @@ int rewriteKeepingOld(int fd, const std::string& bytes) {
 
 // A file that must keep its identity (other names, a device, a directory that
 // cannot be written) is written where it is.
-int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines, uint8_t& openFlags,
-                Message& message) {
+int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines,
+                WrittenForms& written, uint8_t& openFlags, Message& message) {
   std::string bytes;
-  if (!bufferBytes(lines, bytes, message)) return 1;
+  if (!bufferBytes(lines, bytes, written, message)) return 1;
   closeStream();
   bool regular = target.exists && S_ISREG(target.status.st_mode);
   int fd = regular ? open(target.path.c_str(), O_RDWR | O_CLOEXEC) : -1;
@@ -494,7 +626,7 @@ OpenOptions parseOpenOptions(const char* text) {
 }
 
 // The lines from `first` up to the `last` limit of the file on fileStream.
-LineRecord* readRange(Message& message, const OpenOptions& options) {
+LineRecord* readRange(Message& message, const OpenOptions& options, ReadNotes& notes) {
   if (options.first > 1) {
     LineRecord* skipped = readLines(message, fileStream, options.flags, options.first);
     if (!skipped) return nullptr;
@@ -502,7 +634,7 @@ LineRecord* readRange(Message& message, const OpenOptions& options) {
   }
   int64_t limit = int64_t{options.last} - options.first + 1;
   return readLines(message, fileStream, options.flags,
-                   static_cast<int32_t>(std::clamp<int64_t>(limit, 0, kNoLimit)));
+                   static_cast<int32_t>(std::clamp<int64_t>(limit, 0, kNoLimit)), &notes);
 }
 
 using ReadBuffer = std::function<LineRecord*(Message&)>;
@@ -612,7 +744,8 @@ bool parkStream() {
 
 // --- Line lists and files -------------------------------------------------
 
-LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit) {
+LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit,
+                      ReadNotes* notes) {
   LineRecord* head = nullptr;
   LineRecord* tail = nullptr;
   int32_t k = 1;
@@ -622,7 +755,7 @@ LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t
       clearerr(stream);
       read = openFlags & OPEN_BINARY
                  ? readBinaryLines(stream, openFlags, limit, head, tail, k, message)
-                 : readTextLines(stream, openFlags, limit, head, tail, k, message);
+                 : readTextLines(stream, openFlags, limit, head, tail, k, message, notes);
       if (read && std::ferror(stream)) {
         setMessage(message, "unable to read file");
         read = false;
@@ -632,11 +765,19 @@ LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t
     setMessage(message, "out of dynamic memory");
     read = false;
   }
-  if (read && k == 1) read = appendLine(head, tail, " ", k++, openFlags, message);
+  if (read && k == 1) {
+    read = appendLine(head, tail, " ", k++, openFlags, message);
+    if (read && notes) rememberForm(tail, {"", " ", true});
+  }
   if (read) read = appendLine(head, tail, kEndMarker, k, openFlags, message);
   if (!read) {
+    forgetFileForms(head);
     freeLines(head);
     return nullptr;
+  }
+  if (notes) {
+    uint8_t found = (notes->crlf ? OPEN_CRLF : 0) | (notes->nulBytes ? OPEN_READ_ONLY : 0);
+    for (LineRecord* r = head; r; r = r->next) r->flags |= found;
   }
   char number[24];
   formatDecimal(k, number);
@@ -648,6 +789,15 @@ int writeLines(Message& message, LineRecord* list, FILE* stream) {
   int status = writeBufferLines(message, list, stream);
   if (status == 0) clearChanges(list);
   return status;
+}
+
+std::string nulBytesNote(const char* name) {
+  return std::string(name ? name : "") + " holds NUL bytes: read only; open it with -b to edit";
+}
+
+void forgetFileForms(LineRecord* list) {
+  for (LineRecord* r = list; r; r = r->next)
+    if (r->flags & LINE_FILE_FORM) forgetForm(r);
 }
 
 std::string expandTabs(std::string_view text) {
@@ -670,16 +820,34 @@ std::string compressLeadingBlanks(const char* text) {
 
 // --- Buffers in the file ring ---------------------------------------------
 
+namespace {
+
+// What reading found becomes the buffer's: the line ends it is written with,
+// and read only when a NUL byte could not be held.
+void takeNotes(FileRecord* file, const ReadNotes& notes) {
+  if (notes.crlf) file->openFlags |= OPEN_CRLF;
+  if (notes.nulBytes) {
+    file->openFlags |= OPEN_READ_ONLY;
+    file->bufferFlags |= BUFFER_NUL_BYTES;
+  }
+}
+
+}  // namespace
+
 int openIntoRing(FileRecord*& ring, const char* path, const char* options, Message& message,
                  const ScreenOrigin& origin) {
   OpenOptions parsed = parseOpenOptions(options);
   int opened = openFile(path, parsed.flags, true, message);
   if (opened == -1) return kOpenFailed;
   bool exists = opened == 0;
+  ReadNotes notes;
   auto read = [&](Message& m) {
-    return exists ? readRange(m, parsed) : readLines(m, nullptr, parsed.flags);
+    return exists ? readRange(m, parsed, notes)
+                  : readLines(m, nullptr, parsed.flags, kNoLimit, &notes);
   };
-  return loadIntoRing(ring, path, parsed.flags, exists, origin, read, kOpenFailed, message);
+  int status = loadIntoRing(ring, path, parsed.flags, exists, origin, read, kOpenFailed, message);
+  if (status == 0) takeNotes(ring, notes);
+  return status;
 }
 
 int saveBuffer(FileRecord* file, Message& message) {
@@ -692,6 +860,11 @@ int saveBuffer(FileRecord* file, Message& message) {
     setMessage(message, "read only");
     return 1;
   }
+  // The bytes after a NUL are not in the buffer: saving would lose them.
+  if (file->bufferFlags & BUFFER_NUL_BYTES) {
+    setMessage(message, nulBytesNote(file->name));
+    return 1;
+  }
   // A folded view is only part of the buffer: the whole of it is written.
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   if (int refused = mayOverwrite(file->name, message)) return refused;
@@ -700,9 +873,13 @@ int saveBuffer(FileRecord* file, Message& message) {
 
 int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message) {
   SaveTarget target = saveTargetFor(path);
-  int status = target.replace ? saveByReplacing(path, target, lines, openFlags, message)
-                              : saveInPlace(path, target, lines, openFlags, message);
-  if (status == 0) clearChanges(lines);
+  WrittenForms written;
+  int status = target.replace ? saveByReplacing(path, target, lines, written, openFlags, message)
+                              : saveInPlace(path, target, lines, written, openFlags, message);
+  if (status == 0) {
+    clearChanges(lines);
+    keepWrittenForms(written);
+  }
   return status;
 }
 

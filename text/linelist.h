@@ -25,10 +25,18 @@ enum : uint8_t {
   OPEN_PARTIAL = 0x04,
   OPEN_ALT_REP = 0x08,
   LINE_FOLDED = 0x10,
+  OPEN_CRLF = 0x20,       // a text file whose lines end in CR LF
+  LINE_FILE_FORM = 0x40,  // the line's bytes in its file differ from its text
 };
 
 // FileRecord::bufferFlags.
-enum : uint8_t { BUFFER_PARSED = 0x02, BUFFER_OUTPUT = 0x40, BUFFER_ERRLIST = 0x80 };
+enum : uint8_t {
+  BUFFER_PARSED = 0x02,
+  BUFFER_NUL_BYTES = 0x04,  // its text file holds NUL bytes, which a line cannot
+  BUFFER_NUL_TOLD = 0x08,   // the user has been told so
+  BUFFER_OUTPUT = 0x40,
+  BUFFER_ERRLIST = 0x80,
+};
 
 struct LineRecord {
   char* text;  // owned; allocated by allocText

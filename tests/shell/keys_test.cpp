@@ -122,4 +122,60 @@ TEST(KeysMode, AMacroEndingInTheCommandLineEnds) {
   EXPECT_EQ(r.out.substr(0, 9), "7\n8\n9\n10\n");
 }
 
+// What a save writes, byte for byte, after the keys: lines not edited go back
+// as they were read; an edited one is what the user typed.
+TEST(KeysMode, SavedBytesAreTheFilesOwnWhereNotEdited) {
+  struct SaveCase {
+    const char* name;
+    std::string before;  // the file's bytes; "missing" for no file
+    std::string options;
+    std::string keys;
+    std::string after;
+    std::string told;  // part of standard error
+  };
+  const std::string nul("ab\0cd\nef\n", 9);
+  const SaveCase cases[] = {
+      {"tabs of a TSV", "a\tb\tc\n1\t2\t3\n", "", "^W", "a\tb\tc\n1\t2\t3\n", ""},
+      {"an indent of 8 blanks", "def f():\n        return 1\n", "", "^W",
+       "def f():\n        return 1\n", ""},
+      {"an edited line is compressed, the next not", "        x\n        y\n", "", "#1_!^W",
+       "\tx!\n        y\n", ""},
+      {"an edited line with a tab", "a\tb\nc\td\n", "", "#1_!^W", "a        b!\nc\td\n", ""},
+      {"undone to the bytes read", "\tx\n", "", "#1_!#2^U^W", "\tx\n", ""},
+      {"an empty file", "", "", "^W", "", ""},
+      {"a new file", "missing", "", "#P_C^W", "C\n", ""},
+      {"a new file left blank", "missing", "", "^W", "", ""},
+      {"CR LF kept", "one\r\ntwo\r\n", "", "#2#1_!^W", "one\r\ntwo!\r\n", ""},
+      {"CR LF joined", "one\r\ntwo\r\n", "", "^J^W", "one two\r\n", ""},
+      {"one line without CR: LF", "one\r\ntwo\n", "", "^W", "one\r\ntwo\n", ""},
+      {"NUL bytes", nul, "", "_x^W", nul, "holds NUL bytes: read only; open it with -b"},
+      {"NUL bytes renamed", nul, "", "^[_r_ _n_e_w^M^W", nul, "holds NUL bytes"},
+      {"NUL bytes in binary", nul, "-b", "^W", nul, ""},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.before != "missing") dir.write("f.txt", c.before);
+    dir.write("keys", c.keys);
+    std::vector<std::string> args = {"--keys", "keys", "f.txt"};
+    if (!c.options.empty()) args.push_back(c.options);
+    auto r = runKurvo(args, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("f.txt")), c.after);
+    if (c.told.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+  }
+}
+
+TEST(KeysMode, TheStatusLineShowsCrLf) {
+  TempDir dir;
+  dir.write("d.txt", "one\r\ntwo\r\n");
+  dir.write("keys", "#1");
+  auto r = runKurvo({"--keys", "keys", "--screen", "--size", "40x3", "d.txt"}, dir.path());
+  EXPECT_EQ(r.out, "one\ntwo\nd.txt [CRLF]           L 1     C 3   R\n");
+}
+
 }  // namespace

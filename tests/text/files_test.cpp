@@ -333,6 +333,7 @@ TEST_F(FilesTest, LeadingBlanksAreCompressedWhenTabCompressIsOn) {
   for (const auto& c : cases) {
     setting(&Settings::tab_compress, c.compress);
     LineRecord* lines = read(c.line);
+    lines->next->changes = 1;  // only an edited line is compressed
     EXPECT_EQ(written(lines), c.written + "\n") << c.line;
     freeLines(lines);
   }
@@ -478,7 +479,7 @@ TEST_F(FilesTest, AMissingFileOpensAsANewBufferAndIsMadeOnSave) {
   EXPECT_EQ(ring->endNumber, 3);
   EXPECT_FALSE(std::filesystem::exists(path));
   ASSERT_EQ(saveBuffer(ring, message), 0) << message;
-  EXPECT_EQ(readFile(path), " \n");
+  EXPECT_EQ(readFile(path), "");  // the blank line is not the user's
 }
 
 TEST_F(FilesTest, AFailedOpenLeavesTheRingAsItWas) {
@@ -537,7 +538,7 @@ TEST_F(FilesTest, SavingReplacesTheFileAndKeepsItsPermissions) {
   ASSERT_EQ(open(path), 0);
   LineRecord* first = ring->lines->next;
   freeText(first->text);
-  first->text = allocText("new line\r");
+  first->text = allocText("new line");
   first->changes = 1;
 
   ASSERT_EQ(saveBuffer(ring, message), 0) << message;
