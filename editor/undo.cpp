@@ -3,6 +3,7 @@
 
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -347,6 +348,61 @@ int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
       status = -1;
   }
   return status;
+}
+
+namespace {
+
+// The lines a record keeps of its own, not those it finds in the buffer.
+template <class Visit>
+void keptLines(const UndoRecord* r, Visit visit) {
+  auto walk = [&](LineRecord* from, const LineRecord* to) {
+    for (LineRecord* l = from; l; l = l->next) {
+      visit(l);
+      if (l == to) break;
+    }
+  };
+  switch (r->kind) {
+    case LINE_CHANGED:
+    case RECT_MOVED:
+      visit(r->first);
+      break;
+    case LINES_DELETED:
+      walk(r->first, r->last);
+      break;
+    case BLOCK_CHANGED:
+      walk(r->third, r->count);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*)) {
+  std::vector<std::pair<LineRecord*, char*>> converted;
+  std::unordered_set<const LineRecord*> seen;
+  try {
+    for (UndoRecord* newest : {file->undoNewest, file->redoNewest}) {
+      for (const UndoRecord* r = newest; r; r = r->older) {
+        keptLines(r, [&](LineRecord* line) {
+          if (!seen.insert(line).second) return;
+          std::string text = convert(line->text);
+          char* copy = allocText(text.data(), text.size());
+          if (!copy) throw std::bad_alloc();
+          converted.emplace_back(line, copy);
+        });
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    for (auto& entry : converted) freeText(entry.second);
+    return 1;
+  }
+  for (auto& [line, text] : converted) {
+    freeText(line->text);
+    line->text = text;
+  }
+  return 0;
 }
 
 void dropOldest(FileRecord* file, bool redo) {

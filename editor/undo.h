@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/linelist.h"
 
@@ -58,6 +59,11 @@ int undoStep(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
 // Copies the lines of the newest deletion back after the cursor line, in
 // their former order.
 int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, Message& message);
+
+// Converts the texts the undo and redo lists keep of their own (saved and
+// deleted lines), all or none, when a binary buffer switches between its
+// hex and alternate representations.  Non-zero when memory runs out.
+int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*));
 
 void dropOldest(FileRecord* file, bool redo);
 // Frees both lists of a buffer (Quit).

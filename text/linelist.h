@@ -197,6 +197,10 @@ std::string bytesToHex(const unsigned char* bytes, size_t count);
 // dropped) and of a line in the alternate representation.
 std::string hexToBytes(const char* text);
 std::string altRepToBytes(const char* text);
+// The alternate representation of bytes; a line's text from one form to the other.
+std::string bytesToAltRep(const std::string& bytes);
+std::string hexLineToAltRep(const char* text);
+std::string altRepLineToHex(const char* text);
 // Switch every record from `first` up to, not including, the last one between
 // the two forms.  Non-zero when memory runs out; the list is then unchanged.
 int hexToAltRep(LineRecord* first);

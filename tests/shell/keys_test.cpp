@@ -178,4 +178,34 @@ TEST(KeysMode, TheStatusLineShowsCrLf) {
   EXPECT_EQ(r.out, "one\ntwo\nd.txt [CRLF]           L 1     C 3   R\n");
 }
 
+// In a binary buffer undo, redo, undelete and join keep the bytes, in
+// whichever representation (Alt+A) the buffer is shown.
+TEST(KeysMode, BinaryBuffersKeepTheirBytes) {
+  struct BinaryCase {
+    const char* name;
+    std::string before;
+    std::string keys;
+    std::string after;
+  };
+  const std::string two = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";  // 32 + 4 bytes: two lines
+  const BinaryCase cases[] = {
+      {"undo after switching", "ABCD", "_3_1_3_2#2#8%A^U^W", "ABCD"},
+      {"redo after switching", "ABCD", "_3_1_3_2#2#8^U%A^R^W", "12CD"},
+      {"undo after switching back", "ABCD", "%A_1#2#8%A^U^W", "ABCD"},
+      {"undelete after switching", two, "^X%A%Y^W", "WXYZ0123456789ABCDEFGHIJKLMNOPQRSTUV"},
+      {"join in hex", two, "^J^W", two},
+      {"join shown as characters", two, "%A^J^W", two},
+  };
+  for (const BinaryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("f.bin", c.before);
+    dir.write("keys", c.keys);
+    auto r = runKurvo({"--keys", "keys", "f.bin", "-b"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("f.bin")), c.after);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 }  // namespace
