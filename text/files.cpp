@@ -361,21 +361,61 @@ int openForReading(const char* path, uint8_t& openFlags, Message& message) {
   return 0;
 }
 
+constexpr const char* kExistsQuestion = "File already exists continue?";
+constexpr const char* kChangedQuestion = "File changed on disk; overwrite?";
+
+int notWritten(Message& message) {
+  setMessage(message, "File not writen");
+  return -1;
+}
+
 // The checks before writing over an existing file: the right to, and the
-// user's consent when overwrite_warn is on.
-int mayOverwrite(const char* path, Message& message) {
+// user's consent when overwrite_warn is on (`asked`).
+int mayOverwrite(const char* path, Message& message, bool* asked = nullptr) {
   struct stat status;
   if (stat(path, &status) != 0) return 0;
   if (!accessible(path, W_OK)) {
     setMessage(message, "no write permission for ", path);
     return -1;
   }
-  if (settingValue(&Settings::overwrite_warn) &&
-      !windows::confirm("File already exists continue?")) {
-    setMessage(message, "File not writen");
-    return -1;
-  }
-  return 0;
+  if (!settingValue(&Settings::overwrite_warn)) return 0;
+  if (asked) *asked = true;
+  return windows::confirm(kExistsQuestion) ? 0 : notWritten(message);
+}
+
+DiskStamp stampOf(const struct stat& status, const char* path) {
+  DiskStamp stamp;
+  stamp.path = path;
+  stamp.exists = true;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.modified = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+  return stamp;
+}
+
+DiskStamp stampOf(const char* path) {
+  struct stat status;
+  if (stat(path, &status) == 0) return stampOf(status, path);
+  DiskStamp none;
+  none.path = path;
+  return none;
+}
+
+bool sameOnDisk(const DiskStamp& a, const DiskStamp& b) {
+  if (a.exists != b.exists) return false;
+  return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                       a.modified == b.modified);
+}
+
+// What a save must ask before it writes the buffer's file, or null: the file
+// changed on disk since the buffer read or wrote it, or the buffer (renamed,
+// saved as) never had this file and one is there.
+const char* saveQuestion(const FileRecord* file) {
+  DiskStamp now = stampOf(file->name);
+  if (file->disk.path != file->name) return now.exists ? kExistsQuestion : nullptr;
+  if (sameOnDisk(now, file->disk)) return nullptr;
+  return file->disk.exists ? kChangedQuestion : kExistsQuestion;
 }
 
 int openForWriting(const char* path, uint8_t& openFlags, Message& message) {
@@ -642,6 +682,9 @@ int loadIntoRing(FileRecord*& ring, const char* name, uint8_t openFlags, bool at
     return kRingRecordFailed;
   }
   FileRecord* file = ring;
+  struct stat status;
+  file->disk =
+      attached && fstat(fileno(fileStream), &status) == 0 ? stampOf(status, name) : stampOf(name);
   file->openFlags = openFlags;
   file->lineNumber = 1;
   file->savedColumn = origin.column;
@@ -845,8 +888,14 @@ int saveBuffer(FileRecord* file, Message& message) {
   }
   // A folded view is only part of the buffer: the whole of it is written.
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
-  if (int refused = mayOverwrite(file->name, message)) return refused;
-  return writeReplacing(file->name, lines, file->openFlags, message);
+  bool asked = false;
+  if (int refused = mayOverwrite(file->name, message, &asked)) return refused;
+  const char* question = saveQuestion(file);
+  if (question && !(asked && question == kExistsQuestion) && !windows::confirm(question))
+    return notWritten(message);
+  int status = writeReplacing(file->name, lines, file->openFlags, message);
+  if (status == 0) file->disk = stampOf(file->name);
+  return status;
 }
 
 int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message) {

@@ -50,6 +50,17 @@ struct LineRecord {
 
 struct UndoRecord;
 
+// A file on disk as a buffer last read or wrote it, so that a save notices a
+// change made to it meanwhile.
+struct DiskStamp {
+  std::string path;  // empty: no file known
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+};
+
 struct FileRecord {
   char* name;  // owned; allocated by allocText
   FileRecord* next;
@@ -81,6 +92,7 @@ struct FileRecord {
   int64_t undoPosition;
   int64_t savedPosition;
   bool savePointLost;
+  DiskStamp disk;
 };
 
 // Caller's message buffer: operations copy their failure message into it.

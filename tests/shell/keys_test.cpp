@@ -208,4 +208,17 @@ TEST(KeysMode, BinaryBuffersKeepTheirBytes) {
   }
 }
 
+// Questions are answered Yes and written to standard error.
+TEST(KeysMode, ASaveOverAnotherFileAsksFirst) {
+  TempDir dir;
+  dir.write("f.txt", "mine\n");
+  dir.write("o.txt", "other\n");
+  dir.write("keys", "^[_r_ _o_._t_x_t^M^W");
+  auto r = runKurvo({"--keys", "keys", "f.txt"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "File already exists continue?\n");
+  EXPECT_EQ(readFile(dir.file("o.txt")), "mine\n");
+  EXPECT_EQ(readFile(dir.file("f.txt")), "mine\n");
+}
+
 }  // namespace
