@@ -126,6 +126,18 @@ void recordingOff(FileRecord* file, int kind, LineRecord* first, LineRecord* las
   requestFullReset();
 }
 
+// Drops the oldest commands, each with all its records, until the list is
+// within `limit`; the newest command stays whole however many records it has.
+void dropOldestCommands(FileRecord* file, bool redo, int limit) {
+  ListEnds list = listOf(file, redo);
+  // The newest command's records are the newest chain + 1 of the list.
+  auto olderThanNewest = [&] { return list.count > list.newest->chain + 1; };
+  while (list.count > limit && olderThanNewest()) {
+    dropOldest(file, redo);
+    while (list.oldest && list.oldest->chain > 0 && olderThanNewest()) dropOldest(file, redo);
+  }
+}
+
 EditReport reportOf(const UndoRecord& r) {
   switch (r.kind) {
     case LINES_DELETED:
@@ -260,7 +272,7 @@ int recordUndo(LineRecord* first, LineRecord* last, LineRecord* third, LineRecor
   append(file, r, redo);
   if (list.count > limit) {
     file->changed = 2;
-    while (trim && list.count > limit) dropOldest(file, redo);
+    if (trim) dropOldestCommands(file, redo, limit);
   }
   if (report(file, reportOf(*r), message) != 0) return -1;
   return list.count;

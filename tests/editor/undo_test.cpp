@@ -268,3 +268,45 @@ TEST(Undo, AnEditAfterASaveIsNeverMergedIntoTheStepBefore) {
     EXPECT_EQ(h.current()->changed, 0);
   }
 }
+
+// A command with more records than undo_limit is still one whole step; the
+// trimming that follows drops whole commands only.
+TEST(Undo, ACommandLongerThanTheLimitIsUndoneWhole) {
+  struct LongCase {
+    const char* name;
+    std::string keys;
+    Lines edited;
+  };
+  const Lines ten = {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"};
+  Lines before = ten;
+  before.push_back("");
+  const LongCase cases[] = {
+      {"multiplied delete", "%1%0^X", {""}},
+      {"replace, Go",
+       "^[" + typed("c/a/b/") + "^M",
+       {"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", ""}},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    std::string text;
+    for (const std::string& line : ten) text += line + "\n";
+    h.startWith(text);  // and a last, empty line
+    kurvo::updateSettings([](Settings& s) { s.undo_limit = 5; });
+    h.replaceAnswers({kurvo::REPLACE_GO});
+    h.keys(c.keys);
+    const Lines& edited = c.edited;
+    EXPECT_EQ(h.lines(), edited);
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), before);
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), edited);
+    // A new step goes over the limit: the long command goes, all of it.
+    h.keys("#W" + typed("z") + "#2");
+    EXPECT_EQ(h.current()->undoCount, 1);
+    h.keys("^U^U");
+    EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no undo items left"}));
+    EXPECT_EQ(h.lines(), edited);
+  }
+  kurvo::updateSettings([](Settings& s) { s.undo_limit = 30000; });
+}
