@@ -82,11 +82,11 @@ std::string compressLeadingBlanks(const char* text);
 
 // --- Buffers in the file ring ---------------------------------------------
 
-// Where a newly opened buffer's cursor stands: the text area's first column
-// and row.
+// Where a newly opened buffer's cursor stands, from the text area's first
+// column and row (0, 0).
 struct ScreenOrigin {
-  uint16_t column = 1;
-  uint16_t row = 1;
+  uint16_t column = 0;
+  uint16_t row = 0;
 };
 
 // Opens `path` with the option words of `options` ("-r", "-b", "-f"n, "-l"n)

@@ -25,8 +25,9 @@ enum : uint8_t {
   OPEN_PARTIAL = 0x04,
   OPEN_ALT_REP = 0x08,
   LINE_FOLDED = 0x10,
-  OPEN_CRLF = 0x20,       // a text file whose lines end in CR LF
-  LINE_FILE_FORM = 0x40,  // the line's bytes in its file differ from its text
+  OPEN_CRLF = 0x20,  // a text file whose lines end in CR LF
+  // 0x40 marks the lines a script printed into "Output".
+  LINE_FILE_FORM = 0x80,  // the line's bytes in its file differ from its text
 };
 
 // FileRecord::bufferFlags.

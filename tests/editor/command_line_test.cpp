@@ -189,6 +189,38 @@ TEST(SystemCommand, OutputBecomesAReadOnlyBufferAndItsFileGoesWithIt) {
   EXPECT_EQ(std::string(h.current()->name), "t.txt");
 }
 
+// The snapshot says a command runs until its output is shown; the editor is
+// busy, not idle, meanwhile.
+TEST(SystemCommand, TheSnapshotReportsARunningCommand) {
+  EditorHarness h;
+  h.write("go", "");
+  h.startWith("x");
+  command(h, "while [ -e go ]; do sleep 0.01; done; echo over");
+  auto during = kurvo::editorSnapshot();
+  EXPECT_TRUE(during->commandRunning);
+  EXPECT_FALSE(during->idle);
+  std::filesystem::remove(h.dir().file("go"));
+  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  EXPECT_EQ(h.lines(), Lines{"over"});
+  EXPECT_FALSE(kurvo::editorSnapshot()->commandRunning);
+}
+
+// Every way of opening a buffer puts its cursor on the first text cell.
+TEST(CommandLine, EditedFilesStartAtTheFirstCell) {
+  EditorHarness h;
+  h.write("a.txt", "one\ntwo\n");
+  h.write("b.txt", "three\nfour\n");
+  h.startWith("x");
+  int row = h.row();
+  command(h, "e a.txt b.txt");
+  ASSERT_EQ(std::string(h.current()->name), "a.txt");
+  h.keys("^N");  // b.txt, not shown before
+  ASSERT_EQ(std::string(h.current()->name), "b.txt");
+  EXPECT_EQ(h.row(), row);
+  EXPECT_EQ(h.column(), 0);
+  EXPECT_EQ(h.lineNumber(), 1);
+}
+
 TEST(SystemCommand, EditAloneListsTheDirectory) {
   EditorHarness h;
   h.write("listed-file.kvs", "1\n");

@@ -240,4 +240,16 @@ TEST(KeysMode, TheBellWritesNothing) {
   EXPECT_NE(r.out.find("a.txt"), std::string::npos) << r.out;
 }
 
+// The batch ends only after a command the keys started, with its output
+// shown.
+TEST(KeysMode, TheEndWaitsForACommandAndShowsItsOutput) {
+  TempDir dir;
+  dir.write("f.txt", "x\n");
+  dir.write("late.sh", "sleep 0.3\necho done\n");
+  dir.write("keys", "^[_s_h_ _l_a_t_e_._s_h^M");
+  auto r = runKurvo({"--keys", "keys", "--screen", "--size", "30x4", "f.txt"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 28), "=====Top of File======\ndone\n") << r.out;
+}
+
 }  // namespace
