@@ -10,6 +10,7 @@
 #include "editor/region.h"
 #include "editor/state.h"
 #include "script/runner.h"
+#include "text/files.h"
 #include "text/settings.h"
 
 namespace kurvo {
@@ -46,19 +47,25 @@ void countLineChange(const UndoRecord* r, int delta) {
   if (n <= 0) counts.erase(r->third);
 }
 
+// Frees a list of lines a record owns, with the file bytes they remember.
+void freeOwnedLines(LineRecord* first) {
+  forgetFileForms(first);
+  freeLines(first);
+}
+
 // Frees what a record owns.
 void freeOwned(int kind, LineRecord* first, LineRecord* last, LineRecord* third) {
   switch (kind) {
     case LINE_CHANGED:
     case RECT_MOVED:
-      freeLines(first);
+      freeOwnedLines(first);
       break;
     case LINES_DELETED:
       if (last) last->next = nullptr;
-      freeLines(first);
+      freeOwnedLines(first);
       break;
     case BLOCK_CHANGED:
-      freeLines(third);
+      freeOwnedLines(third);
       break;
     default:
       break;
