@@ -353,6 +353,23 @@ TEST(CommandLine, MergeRefusals) {
   EXPECT_EQ(h.lines(), (Lines{"a"}));
 }
 
+// A file merged in keeps its bytes: one with NUL bytes is refused, one with
+// CR LF line ends comes without its CRs.
+TEST(CommandLine, MergeKeepsTheFilesBytes) {
+  EditorHarness h;
+  h.write("nul.txt", std::string("x\0y\n", 4));
+  h.write("crlf.txt", "c1\r\nc2\r\n");
+  h.startWith("a");
+  command(h, "m nul.txt");
+  EXPECT_EQ(h.takeMessages(),
+            (Messages{"nul.txt holds NUL bytes: read only; open it with -b to edit"}));
+  EXPECT_EQ(h.lines(), (Lines{"a"}));
+  command(h, "m crlf.txt");
+  EXPECT_EQ(h.lines(), (Lines{"a", "c1", "c2"}));
+  h.keys("^W");
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "a\nc1\nc2\n");
+}
+
 TEST(CommandLine, MergeOfAMissingFile) {
   EditorHarness h;
   h.startWith("a");
