@@ -61,12 +61,6 @@ PagePoint fromDevice(DevicePoint d, bool* outside) {
           (d.y - viewMapping.box.yMin) * viewMapping.uy + viewMapping.y0};
 }
 
-double roundHalfToZero(double v) {
-  double r = std::round(v);  // halves away from zero
-  if (std::fabs(r - v) == 0.5) r -= std::copysign(1.0, v);
-  return r;
-}
-
 DoubleBox viewWindow() { return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1}; }
 
 ViewUnits viewUnits() {

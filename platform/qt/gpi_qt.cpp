@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/line_raster.h"
+#include "platform/qt/stroke_pieces.h"
 
 namespace kurvo {
 
@@ -140,7 +141,12 @@ void QtPresentationSpace::strokePath() {
            kJoinStyles[static_cast<int>(join_)]);
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
-  painter_.strokePath(path, pen);
+  // Overlapping pieces would invert some pixels twice.
+  if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
+    strokeInPieces(painter_, path, pen);
+  } else {
+    painter_.strokePath(path, pen);
+  }
   addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
 }
 
