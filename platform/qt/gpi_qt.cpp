@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/line_raster.h"
+#include "platform/qt/stroke_dots.h"
 #include "platform/qt/stroke_pieces.h"
 
 namespace kurvo {
@@ -59,12 +60,18 @@ bool QtPresentationSpace::beginDrawing() {
   width_ = device_.width();
   height_ = device_.height();
   exactPixels_ = painter_.paintEngine()->type() == QPaintEngine::Raster;
-  painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setBrush(Qt::NoBrush);
   painterMix_ = Mix::Overpaint;
+  useRenderHint();
   linePenSet_ = false;
   for (const Clip& clip : clips_) applyClip(clip);
   return true;
+}
+
+void QtPresentationSpace::setAntialiased(bool on) {
+  antialiased_ = on;
+  linePenSet_ = false;
+  if (painter_.isActive()) useRenderHint();
 }
 
 void QtPresentationSpace::endDrawing() {
@@ -73,6 +80,7 @@ void QtPresentationSpace::endDrawing() {
   // A path bracket does not outlive the painter it was begun with.
   inPath_ = pathReady_ = figureOpen_ = false;
   path_.clear();
+  pointFigures_.clear();
 }
 
 void QtPresentationSpace::loadColourTable(const ColourTable& table) {
@@ -106,12 +114,14 @@ void QtPresentationSpace::setLineJoin(LineJoin join) { join_ = join; }
 void QtPresentationSpace::beginPath() {
   if (!ready()) return;
   path_.clear();
+  pointFigures_.clear();
   inPath_ = true;
   figureOpen_ = pathReady_ = false;
 }
 
 void QtPresentationSpace::endPath() {
   if (!inPath_) return;
+  endFigure();
   inPath_ = false;
   pathReady_ = true;
 }
@@ -119,14 +129,14 @@ void QtPresentationSpace::endPath() {
 void QtPresentationSpace::move(GpiPoint to) {
   current_ = to;
   if (!inPath_) return;
-  path_.moveTo(pathPoint(to));
-  figureOpen_ = true;
+  startFigure(to);
 }
 
 void QtPresentationSpace::line(GpiPoint to) {
   if (inPath_) {
-    if (!figureOpen_) path_.moveTo(pathPoint(current_));
-    figureOpen_ = true;
+    if (!figureOpen_) startFigure(current_);
+    figure_.lines = true;
+    figure_.length = figure_.length || !(to == figure_.start);
     path_.lineTo(pathPoint(to));
   } else {
     drawLine(current_, to);
@@ -147,6 +157,9 @@ void QtPresentationSpace::strokePath() {
   } else {
     painter_.strokePath(path, pen);
   }
+  QPainterPath dots = dotsAt(pointFigures_, pen);
+  pointFigures_.clear();
+  if (!dots.isEmpty()) painter_.fillPath(dots, pen.brush());
   addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
 }
 
@@ -194,8 +207,11 @@ void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
   if (!ready()) return;
   useLinePen();
   useMix(line_.mix);
-  if (exactPixels_) {
+  if (exactPixels_ && !smooth()) {
     drawLinePixels(from, to);
+  } else if (smooth()) {
+    // Through the pixels' centres, so that a level line covers its row.
+    painter_.drawLine(QLineF(pathPoint(from), pathPoint(to)));
   } else {
     painter_.drawLine(QLineF(linePoint(from), linePoint(to)));
   }
@@ -214,7 +230,22 @@ void QtPresentationSpace::drawLinePixels(GpiPoint from, GpiPoint to) {
   }
 }
 
+void QtPresentationSpace::startFigure(GpiPoint at) {
+  endFigure();
+  path_.moveTo(pathPoint(at));
+  figureOpen_ = true;
+  figure_ = {at, false, false};
+}
+
+// Qt's path leaves out lines that do not move, so a figure of such lines is kept aside.
+void QtPresentationSpace::endFigure() {
+  if (figureOpen_ && figure_.lines && !figure_.length)
+    pointFigures_.push_back(pathPoint(figure_.start));
+  figureOpen_ = false;
+}
+
 void QtPresentationSpace::addBoxFigure(GpiPoint a, GpiPoint b) {
+  endFigure();
   path_.moveTo(pathPoint(a));
   path_.lineTo(pathPoint({b.x, a.y}));
   path_.lineTo(pathPoint(b));
@@ -248,7 +279,7 @@ void QtPresentationSpace::useLinePen() {
   if (linePenSet_) return;
   // Cosmetic pens of width 0 are one pixel wide.  A square cap draws a line's last pixel
   // and single points.  On an image the pen only draws single pixels.
-  int width = exactPixels_ || lineWidth_ <= 1 ? 0 : lineWidth_;
+  int width = (exactPixels_ && !antialiased_) || lineWidth_ <= 1 ? 0 : lineWidth_;
   QPen pen(colour(line_.colour), width, Qt::SolidLine, Qt::SquareCap);
   pen.setCosmetic(true);
   painter_.setPen(pen);
@@ -260,6 +291,11 @@ void QtPresentationSpace::useMix(Mix mix) {
   painter_.setCompositionMode(mix == Mix::Xor ? QPainter::RasterOp_SourceXorDestination
                                               : QPainter::CompositionMode_SourceOver);
   painterMix_ = mix;
+  useRenderHint();
+}
+
+void QtPresentationSpace::useRenderHint() {
+  painter_.setRenderHint(QPainter::Antialiasing, smooth());
 }
 
 // Clip paths are kept in device points' terms: a device of another height since the path
