@@ -13,6 +13,7 @@
 
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
+#include "plot/setup.h"
 #include "plot/stroke_fonts.h"
 #include "shell/png_output.h"
 
@@ -48,14 +49,15 @@ std::string fontDirectory() {
   return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fonts/").string();
 }
 
-void redraw(benchmark::State& state, const std::string& script) {
+void redraw(benchmark::State& state, const std::string& script, kurvo::PngOptions options = {}) {
+  kurvo::installPlotting();
   // The fonts are beside the kurvo executable, one folder up.
   std::string message;
   if (!kurvo::fontsLoaded() && !kurvo::loadFontsFrom(fontDirectory(), message)) {
     state.SkipWithError(message.c_str());
     return;
   }
-  kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", {}, script, [&] {
+  kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", options, script, [&] {
     for (auto _ : state) {
       kurvo::DrawingLock lock;
       kurvo::clearView();
@@ -73,10 +75,24 @@ void BM_DrawPendingDataPlot(benchmark::State& state) { redraw(state, writeDataPl
 void BM_DrawPendingNoisyDataPlot(benchmark::State& state) {
   redraw(state, writeDataPlotScript(0.3));
 }
+kurvo::PngOptions aliased() {
+  kurvo::PngOptions options;
+  options.aliased = true;
+  return options;
+}
+
+void BM_DrawPendingDataPlotAliased(benchmark::State& state) {
+  redraw(state, writeDataPlotScript(0), aliased());
+}
+void BM_DrawPendingNoisyDataPlotAliased(benchmark::State& state) {
+  redraw(state, writeDataPlotScript(0.3), aliased());
+}
 
 BENCHMARK(BM_DrawPendingWide)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPendingThin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPendingDataPlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPendingNoisyDataPlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPendingDataPlotAliased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPendingNoisyDataPlotAliased)->Unit(benchmark::kMillisecond);
 
 }  // namespace
