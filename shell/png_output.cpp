@@ -102,8 +102,8 @@ void drawAfresh(ScreenBackend& screen, QtPresentationSpace& space) {
   drawPending();
 }
 
-// The part of the image that holds ink, with a margin of 0.1 cm; all of it
-// when there is none.
+// The part of the image that holds ink, with the EPS file's margin of 20
+// points around it; all of it when there is none.
 QRect inkBox(const QImage& image) {
   const QRgb white = qRgb(255, 255, 255);
   int left = image.width(), right = -1, top = image.height(), bottom = -1;
@@ -118,7 +118,8 @@ QRect inkBox(const QImage& image) {
     }
   }
   if (right < 0) return image.rect();
-  int margin = std::max(1, int(std::lround(0.1 / viewMapping.ux)));
+  constexpr double kMarginCm = 20 / 72.0 * 2.54;
+  int margin = std::max(1, int(std::lround(kMarginCm / viewMapping.ux)));
   QRect box(QPoint(left, top), QPoint(right, bottom));
   return box.adjusted(-margin, -margin, margin, margin) & image.rect();
 }

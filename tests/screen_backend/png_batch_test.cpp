@@ -79,13 +79,14 @@ TEST_F(PngBatchTest, CropGivesThePicturesBoundingBoxAtTheScaleOfTheSize) {
       {"--png", out, "--crop", "--size", "401x1041", script("box(5, 5, 15, 21); fill();")});
   ASSERT_EQ(r.status, 0) << r.err;
   QImage png(QString::fromStdString(out), "PNG");
-  // 10 by 16 cm at 0.05 cm per pixel, and a margin of 0.1 cm (2 pixels) around it.
-  EXPECT_NEAR(png.width(), 200 + 4, 2);
-  EXPECT_NEAR(png.height(), 320 + 4, 2);
+  // 10 by 16 cm at 0.05 cm per pixel, and the EPS file's margin of 20 points (14 pixels).
+  EXPECT_NEAR(png.width(), 200 + 28, 2);
+  EXPECT_NEAR(png.height(), 320 + 28, 2);
   EXPECT_EQ(png.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(png.pixel(12, 12), qRgb(255, 255, 255));
   EXPECT_EQ(png.pixel(png.width() - 1, png.height() - 1), qRgb(255, 255, 255));
-  EXPECT_EQ(png.pixel(4, 4), qRgb(0, 0, 0));
-  EXPECT_EQ(png.pixel(png.width() - 5, png.height() - 5), qRgb(0, 0, 0));
+  EXPECT_EQ(png.pixel(16, 16), qRgb(0, 0, 0));
+  EXPECT_EQ(png.pixel(png.width() - 17, png.height() - 17), qRgb(0, 0, 0));
 
   // An empty picture keeps the whole image.
   r = runKurvo({"--png", out, "--crop", "--size", "300x200", script("")});
