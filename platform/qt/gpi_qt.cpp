@@ -1,5 +1,6 @@
 #include "platform/qt/gpi_qt.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPen>
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/line_raster.h"
+#include "platform/qt/scanline_fill.h"
 #include "platform/qt/stroke_dots.h"
 #include "platform/qt/stroke_pieces.h"
 
@@ -168,7 +170,13 @@ void QtPresentationSpace::fillPath(GpiFillRule rule) {
   if (!takePath(path)) return;
   path.setFillRule(qtFillRule(rule));
   useMix(area_.mix);
-  painter_.fillPath(path, colour(area_.colour));
+  auto* image = dynamic_cast<QImage*>(&device_);
+  if (image && area_.mix == Mix::Overpaint && clips_.empty() &&
+      worthFillingByScanLines(path, *image)) {
+    fillByScanLines(*image, path, colour(area_.colour).rgb(), smooth());
+  } else {
+    painter_.fillPath(path, colour(area_.colour));
+  }
   addDamage(path.controlPointRect(), 0);
 }
 
