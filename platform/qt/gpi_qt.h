@@ -39,6 +39,10 @@ class QtPresentationSpace : public PresentationSpace {
   // Smooth edges for what is drawn from now on: lines, strokes and fills are then
   // covered in proportion to their area on each pixel, keeping their width and place.
   void setAntialiased(bool on);
+  // Device points become the device's own coordinates instead of the centres of its
+  // pixels: for a vector file whose units are far finer than anything drawn, so that
+  // whole device points stay whole numbers in the file.
+  void placePointsOnCoordinates() { onCoordinates_ = true; }
   // The colour of an entry of the logical colour table (0 to 15).
   QColor colour(int index) const;
 
@@ -98,6 +102,7 @@ class QtPresentationSpace : public PresentationSpace {
   int height_ = 0;
   bool exactPixels_ = false;  // a raster device: thin lines drawn pixel by pixel
   bool antialiased_ = false;
+  bool onCoordinates_ = false;
 
   ColourTable table_ = kLogicalColours;
   Bundle line_;
