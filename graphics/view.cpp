@@ -57,8 +57,11 @@ PagePoint fromDevice(DevicePoint d, bool* outside) {
     const DeviceBox& b = viewMapping.box;
     *outside = d.x < b.xMin || d.x > b.xMax || d.y < b.yMin || d.y > b.yMax;
   }
-  return {(d.x - viewMapping.box.xMin) * viewMapping.ux + viewMapping.x0,
-          (d.y - viewMapping.box.yMin) * viewMapping.uy + viewMapping.y0};
+  return fromDevice(viewMapping, d);
+}
+
+PagePoint fromDevice(const ViewMapping& view, DevicePoint d) {
+  return {(d.x - view.box.xMin) * view.ux + view.x0, (d.y - view.box.yMin) * view.uy + view.y0};
 }
 
 double roundHalfToZero(double v) {

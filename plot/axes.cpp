@@ -319,11 +319,6 @@ ValueDescriptor* builtinAscale() {
   return noResult();
 }
 
-int readoutDigits(double span) {
-  int digits = 4 - int(std::ceil(std::log10(std::fabs(span))));
-  return std::max(digits, 2);
-}
-
 void cmatchOn(const AxesPart& a) {
   GraphicsState& s = currentState;
   {
@@ -332,10 +327,8 @@ void cmatchOn(const AxesPart& a) {
     windowState.readoutDigitsY = readoutDigits(a.yhi - a.ylo);
     windowState.cmatchCtm = s.ctm;
   }
-  translateMatrix(s.ctm, a.left, a.bottom);
-  scaleMatrix(s.ctm, 1 / a.xscale, 1 / a.yscale);
+  putDataMappingInFront(s.ctm, a);
   scaleMatrix(s.textMatrix, a.xscale, a.yscale);
-  translateMatrix(s.ctm, -a.xlo, -a.ylo);
   s.axesCoords = 1;
   updateInverse();
 }
@@ -372,6 +365,17 @@ ValueDescriptor* builtinCmatch() {
 }
 
 }  // namespace
+
+int readoutDigits(double span) {
+  int digits = 4 - int(std::ceil(std::log10(std::fabs(span))));
+  return std::max(digits, 2);
+}
+
+void putDataMappingInFront(Matrix& ctm, const AxesPart& a) {
+  translateMatrix(ctm, a.left, a.bottom);
+  scaleMatrix(ctm, 1 / a.xscale, 1 / a.yscale);
+  translateMatrix(ctm, -a.xlo, -a.ylo);
+}
 
 void registerAxesBuiltins() {
   setBuiltinFunction("axes_box", builtinAxesBox);

@@ -6,6 +6,9 @@
 
 namespace kurvo {
 
+// The page's proportion, height over width.
+inline constexpr double kPageShape = 1.3;
+
 struct ZoomFactors {
   double x = 1.0, y = 1.0;
 };
