@@ -311,6 +311,8 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   s.buffers = ringEntries();
   if (editorState.currentFile && editorState.currentLine) {
     s.lineNumber = editorState.currentLine->number;
+    s.lineFolded = (editorState.currentLine->flags & LINE_FOLDED) != 0;
+    s.lineReadOnly = (editorState.currentLine->flags & OPEN_READ_ONLY) != 0;
     s.hScroll = editorState.currentFile->hScroll;
     s.undoAvailable = editorState.currentFile->undoNewest != nullptr;
     s.redoAvailable = editorState.currentFile->redoNewest != nullptr;

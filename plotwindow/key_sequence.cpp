@@ -31,6 +31,15 @@ void sendToEditor(const KeySequence& keys) {
   if (!keys.empty()) windows::editor()->putSequence(keys.queued, keys.pushed);
 }
 
+KeySequence withKeyMapOff(const KeySequence& keys) {
+  KeySequence off;
+  off.pushed.push_back(KEY_MAP_ON);
+  off.pushed.insert(off.pushed.end(), keys.pushed.begin(), keys.pushed.end());
+  if (keys.queued != KEY_NONE) off.pushed.push_back(keys.queued);
+  off.queued = KEY_MAP_OFF;
+  return off;
+}
+
 KeySequence goToLineKeys(int32_t line) {
   KeySequence keys;
   keys.pushed.push_back(KEY_RETURN);

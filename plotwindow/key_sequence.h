@@ -27,6 +27,10 @@ struct KeySequence {
 // Hands the sequence to the editor as one entry (nothing for an empty one).
 void sendToEditor(const KeySequence& keys);
 
+// The sequence read with the key map off, as a menu command: the map-off
+// code first, the sequence, then the map-on code.
+KeySequence withKeyMapOff(const KeySequence& keys);
+
 // A script line's number for the editor's command line: it opens the line
 // (&C), reads the digits and Return, and goes to that line.
 KeySequence goToLineKeys(int32_t line);
