@@ -144,11 +144,8 @@ std::string regionText() {
 }
 
 void saveAs(const std::string& path) {
-  FileRecord* file = editorState.currentFile;
-  char* name = allocText(path.c_str());
-  if (!name) return showModal("out of memory");
-  freeText(file->name);
-  file->name = name;
+  Message message;
+  if (renameBuffer(path, message) != 0) return showModal(message);
   saveCurrent();
 }
 
@@ -210,7 +207,7 @@ bool carryOut(EditorRequest& r) {
       break;
     case RequestKind::COMMAND_LINE: {
       Message message;
-      if (runCommandText(r.text, message) != 0) showModal(message);
+      if (runCommandLineText(r.text, message) != 0) showModal(message);
       break;
     }
     case RequestKind::SAVE_AS:
@@ -343,6 +340,7 @@ void publishFinished() {
   next->idle = true;
   next->buffers.clear();
   store(std::move(next));
+  screen().notifyAlways();
   windows::editorFinished();
 }
 

@@ -72,9 +72,6 @@ void forgetLastDrawnAxes();
 // Keeps a copy of the box part of a frame that has drawn itself.
 void noteAxesDrawn(const AxesFrameItem& frame);
 
-// Decimals kept in a read-out whose values span `span`: 4 minus the decade
-// of the span, at least 2.
-int readoutDigits(double span);
 // Puts the mapping from the frame's data coordinates to the page in front of
 // the matrix (it is applied first), so that user coordinates become the
 // frame's data coordinates.

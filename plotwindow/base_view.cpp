@@ -5,7 +5,6 @@
 
 #include "graphics/view.h"
 #include "graphics/window_state.h"
-#include "plot/axes.h"
 
 namespace kurvo {
 
@@ -23,8 +22,9 @@ void applyBaseView(ZoomFactors zoom) {
   viewMapping.y1 = kPageHeight / zoom.y;
   viewMapping.ux = viewMapping.x1 / (viewMapping.box.xMax - viewMapping.box.xMin);
   viewMapping.uy = viewMapping.y1 / (viewMapping.box.yMax - viewMapping.box.yMin);
-  windowState.readoutDigitsX = readoutDigits(viewMapping.x1 - viewMapping.x0);
-  windowState.readoutDigitsY = readoutDigits(viewMapping.y1 - viewMapping.y0);
+  windowState.readoutDigitsX = readoutDigitsFor(viewMapping.x1 - viewMapping.x0);
+  windowState.readoutDigitsY = readoutDigitsFor(viewMapping.y1 - viewMapping.y0);
+  publishReadout();
 }
 
 }  // namespace kurvo

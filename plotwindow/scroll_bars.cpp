@@ -1,7 +1,5 @@
 #include "plotwindow/scroll_bars.h"
 
-#include <cstdlib>
-
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "plotwindow/views.h"
@@ -27,11 +25,6 @@ PlotScrollAxis axisNow(bool vertical, int extent) {
   axis.zoom = vertical ? viewState.zoomY : viewState.zoomX;
   axis.origin = vertical ? viewMapping.y0 : viewMapping.x0;
   return axis;
-}
-
-int clientExtent(bool vertical) {
-  DrawingLock lock;
-  return vertical ? std::abs(windowState.clientBox.height) : windowState.clientBox.width;
 }
 
 }  // namespace
@@ -102,7 +95,14 @@ std::optional<int> scrollPlot(bool vertical, ScrollAction action, int sliderPosi
 }
 
 ScrollBarState plotScrollBarNow(bool vertical) {
-  return plotScrollBar(axisNow(vertical, clientExtent(vertical)));
+  // The zoom factor of a direction is the page's extent over the view's.
+  ViewMapping v = readoutSnapshot().view;
+  PlotScrollAxis axis;
+  axis.vertical = vertical;
+  axis.extent = 1 + (vertical ? v.box.yMax - v.box.yMin : v.box.xMax - v.box.xMin);
+  axis.zoom = vertical ? kPageHeight / (v.y1 - v.y0) : kPageWidth / (v.x1 - v.x0);
+  axis.origin = vertical ? v.y0 : v.x0;
+  return plotScrollBar(axis);
 }
 
 }  // namespace kurvo

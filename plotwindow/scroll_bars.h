@@ -46,9 +46,10 @@ ScrollBarState plotScrollBar(const PlotScrollAxis& axis);
 
 // The window's scroll message: ignored while a picture is drawn; otherwise
 // pans by the step and returns the bar's new position, or nothing when the
-// view stayed.
+// view stayed.  It takes drawingMutex: the window calls it from its worker
+// thread, never from the GUI thread.
 std::optional<int> scrollPlot(bool vertical, ScrollAction action, int sliderPosition, int extent);
-// Both bars as the view in force and the client box give them.
+// A bar as the published view gives it; any thread, the GUI thread too.
 ScrollBarState plotScrollBarNow(bool vertical);
 
 }  // namespace kurvo

@@ -1,6 +1,7 @@
 #include "plotwindow/views.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -22,6 +23,15 @@ namespace {
 
 constexpr const char* kNoPreviousView = "No previous view";
 
+// The rings' sizes, for the menu states that the GUI thread reads without
+// waiting for drawingMutex.
+std::atomic<int> historyCount{0}, savedCount{0};
+
+void noteRingSizes() {
+  historyCount = viewState.viewHistory.size();
+  savedCount = viewState.savedViews.size();
+}
+
 PageView currentCorners() {
   return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1};
 }
@@ -37,8 +47,8 @@ void scaleZoomTo(const PageView& next) {
 void readoutDigitsFromView() {
   PagePoint a = applyMatrix(inverseCtm, fromDevice({0, 0}));
   PagePoint b = applyMatrix(inverseCtm, fromDevice({300, 300}));
-  windowState.readoutDigitsX = readoutDigits(b.x - a.x);
-  windowState.readoutDigitsY = readoutDigits(b.y - a.y);
+  windowState.readoutDigitsX = readoutDigitsFor(b.x - a.x);
+  windowState.readoutDigitsY = readoutDigitsFor(b.y - a.y);
 }
 
 void reapplyClip() {
@@ -131,6 +141,7 @@ void resetViews() {
   viewState.viewHistory.clear();
   viewState.savedViews.clear();
   viewState.viewHistory.insertAfterCurrent(wholePageView());
+  noteRingSizes();
 }
 
 void resetViewsFully() {
@@ -153,6 +164,7 @@ std::string undoZoom() {
     if (history.size() < 2) return kNoPreviousView;
     history.removeCurrent();
     history.stepBack();
+    noteRingSizes();
     back = history.current();
     scaleZoomTo(back);
   }
@@ -185,6 +197,7 @@ std::string boxZoom() {
     box = {ax, ay, bx, by};
     scaleZoomTo(box);
     viewState.viewHistory.insertAfterCurrent(box);
+    noteRingSizes();
   }
   setView(box);
   return {};
@@ -193,6 +206,7 @@ std::string boxZoom() {
 void saveView() {
   DrawingLock lock;
   viewState.savedViews.insertAfterCurrent(currentCorners());
+  noteRingSizes();
 }
 
 std::string restView() {
@@ -202,6 +216,7 @@ std::string restView() {
     if (viewState.savedViews.empty()) return kNoPreviousView;
     viewState.viewHistory.insertAfterCurrent(currentCorners());
     viewState.savedViews.stepBack();
+    noteRingSizes();
     saved = viewState.savedViews.current();
     scaleZoomTo(saved);
   }
@@ -298,12 +313,11 @@ void forgetBox() {
 
 PlotMenuStates plotMenuStates() {
   PlotMenuStates m;
-  DrawingLock lock;
-  m.undoZoomEnabled = viewState.viewHistory.size() >= 2;
-  m.restViewEnabled = !viewState.savedViews.empty();
+  m.undoZoomEnabled = historyCount >= 2;
+  m.restViewEnabled = savedCount >= 1;
   // Checked when exactly one of the window's toggle and the script's cmatch
   // is on: the read-out then shows the axes' data coordinates.
-  m.coordMatchChecked = windowState.coordMatchToggle != (currentState.axesCoords != 0);
+  m.coordMatchChecked = windowState.coordMatchToggle != readoutSnapshot().axesCoords;
   m.relativeCoordsChecked = windowState.relativeReadout;
   return m;
 }

@@ -33,6 +33,10 @@ struct ViewState {
 // Read and written under drawingMutex.
 extern ViewState viewState;
 
+// Every operation here takes drawingMutex, so the window runs them on its
+// worker thread; plotMenuStates, the read-out and the scroll bars' states are
+// for the GUI thread.
+
 // The plot window's menu commands on views.
 enum ViewCommand : int {
   CMD_UNDO_ZOOM = 601,
@@ -94,6 +98,7 @@ struct PlotMenuStates {
   bool coordMatchChecked = false;
   bool relativeCoordsChecked = false;
 };
+// From the published read-out and the rings' sizes; no drawingMutex.
 PlotMenuStates plotMenuStates();
 
 // Installs the runner's full-reset hook of the views; the plot window's

@@ -35,7 +35,9 @@ TEST(MenuCommandTest, EveryIdentifierHasOneRow) {
     const MenuCommand* row = findMenuCommand(c.id);
     ASSERT_NE(nullptr, row) << c.id;
     EXPECT_EQ(c.action, row->action) << c.id;
-    if (c.code) EXPECT_EQ(c.code, keysToText({row->code})) << c.id;
+    if (c.code) {
+      EXPECT_EQ(c.code, keysToText({row->code})) << c.id;
+    }
   }
   EXPECT_EQ(nullptr, findMenuCommand(315));
 }

@@ -77,7 +77,9 @@ TEST(KeywordMenusTest, FiveMenusWithTheirColumnsAndIds) {
     EXPECT_EQ(e.submenu, menu.submenuId);
     EXPECT_EQ(e.columns, menu.columns);
     ASSERT_EQ(size_t(e.count), menu.entries.size()) << e.title;
-    if (e.first) EXPECT_EQ(e.first, menu.entries[0].text);
+    if (e.first) {
+      EXPECT_EQ(e.first, menu.entries[0].text);
+    }
     int rows = (e.count + e.columns - 1) / e.columns;
     for (int i = 0; i < e.count; ++i) {
       EXPECT_EQ(e.firstId + i, menu.entries[i].id);

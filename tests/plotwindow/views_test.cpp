@@ -301,6 +301,9 @@ TEST_F(ViewTest, ScrollingPansTheViewAndIsIgnoredWhileDrawing) {
   viewState.zoomX = 4, viewState.zoomY = 4;
   EXPECT_EQ(10, scrollPlot(false, ScrollAction::LINE_FORWARD, 0, 800));
   expectView({0.25, 0, 5.25, 6.5}, viewInForce(), 1e-12);
+  // The bars as the published view gives them.
+  EXPECT_EQ((ScrollBarState{200, 0, 600, 10}), plotScrollBarNow(false));
+  EXPECT_EQ((ScrollBarState{260, 0, 780, 780}), plotScrollBarNow(true));
   EXPECT_EQ(0, scrollPlot(false, ScrollAction::LINE_BACK, 0, 800));
   expectView({0, 0, 5, 6.5}, viewInForce(), 1e-12);
   EXPECT_EQ(std::nullopt, scrollPlot(false, ScrollAction::LINE_BACK, 0, 800));
