@@ -7,7 +7,7 @@
 #include "graphics/options.h"
 #include "graphics/window_state.h"
 #include "platform/window_services.h"
-#include "plot/helpfile.h"
+#include "plotwindow/plot_commands.h"
 #include "script/runner.h"
 #include "text/config.h"
 
@@ -242,12 +242,8 @@ void performKeywordAction(const KeywordAction& action) {
     return;
   }
   if (!action.helpTopic.empty()) {
-    Message problem;
-    int topic = lookupHelp(action.helpTopic.c_str(), problem);
-    if (topic < 0) return;
-    LineRecord* lines = readHelpTopic(topic, problem);
-    showHelpText(lines);
-    freeLines(lines);
+    // A word without a topic shows nothing from these menus.
+    showHelpTopic(action.helpTopic, false);
     return;
   }
   if (!action.popup.empty()) keywordMenuState.popup = action.popup;

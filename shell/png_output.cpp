@@ -11,6 +11,7 @@
 #include "graphics/window_state.h"
 #include "platform/qt/gpi_qt.h"
 #include "plotwindow/base_view.h"
+#include "plotwindow/views.h"
 #include "screen_backend/screen_backend.h"
 #include "shell/batch_run.h"
 
@@ -33,13 +34,16 @@ class ImageScreen {
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, size.width, size.height};
     ok_ = selectDevice(DEVICE_SCREEN) == 0;
-    applyBaseView(baseZoomForShape(size.width, size.height));
+    // Kept as the window's base zoom, which the run's full reset restores.
+    viewState.baseZoom = baseZoomForShape(size.width, size.height);
+    applyBaseView(viewState.baseZoom);
   }
   ~ImageScreen() {
     DrawingLock lock;
     setScreenBackend(nullptr);
     windowState.clientBox = ClientBox{};
     viewMapping = defaultView();
+    viewState.baseZoom = ZoomFactors{};
   }
   ImageScreen(const ImageScreen&) = delete;
   ImageScreen& operator=(const ImageScreen&) = delete;
