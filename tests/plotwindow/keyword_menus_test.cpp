@@ -134,17 +134,8 @@ TEST_F(KeywordMenuTest, SetThenANumericOptionTypesItsCurrentValue) {
 
 TEST_F(KeywordMenuTest, TheValueOfANumericOptionIsRefusedWhileAScriptRuns) {
   typed(1000 + builtinIndex("set"));
-  std::atomic<bool> holding{false}, done{false};
-  std::thread script([&] {
-    std::lock_guard<std::recursive_mutex> running(engineLock);
-    holding = true;
-    while (!done) std::this_thread::yield();
-  });
-  while (!holding) std::this_thread::yield();
   size_t before = editor_->sequences.size();
-  typed(4000 + OPT_XMULT);
-  done = true;
-  script.join();
+  whileScriptRuns([&] { typed(4000 + OPT_XMULT); });
   EXPECT_EQ("script is running", action.refused);
   EXPECT_EQ(before, editor_->sequences.size());
   EXPECT_EQ(std::vector<std::string>{"script is running"}, messages);

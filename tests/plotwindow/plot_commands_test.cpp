@@ -64,16 +64,7 @@ TEST_F(ViewTest, ResetClearsThePictureAndTheViewButKeepsTheRings) {
 }
 
 TEST_F(ViewTest, ResetIsRefusedWhileAScriptRuns) {
-  std::atomic<bool> holding{false}, done{false};
-  std::thread script([&] {
-    std::lock_guard<std::recursive_mutex> running(engineLock);
-    holding = true;
-    while (!done) std::this_thread::yield();
-  });
-  while (!holding) std::this_thread::yield();
-  EXPECT_EQ("script is running", resetPlot());
-  done = true;
-  script.join();
+  whileScriptRuns([&] { EXPECT_EQ("script is running", resetPlot()); });
 }
 
 TEST_F(ViewTest, HelpTopicsShowOrSayWhatIsMissing) {

@@ -1,8 +1,12 @@
 #include "view_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "plot/setup.h"
+#include "script/runner.h"
 #include "text/settings.h"
 
 namespace kurvo::test {
@@ -37,6 +41,19 @@ void ViewTest::drawBox(DevicePoint from, DevicePoint to) {
   boxPress(from);
   boxMove(to);
   boxRelease(to);
+}
+
+void ViewTest::whileScriptRuns(const std::function<void()>& action) {
+  std::atomic<bool> holding{false}, done{false};
+  std::thread script([&] {
+    std::lock_guard<std::recursive_mutex> running(engineLock);
+    holding = true;
+    while (!done) std::this_thread::yield();
+  });
+  while (!holding) std::this_thread::yield();
+  action();
+  done = true;
+  script.join();
 }
 
 DevicePoint ViewTest::deviceOf(double x, double y) {

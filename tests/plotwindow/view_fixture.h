@@ -3,6 +3,7 @@
 // window would show collected, and what it would type into the editor.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class ViewTest : public EngineTest {
 
   // A zoom box drawn from one device point to another.
   void drawBox(DevicePoint from, DevicePoint to);
+  // Runs `action` while another thread holds the engine lock, as a run does.
+  static void whileScriptRuns(const std::function<void()>& action);
   // The device point of a page point in the view in force.
   static DevicePoint deviceOf(double x, double y);
 

@@ -370,16 +370,7 @@ TEST_F(ViewTest, CoordMatchWithoutAxesSaysSoAndKeepsItsToggle) {
 }
 
 TEST_F(ViewTest, CoordMatchIsRefusedWhileAScriptRuns) {
-  std::atomic<bool> holding{false}, done{false};
-  std::thread script([&] {
-    std::lock_guard<std::recursive_mutex> running(engineLock);
-    holding = true;
-    while (!done) std::this_thread::yield();
-  });
-  while (!holding) std::this_thread::yield();
-  EXPECT_EQ("script is running", coordMatch());
-  done = true;
-  script.join();
+  whileScriptRuns([&] { EXPECT_EQ("script is running", coordMatch()); });
   EXPECT_FALSE(windowState.coordMatchToggle);
 }
 
