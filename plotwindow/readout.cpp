@@ -6,6 +6,7 @@
 
 #include "graphics/view.h"
 #include "graphics/window_state.h"
+#include "plot/text.h"
 #include "plotwindow/key_sequence.h"
 #include "text/regex.h"
 
@@ -14,6 +15,8 @@ namespace kurvo {
 namespace {
 
 constexpr size_t kReadoutWidth = 29;
+constexpr int kPlusSymbol = 6;
+constexpr int kMarkerColour = 8;
 
 std::mutex pointsLock;
 ReadoutPoints points;
@@ -115,7 +118,22 @@ void doubleClickReadout(DevicePoint pointer) {
   sendToEditor(keys);
 }
 
+void markPointer(DevicePoint pointer) {
+  DrawingLock lock;
+  PagePoint page = fromDevice(pointer);
+  PolygonItem* plus = makeSymbol(kPlusSymbol, page.x, page.y);
+  if (!plus) return;
+  plus->transform(Matrix{});  // made on the page already
+  plus->highlight(kMarkerColour);
+  appendNode(windowState.markerList, plus, {});
+}
+
 void rightClickReference(DevicePoint pointer) { setRefPoint(userPointAt(pointer)); }
+
+void rightClickAt(DevicePoint pointer, int32_t hitLine) {
+  rightClickReference(pointer);
+  if (hitLine >= 0) sendToEditor(goToLineKeys(hitLine));
+}
 
 std::string coordinateText(const std::string& line, int cursorIndex) {
   std::string text;

@@ -39,8 +39,14 @@ std::string pointerTitle(DevicePoint pointer);
 // Left double click: lastReadout and the reference point follow the
 // pointer, and the editor is asked to insert coordinateText.
 void doubleClickReadout(DevicePoint pointer);
+// The plus sign a double click leaves at the pointer, drawn with exclusive-or
+// and kept among the persistent markers (takes drawingMutex).
+void markPointer(DevicePoint pointer);
 // Right click: the pointer becomes the reference point.
 void rightClickReference(DevicePoint pointer);
+// The rest of a right click, once the hit test has found the script line
+// that drew the item under the pointer (-1 for none): the editor goes there.
+void rightClickAt(DevicePoint pointer, int32_t hitLine);
 
 // The text the editor inserts for a double click, given its line being
 // edited and the cursor's index in it: "d%d " that deletes a pair under the

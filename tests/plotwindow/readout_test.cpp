@@ -7,6 +7,7 @@
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "plotwindow/key_sequence.h"
+#include "plotwindow/plot_commands.h"
 #include "text/keys.h"
 #include "view_fixture.h"
 
@@ -89,12 +90,27 @@ TEST_F(ViewTest, RelativeDoubleClicksInsertTheDifferenceAndMoveTheReference) {
   EXPECT_EQ(KeyCodes{eventKey('P')}, editor_->sequences[1].pushed);
 }
 
-TEST_F(ViewTest, ARightClickSetsTheReference) {
-  rightClickReference(deviceOf(2, 3));
+TEST_F(ViewTest, ARightClickSetsTheReferenceAndLeadsToTheLineThatDrew) {
+  rightClickAt(deviceOf(2, 3), -1);  // empty space
   EXPECT_NEAR(2, readoutPoints().refPoint.x, 1e-9);
   EXPECT_NEAR(3, readoutPoints().refPoint.y, 1e-9);
-  KeySequence keys = goToLineKeys(42);
+  EXPECT_TRUE(editor_->sequences.empty());
+  rightClickAt(deviceOf(4, 5), 42);
+  EXPECT_NEAR(4, readoutPoints().refPoint.x, 1e-9);
+  ASSERT_EQ(1u, editor_->sequences.size());
+  KeySequence keys{editor_->sequences[0].queued, editor_->sequences[0].pushed};
   EXPECT_EQ("&C_4_2^M", keysToText(keys.readOrder()));
+}
+
+TEST_F(ViewTest, ADoubleClickLeavesAMarkerThatRedrawTakesAway) {
+  backend.clear();
+  markPointer(deviceOf(5, 5));
+  EXPECT_FALSE(windowState.markerList.empty());
+  size_t drawn = backend.records().size();
+  EXPECT_GT(drawn, 0u);
+  redrawPlot();
+  EXPECT_TRUE(windowState.markerList.empty());
+  EXPECT_GT(backend.records().size(), drawn);  // drawn once more, which erases it
 }
 
 TEST_F(ViewTest, CoordinateTextReplacesAPairUnderTheCursorAndAddsACommaWhenNeeded) {

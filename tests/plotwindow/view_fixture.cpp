@@ -6,6 +6,7 @@
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "plot/setup.h"
+#include "plot/stroke_fonts.h"
 #include "script/runner.h"
 #include "text/settings.h"
 
@@ -14,6 +15,10 @@ namespace kurvo::test {
 void ViewTest::SetUp() {
   EngineTest::SetUp();
   installPlotting();
+  if (!fontsLoaded()) {
+    Message problem;
+    ASSERT_TRUE(loadFontsFrom(KURVO_RUNTIME_DIR "/fonts/", problem)) << problem;
+  }
   windows_->onMessage = [this](const std::string& m) { messages.push_back(m); };
   windows::install(windows_);
   windows::installEditor(editor_);
