@@ -44,6 +44,10 @@ bool deliverMenuCommand(int id) {
   }
 }
 
+bool frameScrollAccepted(bool scrollInProgress) {
+  return !scrollInProgress && !keyInput().inputPending();
+}
+
 void deliverSequence(const KeySequence& keys) {
   if (!keys.empty()) putSequence(keys.queued, keys.pushed);
 }

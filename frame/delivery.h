@@ -22,6 +22,10 @@ bool deliverKey(const KeyTranslation& key);
 // window's to carry out (a dialog, the clipboard, nothing at all).
 bool deliverMenuCommand(int id);
 
+// Whether a scroll-bar event of the editor frame is taken: not while an
+// earlier scroll waits for the editor's redraw, nor while keys wait.
+bool frameScrollAccepted(bool scrollInProgress);
+
 // A key sequence as one entry of the key queue.
 void deliverSequence(const KeySequence& keys);
 

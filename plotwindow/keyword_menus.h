@@ -65,6 +65,7 @@ struct KeywordMenuState {
   std::vector<std::string> popup;
 };
 
+// The window's menus use it on the GUI thread only.
 extern KeywordMenuState keywordMenuState;
 
 // The choice of command `id` (1000 and above); clears helpMode.

@@ -75,6 +75,15 @@ TEST_F(DeliveryTest, KeysAreQueuedAndBreakStopsWithoutAKey) {
   EXPECT_FALSE(deliverKey(translateKey(release)));
 }
 
+TEST_F(DeliveryTest, ScrollEventsWaitForTheEditor) {
+  EXPECT_TRUE(frameScrollAccepted(false));
+  EXPECT_FALSE(frameScrollAccepted(true));
+  deliverKey(translateKey({VirtualKey::DOWN}));
+  EXPECT_FALSE(frameScrollAccepted(false));
+  EXPECT_EQ("#2", readAll());
+  EXPECT_TRUE(frameScrollAccepted(false));
+}
+
 TEST_F(DeliveryTest, SequencesAndRequestsOfTheDialogs) {
   deliverSequence(KeySequence::insert("ab"));
   EXPECT_EQ("_a_b", readAll());
