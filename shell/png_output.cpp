@@ -14,6 +14,7 @@
 #include "graphics/window_state.h"
 #include "platform/qt/gpi_qt.h"
 #include "plotwindow/base_view.h"
+#include "plotwindow/views.h"
 #include "screen_backend/screen_backend.h"
 #include "shell/batch_run.h"
 
@@ -24,22 +25,6 @@ namespace {
 bool parseSide(const char* first, const char* last, int& side) {
   auto [end, error] = std::from_chars(first, last, side);
   return error == std::errc() && end == last && side >= kMinImageSide && side <= kMaxImageSide;
-}
-
-// The whole page, centred, at equal scales: an image of another shape than
-// the page's has white margins on two sides.
-void showWholePage() {
-  ViewMapping& v = viewMapping;
-  double columns = v.box.xMax - v.box.xMin;
-  double rows = v.box.yMax - v.box.yMin;
-  double u = std::max(kPageWidth / columns, kPageHeight / rows);
-  v.x0 = (kPageWidth - u * columns) / 2;
-  v.y0 = (kPageHeight - u * rows) / 2;
-  v.x1 = v.x0 + u * columns;
-  v.y1 = v.y0 + u * rows;
-  v.ux = v.uy = u;
-  windowState.deviceLowerLeft = fromDevice({double(v.box.xMin), double(v.box.yMin)});
-  windowState.deviceUpperRight = fromDevice({double(v.box.xMax), double(v.box.yMax)});
 }
 
 // The image as the screen for as long as it lives: the client box, the back
@@ -53,15 +38,20 @@ class ImageScreen {
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, size.width, size.height};
     ok_ = selectDevice(DEVICE_SCREEN) == 0;
-    ZoomFactors zoom = baseZoomForShape(size.width, size.height);
-    applyBaseView(zoom);
-    if (zoom.x != 1.0 || zoom.y != 1.0) showWholePage();
+    // Kept as the window's base zoom, which the run's full reset restores;
+    // an image of another shape shows the whole page.
+    viewState.baseZoom = baseZoomForShape(size.width, size.height);
+    viewState.wholePage = true;
+    applyBaseView(viewState.baseZoom);
+    if (viewState.baseZoom.x != 1.0 || viewState.baseZoom.y != 1.0) applyWholePageView();
   }
   ~ImageScreen() {
     DrawingLock lock;
     setScreenBackend(nullptr);
     windowState.clientBox = ClientBox{};
     viewMapping = defaultView();
+    viewState.baseZoom = ZoomFactors{};
+    viewState.wholePage = false;
   }
   ImageScreen(const ImageScreen&) = delete;
   ImageScreen& operator=(const ImageScreen&) = delete;

@@ -9,6 +9,7 @@
 #include "plot/helpfile.h"
 #include "plot/setup.h"
 #include "plot/stroke_fonts.h"
+#include "plotwindow/views.h"
 #include "script/runner.h"
 #include "text/config.h"
 #include "text/files.h"
@@ -28,6 +29,7 @@ int setUpProgram(const ProgramSetup& setup, std::string& problem) {
   windows::endShutdown();
   windows::install(setup.windows);
   installPlotting();
+  setUpPlotWindow();
   loadSettings(builtinNames());
   if (setup.editor) initTempPath();
   // Text and symbols are drawn from the stroke fonts, loaded before any run.
