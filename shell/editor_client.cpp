@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "frame/editor_colours.h"
 #include "ui/gui_thread.h"
 
 namespace kurvo {
@@ -16,18 +17,9 @@ constexpr int kBlinkMilliseconds = 500;
 
 }  // namespace
 
-QColor editorColour(int number) {
-  static const QColor colours[] = {
-      QColor(0, 0, 0),        // black
-      QColor(0, 0, 255),      // blue
-      QColor(0, 255, 0),      // green
-      QColor(0, 255, 255),    // cyan
-      QColor(255, 0, 0),      // red
-      QColor(255, 0, 255),    // pink
-      QColor(128, 128, 0),    // brown
-      QColor(255, 255, 255),  // white
-  };
-  return number >= 0 && number < 8 ? colours[number] : colours[0];
+QColor cellColour(int number) {
+  uint32_t rgb = editorColour(number).rgb;
+  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 EditorClient::EditorClient(QWidget* parent) : QWidget(parent), blink_(new QTimer(this)) {
@@ -91,16 +83,16 @@ void EditorClient::render(const GridImage& grid) {
   QPainter p(&image_);
   p.setFont(font_.font);
   const uint8_t background = grid.columns > 0 ? grid.at(1, grid.rows).attribute : 0;
-  p.fillRect(QRect(QPoint(0, 0), logical), editorColour(background >> 4));
+  p.fillRect(QRect(QPoint(0, 0), logical), cellColour(background >> 4));
   char text[2] = {0, 0};
   for (int row = 1; row <= grid.rows; ++row) {
     for (int column = 1; column <= grid.columns; ++column) {
       const Cell& cell = grid.at(column, row);
       QRect box((column - 1) * cw, (row - 1) * ch, cw, ch);
-      p.fillRect(box, editorColour(cell.attribute >> 4));
+      p.fillRect(box, cellColour(cell.attribute >> 4));
       if (cell.ch == ' ') continue;
       text[0] = cell.ch;
-      p.setPen(editorColour(cell.attribute & 0x0F));
+      p.setPen(cellColour(cell.attribute & 0x0F));
       p.drawText(box.left(), box.top() + font_.ascent, QString::fromLatin1(text, 1));
     }
   }

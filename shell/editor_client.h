@@ -16,8 +16,8 @@ class QTimer;
 
 namespace kurvo {
 
-// The colour of an editor colour number (0-7; any other is the default).
-QColor editorColour(int number);
+// The colour a cell is painted in for an editor colour number.
+QColor cellColour(int number);
 
 class EditorClient : public QWidget {
  public:

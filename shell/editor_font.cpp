@@ -1,9 +1,9 @@
 #include "shell/editor_font.h"
 
 #include <QFontDatabase>
-#include <QStringList>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QStringList>
 #include <algorithm>
 
 namespace kurvo {
