@@ -64,8 +64,10 @@ void EditorClient::startBlinking() { blink_->start(); }
 void EditorClient::stopBlinking() { blink_->stop(); }
 
 void EditorClient::renderNow() {
-  render(kurvo::screen().image());
+  GridImage grid = kurvo::screen().image();
+  render(grid);
   update();
+  if (onRendered) onRendered(grid);
 }
 
 // Each cell is drawn at its own origin in device pixels, so that the grid

@@ -44,6 +44,8 @@ class EditorClient : public QWidget {
   std::function<void(QMouseEvent*, bool doubleClick)> onMouse;
   std::function<void(QInputMethodEvent*)> onInputMethod;
   std::function<void()> onResize;
+  // Told after each render with the grid it showed.
+  std::function<void(const GridImage&)> onRendered;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -94,24 +94,17 @@ class InteractiveProgram {
   int start(const std::vector<FileArgument>& files) {
     frame_ = std::make_unique<EditorFrame>();
     services_->setFrame(frame_.get());
-    std::optional<EditorFont> font =
-        chooseEditorFont(settingValue(&Settings::font_name), settingValue(&Settings::font_size));
-    if (!font) {
-      services_->message("unable to find mono spaced font");
-    } else {
-      updateSettings([&](Settings& s) {
-        s.font_name = font->family;
-        s.font_size = static_cast<int16_t>(font->size);
-      });
-      frame_->applyFont(*font);
-    }
+    bool font =
+        frame_->chooseFont(settingValue(&Settings::font_name), settingValue(&Settings::font_size));
+    if (!font) services_->message("unable to find mono spaced font");
     if (settingValue(&Settings::edit_width) > 0) {
       frame_->placeFromSettings();
     } else if (font) {
       // No place of its own yet: a screen of 80 by 25 cells.
-      frame_->client().setMinimumSize(font->cellWidth * 80, font->cellHeight * 25);
+      const EditorFont& f = frame_->client().editorFont();
+      frame_->client().setMinimumSize(f.cellWidth * 80, f.cellHeight * 25);
       frame_->adjustSize();
-      frame_->client().setMinimumSize(font->cellWidth * 20, font->cellHeight * 3);
+      frame_->client().setMinimumSize(f.cellWidth * 20, f.cellHeight * 3);
     }
     frame_->show();
     frame_->client().setFocus();
@@ -129,15 +122,26 @@ class InteractiveProgram {
     kurvo::screen().setListener([this](uint64_t) { frame_->client().gridChanged(); });
     QtWindowServices::Listeners listeners;
     listeners.editorFinished = [] { QApplication::quit(); };
+    listeners.snapshot = [this] { frame_->snapshotArrived(); };
     services_->setListeners(std::move(listeners));
-    plot_ = std::make_unique<PlotFrame>();
-    plot_->placeFromSettings();
-    plot_->show();
+    showPlotFrame();
     frame_->raise();
     frame_->activateWindow();
     frame_->client().startBlinking();
     session_.start(ring);
     return 0;
+  }
+
+  // The plot window's frame beside the editor's, minimised and restored
+  // with it.
+  void showPlotFrame() {
+    plot_ = std::make_unique<PlotFrame>();
+    plot_->placeFromSettings();
+    plot_->show();
+    frame_->onMinimise = [this](bool minimised) {
+      if (minimised && !plot_->isMinimized()) plot_->showMinimized();
+      if (!minimised && plot_->isMinimized()) plot_->showNormal();
+    };
   }
 
   // The editor's end is noticed, questions answered, timers stopped,
@@ -147,7 +151,10 @@ class InteractiveProgram {
     if (frame_) frame_->client().stopBlinking();
     kurvo::screen().setListener(nullptr);
     session_.finish();
-    if (frame_) frame_->allowClose();
+    if (frame_) {
+      frame_->onMinimise = nullptr;
+      frame_->allowClose();
+    }
     plot_.reset();
     frame_.reset();
     tearDownProgram();
