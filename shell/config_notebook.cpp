@@ -90,6 +90,7 @@ std::vector<FontEntry> fontEntries() {
 Control checkBox(QFormLayout* form, const NotebookField& f, const FieldValue& v) {
   auto* box = new QCheckBox(f.label);
   box->setChecked(v.number != 0);
+  box->setObjectName(f.label);
   form->addRow(box);
   return {[box] { return FieldValue{box->isChecked() ? 1 : 0, {}}; }};
 }
@@ -98,12 +99,14 @@ Control spinButton(QFormLayout* form, const NotebookField& f, const FieldValue& 
   QSpinBox* spin = f.kind == FieldKind::COLOUR ? new ColourSpin(nullptr) : new QSpinBox;
   spin->setRange(f.min, f.max);
   spin->setValue(v.number);
+  spin->setObjectName(f.label);
   form->addRow(f.label, spin);
   return {[spin] { return FieldValue{spin->value(), {}}; }};
 }
 
 Control entryControl(QFormLayout* form, const NotebookField& f, const FieldValue& v) {
   auto* entry = new QLineEdit(fromEditorText(v.text));
+  entry->setObjectName(f.label);
   form->addRow(f.label, entry);
   return {[entry] { return FieldValue{0, toEditorText(entry->text())}; }};
 }

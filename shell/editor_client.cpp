@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include "frame/editor_colours.h"
@@ -54,9 +55,11 @@ QPoint EditorClient::cellAt(QPoint position) const {
 
 void EditorClient::gridChanged() {
   if (updatePending_.exchange(true)) return;
-  queueToGui([this] {
-    updatePending_ = false;
-    renderNow();
+  QPointer<EditorClient> self(this);
+  queueToGui([self] {
+    if (!self) return;
+    self->updatePending_ = false;
+    self->renderNow();
   });
 }
 

@@ -96,7 +96,15 @@ EditorFrame::EditorFrame()
   });
 }
 
-EditorFrame::~EditorFrame() { removeSettingsListener(settingsListener_); }
+EditorFrame::~EditorFrame() {
+  removeSettingsListener(settingsListener_);
+  // The client outlives this part of the frame while the widgets go.
+  client_->onResize = nullptr;
+  client_->onRendered = nullptr;
+  client_->onKey = nullptr;
+  client_->onInputMethod = nullptr;
+  client_->onMouse = nullptr;
+}
 
 void EditorFrame::applyFont(const EditorFont& font) {
   client_->setEditorFont(font);

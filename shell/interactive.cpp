@@ -121,7 +121,8 @@ class InteractiveProgram {
     services_->setScreenRows(1, rows - 1);
     kurvo::screen().setListener([this](uint64_t) { frame_->client().gridChanged(); });
     QtWindowServices::Listeners listeners;
-    listeners.editorFinished = [] { QApplication::quit(); };
+    // exit, not quit: quit would ask the frames to close, which they refuse.
+    listeners.editorFinished = [] { QApplication::exit(0); };
     listeners.snapshot = [this] { frame_->snapshotArrived(); };
     services_->setListeners(std::move(listeners));
     showPlotFrame();
