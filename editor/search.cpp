@@ -168,22 +168,13 @@ bool step(const Pattern& p, Position& at) {
   return true;
 }
 
-int32_t ringLines(FileRecord* file) {
-  int32_t n = 0;
-  FileRecord* f = file;
-  do {
-    n += countLines(f->lines);
-    f = f->next;
-  } while (f && f != file);
-  return n;
-}
-
 // Searches from `at` (its index is the start position); on success `at`
-// holds the occurrence.
+// holds the occurrence.  A walk whose limit line is in the ring ends there;
+// any other walk ends once it has gone round every buffer.
 bool findFrom(const Pattern& p, Position& at, Limit& limit) {
   long start = at.index;
-  int32_t steps = ringLines(at.file) + 1;
-  for (bool first = true; steps-- > 0; first = false) {
+  int32_t buffersLeft = countLines(at.file) + 1;
+  for (bool first = true;; first = false) {
     if (!first && at.line == limit.line) limit.around = true;
     bool last = at.line == limit.line && limit.around;
     if (isTextLine(at.line)) {
@@ -194,9 +185,10 @@ bool findFrom(const Pattern& p, Position& at, Limit& limit) {
       int found = candidateIn(p, at.line, at.file, low, high);
       if (found >= 0) return at.index = found, true;
     }
+    FileRecord* from = at.file;
     if (last || !step(p, at)) return false;
+    if (at.file != from && --buffersLeft < 0) return false;
   }
-  return false;
 }
 
 // The start position of a search from the cursor column, moved by `skip`.
