@@ -13,16 +13,44 @@ namespace {
 constexpr const char* kOutOfMemory = "out of dynamic memory";
 constexpr size_t kLargestText = static_cast<size_t>(PTRDIFF_MAX) / 2;
 
+// --- Record blocks ---------------------------------------------------------
+//
+// Every text has a state byte just before it.  A text from allocText has
+// kOwnBlock there.  A record made by newRecord shares one block with its
+// first text: the record, the state byte, the text.  Undo exchanges texts
+// between records, so a record's first text may outlive it in another
+// record: the shared block goes once both the record and that text are freed.
+
+constexpr unsigned char kOwnBlock = 0;
+constexpr unsigned char kSharedBlock = 0x80;
+constexpr unsigned char kRecordLive = 0x01;
+constexpr unsigned char kTextLive = 0x02;
+
+unsigned char& stateBefore(char* text) { return reinterpret_cast<unsigned char*>(text)[-1]; }
+
+unsigned char& stateOf(LineRecord* record) { return *reinterpret_cast<unsigned char*>(record + 1); }
+
+char* sharedText(LineRecord* record) { return reinterpret_cast<char*>(record + 1) + 1; }
+
+void freeSharedBlock(unsigned char& state) {
+  ::operator delete(reinterpret_cast<char*>(&state) - sizeof(LineRecord));
+}
+
 // A record with a copy of `text`, or null (and the message) when memory runs out.
 LineRecord* newRecord(const char* text, Message& message) {
-  char* copy = allocText(text);
-  LineRecord* record = copy ? new (std::nothrow) LineRecord{} : nullptr;
-  if (!record) {
-    freeText(copy);
+  size_t length = text ? std::strlen(text) : 0;
+  void* block = length <= kLargestText
+                    ? ::operator new(sizeof(LineRecord) + 1 + length + 1, std::nothrow)
+                    : nullptr;
+  if (!block) {
     setMessage(message, kOutOfMemory);
     return nullptr;
   }
-  record->text = copy;
+  auto* record = new (block) LineRecord{};
+  stateOf(record) = kSharedBlock | kRecordLive | kTextLive;
+  record->text = sharedText(record);
+  if (length) std::memcpy(record->text, text, length);
+  record->text[length] = '\0';
   return record;
 }
 
@@ -229,16 +257,33 @@ size_t textCapacity(size_t length) {
 
 char* allocText(const char* text, size_t length) {
   size_t capacity = textCapacity(length);
-  char* block = capacity ? new (std::nothrow) char[capacity] : nullptr;
+  char* block = capacity ? new (std::nothrow) char[capacity + 1] : nullptr;
   if (!block) return nullptr;
-  if (text && length) std::memcpy(block, text, length);
-  block[text ? length : 0] = '\0';
-  return block;
+  block[0] = static_cast<char>(kOwnBlock);
+  char* copy = block + 1;
+  if (text && length) std::memcpy(copy, text, length);
+  copy[text ? length : 0] = '\0';
+  return copy;
 }
 
 char* allocText(const char* text) { return allocText(text, text ? std::strlen(text) : 0); }
 
-void freeText(char* text) { delete[] text; }
+void freeText(char* text) {
+  if (!text) return;
+  unsigned char& state = stateBefore(text);
+  if (!(state & kSharedBlock)) {
+    delete[](text - 1);
+    return;
+  }
+  state &= static_cast<unsigned char>(~kTextLive);
+  if (!(state & kRecordLive)) freeSharedBlock(state);
+}
+
+void freeRecord(LineRecord* record) {
+  unsigned char& state = stateOf(record);
+  state &= static_cast<unsigned char>(~kRecordLive);
+  if (!(state & kTextLive)) freeSharedBlock(state);
+}
 
 // --- Line lists ----------------------------------------------------------
 
@@ -286,7 +331,7 @@ int removeLine(LineRecord*& cursor, LineRecord*& head, Message& message) {
   cursor = record->next ? record->next : record->prev;
   if (head == record) head = cursor;
   freeText(record->text);
-  delete record;
+  freeRecord(record);
   return 0;
 }
 

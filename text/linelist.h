@@ -30,8 +30,10 @@ enum : uint8_t {
 // FileRecord::bufferFlags.
 enum : uint8_t { BUFFER_PARSED = 0x02, BUFFER_OUTPUT = 0x40, BUFFER_ERRLIST = 0x80 };
 
+// A record made by insertLine holds its text in the same block, just after
+// it; a text given to it later (allocText) has a block of its own.
 struct LineRecord {
-  char* text;  // owned; allocated by allocText
+  char* text;  // owned; allocated with the record or by allocText
   LineRecord* next;
   LineRecord* prev;
   int32_t number;
@@ -92,7 +94,13 @@ char* allocText(const char* text);
 // Capacity of a block that allocText made for a text of `length` characters;
 // 0 for a length no block can hold.
 size_t textCapacity(size_t length);
+// Frees a text of either kind: one from allocText, or one made with its
+// record (whose block goes once the record is freed too).
 void freeText(char* text);
+
+// Frees a record after its text was freed (freeLines, removeLine).
+void freeRecord(LineRecord* record);
+inline void freeRecord(FileRecord* record) { delete record; }
 
 // The text a record owns: a line's text, a file record's name.
 inline char*& ownedText(LineRecord& r) { return r.text; }
@@ -136,7 +144,7 @@ void freeLines(R* first) {
   while (r) {
     R* next = r->next;
     freeText(ownedText(*r));
-    delete r;
+    freeRecord(r);
     r = next;
     if (r == first) break;
   }

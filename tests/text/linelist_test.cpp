@@ -94,6 +94,27 @@ TEST(TextBlocks, CopiesTheTextAndRefusesImpossibleLengths) {
   EXPECT_EQ(allocText("x", SIZE_MAX), nullptr);
 }
 
+// Undo exchanges the texts of two records; each text then lives on in the
+// other record, whichever is freed first (the sanitizers see a text freed
+// too early or never).
+TEST(TextBlocks, ExchangedTextsOutliveTheRecordsTheyCameWith) {
+  std::string message = messageBuffer();
+  for (bool replaceFirst : {false, true}) {
+    SCOPED_TRACE(replaceFirst);
+    LineRecord* a = copyLine(message, List({"first"}).head);
+    LineRecord* b = copyLine(message, List({"second"}).head);
+    ASSERT_TRUE(a && b);
+    std::swap(a->text, b->text);
+    if (replaceFirst) {
+      freeText(b->text);
+      b->text = allocText("third");
+    }
+    freeLines(a);
+    EXPECT_STREQ(b->text, replaceFirst ? "third" : "first");
+    freeLines(b);
+  }
+}
+
 TEST(Messages, OutOfMemoryCutsTheMessageToTheBuffer) {
   std::string message = messageBuffer();
   std::string small;
@@ -410,8 +431,7 @@ TEST_F(FoldTest, LinesWithTheSearchString) {
 TEST_F(FoldTest, TheWalkStopsAtLast) {
   load({"a", "b", " c", "d"});
   LineRecord* folded = foldedCopy(message, list->at(1), list->at(3), 0);
-  EXPECT_EQ(textsOf(folded),
-            (Texts{kTopMarker, "a", "b", " c"}));  // `last` copied though indented
+  EXPECT_EQ(textsOf(folded), (Texts{kTopMarker, "a", "b", " c"}));  // `last` copied though indented
   freeLines(folded);
 
   // A match beyond `last` is not taken: the walk ends at `last`.
