@@ -104,24 +104,41 @@ bool appendLine(LineRecord*& head, LineRecord*& tail, const char* text, int32_t 
   return true;
 }
 
-// One line without its line end; false at the end of the file.
-bool readTextLine(FILE* stream, std::string& line) {
-  line.clear();
-  bool any = false;
-  for (int c; (c = getc_unlocked(stream)) != EOF;) {
-    any = true;
-    if (c == '\n') return true;
-    line += static_cast<char>(c);
+// Lines read through stdio's own line reader, into one buffer kept for all.
+class LineReader {
+ public:
+  explicit LineReader(FILE* stream) : stream_(stream) {}
+  ~LineReader() { std::free(buffer_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // One line without its line end, ending at its first NUL byte as a C
+  // string does; null at the end of the file.
+  const char* next() {
+    errno = 0;
+    ssize_t n = getline(&buffer_, &capacity_, stream_);
+    if (n < 0) {
+      if (errno == ENOMEM) throw std::bad_alloc();
+      return nullptr;
+    }
+    if (n > 0 && buffer_[n - 1] == '\n') buffer_[n - 1] = '\0';
+    return buffer_;
   }
-  return any;
-}
+
+ private:
+  FILE* stream_;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+};
 
 // The lines numbered from `k` below `limit`; false (message set) on a read error.
 bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
                    int32_t& k, Message& message) {
-  std::string line;
-  for (; k < limit && readTextLine(stream, line); ++k) {
-    if (!appendLine(head, tail, expandTabs(line).c_str(), k, flags, message)) return false;
+  LineReader reader(stream);
+  std::string expanded;
+  for (const char* line; k < limit && (line = reader.next()); ++k) {
+    if (std::strchr(line, '\t')) line = (expanded = expandTabs(line)).c_str();
+    if (!appendLine(head, tail, line, k, flags, message)) return false;
   }
   return true;
 }
