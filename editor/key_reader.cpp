@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "editor/display.h"
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "script/errors.h"
 #include "text/config.h"
 #include "text/key_input.h"
@@ -28,7 +28,7 @@ enum class Woken { KEY, STOP, REQUEST };
 void bell() {
   std::fputc('\a', stdout);
   std::fflush(stdout);
-  hookBeep();
+  windows::beep();
 }
 
 // Before the editor blocks for a key: the owed redraw, the snapshot, the

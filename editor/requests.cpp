@@ -12,7 +12,6 @@
 #include "editor/command_line.h"
 #include "editor/display.h"
 #include "editor/exec.h"
-#include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
@@ -20,7 +19,8 @@
 #include "editor/screen.h"
 #include "editor/search.h"
 #include "editor/undo.h"
-#include "plot/helpfile.h"
+#include "editor/word_help.h"
+#include "platform/window_services.h"
 #include "script/runner.h"
 #include "script/variable_display.h"
 #include "text/files.h"
@@ -55,6 +55,7 @@ void store(std::shared_ptr<EditorSnapshot> next) {
     s.snapshot = std::move(next);
   }
   s.published.notify_all();
+  windows::snapshotPublished();
 }
 
 bool takeRequest(EditorRequest& request) {
@@ -200,7 +201,7 @@ bool carryOut(EditorRequest& r) {
       pasteText(r.text);
       break;
     case RequestKind::COPY_REGION:
-      hookSetClipboard(regionText());
+      windows::setClipboard(regionText());
       break;
     case RequestKind::FIND:
     case RequestKind::REPLACE:
@@ -340,6 +341,7 @@ void publishFinished() {
   next->idle = true;
   next->buffers.clear();
   store(std::move(next));
+  windows::editorFinished();
 }
 
 std::shared_ptr<const EditorSnapshot> editorSnapshot() {

@@ -16,6 +16,7 @@
 #include "graphics/state.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
+#include "platform/window_services.h"
 #include "script/builtins.h"
 #include "text/files.h"
 #include "text/linelist.h"
@@ -231,7 +232,7 @@ std::string epsCreationDate() {
 uint8_t writeEpsFile(const std::string& path, const std::string& title, std::string& message,
                      bool askOverwrite) {
   message.clear();
-  if (askOverwrite && fileExists(path) && !confirm("File already exists continue?")) {
+  if (askOverwrite && fileExists(path) && !windows::confirm("File already exists continue?")) {
     message = "File not writen";
     return EPS_DECLINED;
   }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "editor/help_buffer.h"
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "support/editor_harness.h"
 #include "text/config.h"
 #include "text/files.h"
