@@ -211,10 +211,8 @@ bool isRegionKey(EditorKey key) {
 
 // Whether the texts differ beyond trailing blanks.
 bool textChanged(const char* before, const char* after) {
-  while (*before && *before == *after) ++before, ++after;
-  while (*before == ' ') ++before;
-  while (*after == ' ') ++after;
-  return *before || *after;
+  size_t length = trimmedLength(before);
+  return length != trimmedLength(after) || std::memcmp(before, after, length) != 0;
 }
 
 // Step 7 of a round: the edit of the line is recorded and reported.
@@ -228,10 +226,8 @@ void recordEdit(LineRecord* snapshot, LineRecord* line) {
   if (recordLineChange(snapshot, line, file, message) != 0) showModal(message);
   markFileChanged(file);
   line->changes += 1;
-  size_t h = static_cast<size_t>(file->hScroll);
-  std::string_view visible = std::strlen(line->text) > h ? line->text + h : "";
-  drawCurrentLine(line, file, visible, changedAttribute(), editorState.textLeft,
-                  editorState.cursorRow, editorState.textColumns);
+  drawLineRow(line, file, changedAttribute(), editorState.textLeft, editorState.cursorRow,
+              editorState.textColumns);
 }
 
 void probeMemory() {
@@ -248,11 +244,13 @@ int loop() {
     probeMemory();
     Message message;
     LineRecord* line = editorState.currentLine;
-    LineRecord* snapshot = copyLine(message, line);
+    // The line as it was: its old text when the round replaced it.
+    char* before = nullptr;
     int key = editLine(line, editorState.currentFile, message, editorState.textLeft,
                        editorState.cursorColumn, editorState.textColumns, editorState.cursorRow,
-                       editorState.insertMode, false, lineAttribute(line));
-    if (!snapshot) {
+                       editorState.insertMode, false, lineAttribute(line), &before);
+    LineRecord* snapshot = before ? copyLineWithText(message, line, before) : nullptr;
+    if (before && !snapshot) {
       statusNote("Out of memory");
       editorState.repeatCount = 0;
       redrawWindow();
@@ -260,7 +258,7 @@ int loop() {
       showModal(message);
       freeLines(snapshot);
       continue;
-    } else {
+    } else if (snapshot) {
       recordEdit(snapshot, line);
     }
     if (editorState.repeatCount) statusNote("busy...");

@@ -21,12 +21,6 @@ namespace {
 
 size_t leadingBlanks(const char* text) { return std::strspn(text, " "); }
 
-size_t trimmedLength(const char* text) {
-  size_t e = std::strlen(text);
-  while (e > 0 && text[e - 1] == ' ') --e;
-  return e;
-}
-
 // The indentation of a new line: the current line's with auto_indent, else
 // the left margin.
 int newLineIndent() {
@@ -36,6 +30,12 @@ int newLineIndent() {
 }
 
 }  // namespace
+
+size_t trimmedLength(const char* text) {
+  size_t e = std::strlen(text);
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return e;
+}
 
 bool replaceLineText(LineRecord* line, const std::string& text) {
   char* copy = allocText(text.c_str(), text.size());

@@ -358,6 +358,22 @@ LineRecord* copyLine(Message& message, LineRecord* record) {
   return copy;
 }
 
+LineRecord* copyLineWithText(Message& message, const LineRecord* record, char* text) {
+  LineRecord* copy = record ? newRecord("", message) : nullptr;
+  if (!copy) {
+    if (!record) setMessage(message, "no source item");
+    freeText(text);
+    return nullptr;
+  }
+  freeText(copy->text);
+  copy->text = text;
+  copy->number = record->number;
+  copy->changes = record->changes;
+  copy->mark = record->mark;
+  copy->flags = record->flags;
+  return copy;
+}
+
 LineRecord* foldedCopy(Message& message, LineRecord* first, LineRecord* last, int mode,
                        const FoldSearch& findMatch) {
   if (!first) {

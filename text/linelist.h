@@ -113,6 +113,9 @@ int insertLine(LineRecord*& cursor, LineRecord*& head, const char* text, Message
 int removeLine(LineRecord*& cursor, LineRecord*& head, Message& message);
 LineRecord* copyLines(Message& message, LineRecord* first, LineRecord* last);
 LineRecord* copyLine(Message& message, LineRecord* record);
+// copyLine's record with `text` (which it takes, also on failure) in place
+// of a copy of the record's text.
+LineRecord* copyLineWithText(Message& message, const LineRecord* record, char* text);
 
 // The search a folded view of mode 2 runs: from `from`, column 0, the
 // record holding the next match of the current search, or null.
