@@ -530,6 +530,7 @@ bool parkStream() {
 // --- Line lists and files -------------------------------------------------
 
 LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit) {
+  LineSlabs slabs;
   LineRecord* head = nullptr;
   LineRecord* tail = nullptr;
   int32_t k = 1;

@@ -1,6 +1,8 @@
 // Line lists, the file ring and the two in-memory forms of binary files.
 #include "text/linelist.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -32,22 +34,79 @@ unsigned char& stateOf(LineRecord* record) { return *reinterpret_cast<unsigned c
 
 char* sharedText(LineRecord* record) { return reinterpret_cast<char*>(record + 1) + 1; }
 
+// --- Slabs ---------------------------------------------------------------
+//
+// While a LineSlabs lives on a thread, the shared blocks of the records made
+// there are cut from slabs of 1 MiB, aligned to their size so that a block
+// finds its slab by its address.  A slab counts its blocks, and one more
+// while blocks are still cut from it; it is freed with the last.
+
+constexpr unsigned char kInSlab = 0x40;
+constexpr size_t kSlabSize = size_t{1} << 20;
+constexpr size_t kLargestSlabBlock = kSlabSize / 16;
+
+struct Slab {
+  std::atomic<size_t> blocks{1};
+  char* next = nullptr;
+  char* end = nullptr;
+};
+
+constexpr size_t kSlabHeader = (sizeof(Slab) + 15) / 16 * 16;
+
+thread_local Slab* currentSlab = nullptr;
+thread_local int slabScopes = 0;
+
+void releaseSlab(Slab* slab) {
+  if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  slab->~Slab();
+  ::operator delete(slab, std::align_val_t{kSlabSize});
+}
+
+Slab* slabOf(void* block) {
+  return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabSize - 1));
+}
+
+// A block of `size` bytes from the current slab (a new one when it is full),
+// or null for a long line or when memory runs out.
+void* slabBlock(size_t size) {
+  size = (size + 7) / 8 * 8;
+  if (size > kLargestSlabBlock) return nullptr;
+  if (!currentSlab || static_cast<size_t>(currentSlab->end - currentSlab->next) < size) {
+    void* memory = ::operator new(kSlabSize, std::align_val_t{kSlabSize}, std::nothrow);
+    if (!memory) return nullptr;
+    auto* slab = new (memory) Slab{};
+    slab->next = static_cast<char*>(memory) + kSlabHeader;
+    slab->end = static_cast<char*>(memory) + kSlabSize;
+    if (currentSlab) releaseSlab(currentSlab);
+    currentSlab = slab;
+  }
+  void* block = currentSlab->next;
+  currentSlab->next += size;
+  currentSlab->blocks.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
 void freeSharedBlock(unsigned char& state) {
-  ::operator delete(reinterpret_cast<char*>(&state) - sizeof(LineRecord));
+  char* block = reinterpret_cast<char*>(&state) - sizeof(LineRecord);
+  if (state & kInSlab)
+    releaseSlab(slabOf(block));
+  else
+    ::operator delete(block);
 }
 
 // A record with a copy of `text`, or null (and the message) when memory runs out.
 LineRecord* newRecord(const char* text, Message& message) {
   size_t length = text ? std::strlen(text) : 0;
-  void* block = length <= kLargestText
-                    ? ::operator new(sizeof(LineRecord) + 1 + length + 1, std::nothrow)
-                    : nullptr;
+  size_t size = sizeof(LineRecord) + 1 + length + 1;
+  void* block = slabScopes > 0 && length <= kLargestText ? slabBlock(size) : nullptr;
+  unsigned char where = block ? kInSlab : 0;
+  if (!block && length <= kLargestText) block = ::operator new(size, std::nothrow);
   if (!block) {
     setMessage(message, kOutOfMemory);
     return nullptr;
   }
   auto* record = new (block) LineRecord{};
-  stateOf(record) = kSharedBlock | kRecordLive | kTextLive;
+  stateOf(record) = kSharedBlock | kRecordLive | kTextLive | where;
   record->text = sharedText(record);
   if (length) std::memcpy(record->text, text, length);
   record->text[length] = '\0';
@@ -277,6 +336,14 @@ void freeText(char* text) {
   }
   state &= static_cast<unsigned char>(~kTextLive);
   if (!(state & kRecordLive)) freeSharedBlock(state);
+}
+
+LineSlabs::LineSlabs() { ++slabScopes; }
+
+LineSlabs::~LineSlabs() {
+  if (--slabScopes > 0 || !currentSlab) return;
+  releaseSlab(currentSlab);
+  currentSlab = nullptr;
 }
 
 void freeRecord(LineRecord* record) {

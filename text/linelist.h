@@ -98,6 +98,16 @@ size_t textCapacity(size_t length);
 // record (whose block goes once the record is freed too).
 void freeText(char* text);
 
+// While one lives on a thread, the records made there share larger blocks:
+// less memory and time for the many lines of a file being read.
+class LineSlabs {
+ public:
+  LineSlabs();
+  ~LineSlabs();
+  LineSlabs(const LineSlabs&) = delete;
+  LineSlabs& operator=(const LineSlabs&) = delete;
+};
+
 // Frees a record after its text was freed (freeLines, removeLine).
 void freeRecord(LineRecord* record);
 inline void freeRecord(FileRecord* record) { delete record; }
