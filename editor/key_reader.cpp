@@ -25,11 +25,7 @@ bool requestsAllowed = false;
 
 enum class Woken { KEY, STOP, REQUEST };
 
-void bell() {
-  std::fputc('\a', stdout);
-  std::fflush(stdout);
-  windows::beep();
-}
+void bell() { windows::beep(); }
 
 // Before the editor blocks for a key: the owed redraw, the snapshot, the
 // screen's listener.

@@ -145,11 +145,8 @@ std::string regionText() {
 }
 
 void saveAs(const std::string& path) {
-  FileRecord* file = editorState.currentFile;
-  char* name = allocText(path.c_str());
-  if (!name) return showModal("out of memory");
-  freeText(file->name);
-  file->name = name;
+  Message message;
+  if (renameBuffer(path, message) != 0) return showModal(message);
   saveCurrent();
 }
 
@@ -211,7 +208,7 @@ bool carryOut(EditorRequest& r) {
       break;
     case RequestKind::COMMAND_LINE: {
       Message message;
-      if (runCommandText(r.text, message) != 0) showModal(message);
+      if (runCommandLineText(r.text, message) != 0) showModal(message);
       break;
     }
     case RequestKind::SAVE_AS:
@@ -312,6 +309,8 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   s.buffers = ringEntries();
   if (editorState.currentFile && editorState.currentLine) {
     s.lineNumber = editorState.currentLine->number;
+    s.lineFolded = (editorState.currentLine->flags & LINE_FOLDED) != 0;
+    s.lineReadOnly = (editorState.currentLine->flags & OPEN_READ_ONLY) != 0;
     s.hScroll = editorState.currentFile->hScroll;
     s.undoAvailable = editorState.currentFile->undoNewest != nullptr;
     s.redoAvailable = editorState.currentFile->redoNewest != nullptr;
@@ -343,6 +342,7 @@ void publishFinished() {
   next->idle = true;
   next->buffers.clear();
   store(std::move(next));
+  screen().notifyAlways();
   windows::editorFinished();
 }
 

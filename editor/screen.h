@@ -100,11 +100,14 @@ class ScreenGrid {
   // drawn again before the editor waits for a key is seen by no one.
   bool watched() const;
   void notify();
+  // The same even when nothing changed (the editor has ended).
+  void notifyAlways();
   // notify, at most every 50 ms (while the editor is busy).
   void notifyIfDue();
 
  private:
   void markChanged(int row, int first, int last);
+  void tell(bool always);
 
   mutable std::mutex paintLock_;
   mutable std::mutex cursorLock_;

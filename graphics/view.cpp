@@ -34,54 +34,23 @@ void wholePage(ViewMapping& v) {
   v.y1 = kPageHeight;
 }
 
-}  // namespace
-
-ViewMapping defaultView() {
-  ViewMapping v;
-  v.box = clientDeviceBox(ClientBox{});
+// The whole page at the EPS file's scale, its sheet's point `page` corner at
+// the device origin.
+void filePage(ViewMapping& v, const PointBox& page) {
   wholePage(v);
-  v.ux = v.x1 / (v.box.xMax - v.box.xMin);
-  v.uy = v.y1 / (v.box.yMax - v.box.yMin);
-  return v;
+  constexpr double unitsPerCm = kPointsPerPsUnit * 100 * kFileUnitsPerPoint;
+  v.ux = v.uy = 1 / unitsPerCm;
+  v.curveUnit = kPageWidth / 2000;
+  v.box.xMin = int32_t(std::lround((kSheetOriginPoints - page.left) * kFileUnitsPerPoint));
+  v.box.yMin = int32_t(std::lround((kSheetOriginPoints - page.bottom) * kFileUnitsPerPoint));
+  v.box.xMax = v.box.xMin + int32_t(std::lround(kPageWidth * unitsPerCm));
+  v.box.yMax = v.box.yMin + int32_t(std::lround(kPageHeight * unitsPerCm));
 }
 
-ViewMapping viewMapping = defaultView();
-
-DevicePoint toDevice(PagePoint p) {
-  return {viewMapping.box.xMin + (p.x - viewMapping.x0) / viewMapping.ux,
-          viewMapping.box.yMin + (p.y - viewMapping.y0) / viewMapping.uy};
-}
-
-PagePoint fromDevice(DevicePoint d, bool* outside) {
-  if (outside) {
-    const DeviceBox& b = viewMapping.box;
-    *outside = d.x < b.xMin || d.x > b.xMax || d.y < b.yMin || d.y > b.yMax;
-  }
-  return {(d.x - viewMapping.box.xMin) * viewMapping.ux + viewMapping.x0,
-          (d.y - viewMapping.box.yMin) * viewMapping.uy + viewMapping.y0};
-}
-
-double roundHalfToZero(double v) {
-  double r = std::round(v);  // halves away from zero
-  if (std::fabs(r - v) == 0.5) r -= std::copysign(1.0, v);
-  return r;
-}
-
-DoubleBox viewWindow() { return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1}; }
-
-ViewUnits viewUnits() {
-  DrawingLock lock;
-  return {viewMapping.ux, viewMapping.uy};
-}
-
-bool differByHalfDeviceUnit(PagePoint a, PagePoint b) {
-  ViewUnits u = viewUnits();
-  return std::fabs(a.x - b.x) / u.ux > 0.5 || std::fabs(a.y - b.y) / u.uy > 0.5;
-}
-
-int selectDevice(int kind, int width, int height) {
+int selectKind(int kind, int width, int height, const PointBox& page) {
   DrawingLock lock;
   ViewMapping& v = viewMapping;
+  v.curveUnit = 0;
   switch (kind) {
     case DEVICE_SCREEN:
       v.box = clientDeviceBox(windowState.clientBox);
@@ -103,6 +72,9 @@ int selectDevice(int kind, int width, int height) {
       v.ux = kPageWidth / 2000;
       v.uy = kPageHeight / 2600;
       break;
+    case DEVICE_FILE_PAGE:
+      filePage(v, page);
+      break;
     default:
       return 1;
   }
@@ -111,6 +83,64 @@ int selectDevice(int kind, int width, int height) {
   resetDeviceClip();
   publishReadout();
   return 0;
+}
+
+}  // namespace
+
+ViewMapping defaultView() {
+  ViewMapping v;
+  v.box = clientDeviceBox(ClientBox{});
+  wholePage(v);
+  v.ux = v.x1 / (v.box.xMax - v.box.xMin);
+  v.uy = v.y1 / (v.box.yMax - v.box.yMin);
+  return v;
+}
+
+ViewMapping viewMapping = defaultView();
+
+DevicePoint toDevice(PagePoint p) {
+  return {viewMapping.box.xMin + (p.x - viewMapping.x0) / viewMapping.ux,
+          viewMapping.box.yMin + (p.y - viewMapping.y0) / viewMapping.uy};
+}
+
+PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside) {
+  if (outside) {
+    const DeviceBox& b = view.box;
+    *outside = d.x < b.xMin || d.x > b.xMax || d.y < b.yMin || d.y > b.yMax;
+  }
+  return {(d.x - view.box.xMin) * view.ux + view.x0, (d.y - view.box.yMin) * view.uy + view.y0};
+}
+
+PagePoint fromDevice(DevicePoint d, bool* outside) { return fromDevice(viewMapping, d, outside); }
+
+double roundHalfToZero(double v) {
+  double r = std::round(v);  // halves away from zero
+  if (std::fabs(r - v) == 0.5) r -= std::copysign(1.0, v);
+  return r;
+}
+
+DoubleBox viewWindow() { return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1}; }
+
+ViewUnits viewUnits() {
+  DrawingLock lock;
+  return {viewMapping.ux, viewMapping.uy};
+}
+
+bool differByHalfDeviceUnit(PagePoint a, PagePoint b) {
+  ViewUnits u = viewUnits();
+  return std::fabs(a.x - b.x) / u.ux > 0.5 || std::fabs(a.y - b.y) / u.uy > 0.5;
+}
+
+int selectDevice(int kind, int width, int height) {
+  return kind == DEVICE_FILE_PAGE ? 1 : selectKind(kind, width, height, {});
+}
+
+int selectDevice(int kind, const PointBox& page) {
+  return kind == DEVICE_FILE_PAGE ? selectKind(kind, 0, 0, page) : 1;
+}
+
+double flatteningUnit() {
+  return viewMapping.curveUnit > 0 ? viewMapping.curveUnit : viewMapping.ux;
 }
 
 }  // namespace kurvo

@@ -12,12 +12,15 @@
 
 #include "graphics/backend/backend.h"
 #include "graphics/backend/postscript_backend.h"
+#include "graphics/other_device.h"
 #include "graphics/pages.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/window_services.h"
+#include "plotwindow/picture_box.h"
 #include "script/builtins.h"
+#include "script/runner.h"
 #include "text/files.h"
 #include "text/linelist.h"
 
@@ -33,7 +36,7 @@ const char* const documentFrame[] = {
     "%%EndComments",
     "statusdict /waittimeout 0 put",
     "0 statusdict begin jobtimeout end",
-    "ne {statusdict begin 0 setjobtimeout end}",
+    "ne {statusdict begin 0 setjobtimeout end} if",  // leaves the operand stack as it was
     "21 21 translate",
     "0.28346 0.28346 scale",
     "/mdevice matrix currentmatrix def",
@@ -75,10 +78,6 @@ const char* const documentFrame[] = {
     "end",
     "",  // the list's last line, never written
 };
-
-constexpr double kPointsPerUnit = 0.28346;  // 0.1 mm in points
-constexpr double kOriginShift = 21;         // the prolog's translate, points
-constexpr double kMargin = 20;
 
 // The document under construction: a line list and the cursor lines are
 // appended after.
@@ -123,52 +122,22 @@ bool buildFrame(Document& doc, const std::string& title) {
   return true;
 }
 
-// The declared box: every written coordinate as the prolog maps it, widened
-// by the reach of the strokes and the margin, clamped to the sheet.
-std::string boundingBoxLine(const PsBoundingBox& box, double reach) {
-  if (box.empty()) return "%%BoundingBox: 0 0 0 0";
-  auto toPoints = [](double units) { return kPointsPerUnit * units + kOriginShift; };
-  // Both ends are held to the sheet, so that ink beyond one edge never gives
-  // a box whose left lies right of its right; ink only off the sheet is an
-  // empty picture.
-  double left = std::clamp(toPoints(box.minX - reach) - kMargin, 20.0, 590.0);
-  double bottom = std::clamp(toPoints(box.minY - reach) - kMargin, 20.0, 770.0);
-  double right = std::clamp(toPoints(box.maxX + reach) + kMargin, 20.0, 590.0);
-  double top = std::clamp(toPoints(box.maxY + reach) + kMargin, 20.0, 770.0);
-  if (static_cast<int>(left) >= static_cast<int>(right) ||
-      static_cast<int>(bottom) >= static_cast<int>(top))
-    return "%%BoundingBox: 0 0 0 0";
-  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", static_cast<int>(left),
-                         static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top));
+std::string boundingBoxLine(const PointBox& box) {
+  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", box.left, box.bottom, box.right,
+                         box.top);
 }
 
 // Draws the displayed list through the PostScript back end, keeping the
 // screen's view as it was.  Returns false when the writer's own lines could
 // not be appended.
 bool drawPageBody(PostScriptBackend& ps) {
-  DrawingLock lock;
-  // The screen's mapping and hit grid are kept as they are, not selected
-  // anew: the window's view and hit tests are the same after an export.
-  ViewMapping screenView = viewMapping;
-  PagePoint lowerLeft = windowState.deviceLowerLeft, upperRight = windowState.deviceUpperRight;
-  bool ok = ps.resetState();
-  if (ok) {
-    selectDevice(DEVICE_POSTSCRIPT);
-    currentState.outputMode = OUTPUT_POSTSCRIPT;
-    setAllStates(STATE_TO_DRAW);
-    setDrawingBackend(&ps);
-    drawPending();
-    setDrawingBackend(nullptr);
-    ok = ps.resetState();
-  }
-  currentState.outputMode = OUTPUT_SCREEN;
-  viewMapping = screenView;
-  windowState.deviceLowerLeft = lowerLeft;
-  windowState.deviceUpperRight = upperRight;
-  // The screen is drawn again completely next time.
-  setAllStates(STATE_TO_DRAW);
-  windowState.clearMark = true;
-  return ok;
+  OtherDevice device;
+  device.kind = DEVICE_POSTSCRIPT;
+  device.outputMode = OUTPUT_POSTSCRIPT;
+  device.backend = &ps;
+  device.begin = [&ps] { return ps.resetState(); };
+  device.end = [&ps] { return ps.resetState(); };
+  return drawOnOtherDevice(device);
 }
 
 // Copies the page body after the frame's "%%Page" line.
@@ -191,17 +160,17 @@ bool writeFrameAndBody(const Document& doc, FILE* body, FILE* out) {
   return std::fflush(out) == 0;
 }
 
+// The file through a stream of the writer's own: an export may run on any
+// thread while the editor reads and writes files through its stream.
 uint8_t writeDocument(const Document& doc, FILE* body, const std::string& path,
                       std::string& message) {
-  uint8_t flags = 0;
-  Message m;
-  if (openFile(path.c_str(), flags, false, m) != 0) {
-    parkStream();
+  FILE* out = std::fopen(path.c_str(), "we");
+  if (!out) {
     message = "unable to open file " + path;
     return EPS_CANNOT_OPEN;
   }
-  bool written = writeFrameAndBody(doc, body, fileStream);
-  parkStream();
+  bool written = writeFrameAndBody(doc, body, out);
+  if (std::fclose(out) != 0) written = false;
   if (!written) {
     message = "unable to write to file";
     return EPS_WRITE_FAILED;
@@ -232,6 +201,12 @@ std::string epsCreationDate() {
 uint8_t writeEpsFile(const std::string& path, const std::string& title, std::string& message,
                      bool askOverwrite) {
   message.clear();
+  // Drawing switches the script's output mode: never while a script runs.
+  EngineTryLock engine;
+  if (!engine.owns()) {
+    message = kScriptRunning;
+    return EPS_SCRIPT_RUNNING;
+  }
   if (askOverwrite && fileExists(path) && !windows::confirm("File already exists continue?")) {
     message = "File not writen";
     return EPS_DECLINED;
@@ -262,7 +237,7 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     return EPS_OUT_OF_MEMORY;
   }
   doc.moveTo("%!PS");
-  if (!doc.append(boundingBoxLine(ps.boundingBox(), ps.strokeReach()))) {
+  if (!doc.append(boundingBoxLine(sheetBoundingBox(ps.boundingBox())))) {
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }

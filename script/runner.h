@@ -53,6 +53,9 @@ struct RunnerState {
   // Where the error of the last run lies, for batch reports.
   std::string errorFile;  // the included file, or empty for the source
   int errorFileLine = 0;
+  // The error's column in its line as written, before macros were expanded
+  // (counted from columns.first, without scrolling).
+  int errorSourceColumn = 0;
 };
 
 extern RunnerState runnerState;
@@ -60,6 +63,24 @@ extern RunnerState runnerState;
 // Held while script code executes; windows that touch the graphics state
 // try it and answer "script is running" instead of blocking.
 extern std::recursive_mutex engineLock;
+
+// What a window action answers when a script executes.
+inline constexpr const char* kScriptRunning = "script is running";
+
+// The engine lock as a window action takes it: at once or not at all.
+class EngineTryLock {
+ public:
+  EngineTryLock() : owns_(engineLock.try_lock()) {}
+  ~EngineTryLock() {
+    if (owns_) engineLock.unlock();
+  }
+  EngineTryLock(const EngineTryLock&) = delete;
+  EngineTryLock& operator=(const EngineTryLock&) = delete;
+  bool owns() const { return owns_; }
+
+ private:
+  bool owns_;
+};
 
 enum RunResult : int { RUN_OK = 0, RUN_ERROR = 1, RUN_ERRORS_LISTED = -5 };
 
