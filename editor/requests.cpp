@@ -54,9 +54,8 @@ void store(std::shared_ptr<EditorSnapshot> next) {
     next->generation = ++s.generation;
     s.snapshot = std::move(next);
   }
-  // The windows hear of it before anyone waiting for it moves on.
-  windows::snapshotPublished();
   s.published.notify_all();
+  windows::snapshotPublished();
 }
 
 bool takeRequest(EditorRequest& request) {
