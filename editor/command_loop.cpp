@@ -209,10 +209,13 @@ bool isRegionKey(EditorKey key) {
   }
 }
 
-// Whether the texts differ beyond trailing blanks.
+// Whether the texts differ beyond trailing blanks: `after` holds the text of
+// `before` without its trailing blanks, then nothing but blanks.
 bool textChanged(const char* before, const char* after) {
   size_t length = trimmedLength(before);
-  return length != trimmedLength(after) || std::memcmp(before, after, length) != 0;
+  if (std::strncmp(before, after, length) != 0) return true;
+  const char* rest = after + length;
+  return rest[std::strspn(rest, " ")] != '\0';
 }
 
 // Step 7 of a round: the edit of the line is recorded and reported.
