@@ -1,5 +1,7 @@
 #include "script/statements.h"
 
+#include <vector>
+
 #include "script/compile_cache.h"
 #include "script/compiled_statements.h"
 #include "script/declarations.h"
@@ -277,23 +279,68 @@ int runStatements(int context) {
   return runStatementsFrom(context, context == CONTEXT_SWITCH ? 1 : 0);
 }
 
+namespace {
+
+// The locals declared in a block go when the block ends, however it is
+// left, so that a loop body's declarations do not pile up pass by pass.
+// Blocks opened before the reader took over (at depth `outerDepth`) began
+// where it took over: nothing is declared before the reader reads.
+class BlockScopes {
+ public:
+  explicit BlockScopes(int outerDepth)
+      : entryTop_(variables.locals.top()), outerDepth_(outerDepth), base_(marks().size()) {}
+  ~BlockScopes() { marks().resize(base_); }
+  BlockScopes(const BlockScopes&) = delete;
+  BlockScopes& operator=(const BlockScopes&) = delete;
+
+  void open(int depth) {
+    if (depth > outerDepth_) marks().push_back(variables.locals.top());
+  }
+  void close(int depth) {
+    if (depth > outerDepth_) {
+      variables.locals.popTo(marks().back());
+      marks().pop_back();
+    } else {
+      variables.locals.popTo(entryTop_);
+    }
+  }
+  // Leaving every block with a break, continue or return.
+  int leave(int completion) {
+    variables.locals.popTo(entryTop_);
+    return completion;
+  }
+
+ private:
+  static std::vector<size_t>& marks() {
+    static std::vector<size_t> list;
+    return list;
+  }
+  size_t entryTop_;
+  int outerDepth_;
+  size_t base_;
+};
+
+}  // namespace
+
 int runStatementsFrom(int context, int depth) {
+  BlockScopes scopes(depth);
   do {
     nextToken();
     if (isBraceToken('{')) {
-      ++depth;
+      scopes.open(++depth);
       continue;
     }
     if (isBraceToken('}')) {
+      scopes.close(depth);
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }
     if (StatementNode* compiled = compiledStatementHere()) {
       int c = compiled->runForReader(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_KEYWORD) {
       int c = runKeyword(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_TYPE) {
       declareLocals(lexer.tokenValue);
     } else {

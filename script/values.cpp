@@ -83,11 +83,30 @@ void EntryList::addChunk() {
   }
 }
 
-void EntryList::popTo(size_t top) {
-  // Locals keep their values in their own cells or in run allocations, so
-  // popping releases nothing but the entries.
-  if (top < top_) top_ = top;
-  ++version_;
+void EntryList::releaseOwnedAbove(size_t top) {
+  for (size_t i = top; i < top_ && ownedBlocks_; ++i) {
+    Entry& e = at(i);
+    if (!e.ownsBlock) continue;
+    releaseBlockData(e.value.block);
+    e.ownsBlock = false;
+    --ownedBlocks_;
+  }
+}
+
+ValueDescriptor* EntryList::pushOwner(const ValueDescriptor& d) {
+  Entry& e = push(0, d);
+  e.value.temporary = false;
+  if (!e.value.identity) e.value.identity = takeIdentity(16);
+  if (d.block) {
+    e.ownsBlock = true;
+    ++ownedBlocks_;
+  }
+  return &e.value;
+}
+
+void releaseBlockData(Block* b) {
+  std::free(b->data);
+  b->data = nullptr;
 }
 
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
@@ -96,7 +115,8 @@ Block* Allocations::newBlock(TypeCode type, int32_t count) {
   void* data = std::calloc(bytes ? bytes : 1, 1);
   if (!data) raiseError(ERR_OUT_OF_MEMORY);
   try {
-    blocks_.push_back(Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes))});
+    blocks_.push_back(
+        Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes)), freeable_});
   } catch (const std::bad_alloc&) {
     std::free(data);
     raiseError(ERR_OUT_OF_MEMORY);
@@ -117,15 +137,11 @@ ValueDescriptor* Allocations::newDescriptor(const ValueDescriptor& d) {
 }
 
 bool Allocations::freeBlockOf(const ValueDescriptor* target) {
-  if (!target || !target->block) return false;
-  for (Block& b : blocks_) {
-    if (&b == target->block && b.data) {
-      std::free(b.data);
-      b.data = nullptr;
-      return true;
-    }
-  }
-  return false;
+  if (!target || target->ownCell) return false;
+  Block* b = target->block;
+  if (!b || !b->freeable || !b->data) return false;
+  releaseBlockData(b);
+  return true;
 }
 
 void Allocations::releaseAll() {

@@ -57,7 +57,12 @@ struct Block {
   int32_t count;  // elements
   TypeCode type;  // element type (pointer elements are descriptor slots)
   uint32_t base;  // the block's stable identity for pointer values
+  bool freeable;  // run-time storage, which `free` may release
 };
+
+// Releases a block's storage; its header stays, so that pointers into it
+// find it freed.
+void releaseBlockData(Block* b);
 
 struct ValueDescriptor {
   int32_t name;  // hash; 0 for anonymous descriptors
@@ -180,6 +185,7 @@ class SymbolTree {
 
 struct Entry {
   int32_t name;
+  bool ownsBlock;  // the block of `value` goes when the entry is popped
   ValueDescriptor value;
 };
 
@@ -198,12 +204,20 @@ class EntryList {
     Entry& e = at(top_++);
     ++version_;
     e.name = name;
+    e.ownsBlock = false;
     return e;
   }
   size_t top() const { return top_; }
   Entry& at(size_t i) { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
   // Pops back to `top`, releasing the storage of the popped entries.
-  void popTo(size_t top);
+  void popTo(size_t top) {
+    if (top >= top_) return;
+    if (ownedBlocks_) releaseOwnedAbove(top);
+    top_ = top;
+    ++version_;
+  }
+  // An unnamed entry holding `d`, whose block (if any) goes when it is popped.
+  ValueDescriptor* pushOwner(const ValueDescriptor& d);
   void clear() { popTo(0); }
   // Changes with every push and pop and every touch, so that a name found in
   // the list may be kept while the version stays the same.
@@ -214,26 +228,31 @@ class EntryList {
 
  private:
   void addChunk();
+  void releaseOwnedAbove(size_t top);
 
   static constexpr size_t kChunkShift = 8;
   static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
 
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   size_t top_ = 0;
+  size_t ownedBlocks_ = 0;  // entries with ownsBlock set
   uint64_t version_ = 1;
 };
 
 // Every block and anonymous descriptor made during a run; released together.
 class Allocations {
  public:
+  explicit Allocations(bool freeable) : freeable_(freeable) {}
   ~Allocations() { releaseAll(); }
   Block* newBlock(TypeCode type, int32_t count);  // zeroed; error 26 when memory runs out
   ValueDescriptor* newDescriptor(const ValueDescriptor& d);
-  // `free` of a script pointer: the block whose data is the target's data.
-  bool freeBlockOf(const ValueDescriptor* target);
+  // `free` of a script pointer: releases the run-time block the target
+  // reaches, when it is one and still holds storage.
+  static bool freeBlockOf(const ValueDescriptor* target);
   void releaseAll();
 
  private:
+  bool freeable_;
   std::deque<Block> blocks_;
   std::deque<ValueDescriptor> descriptors_;
 };
@@ -245,8 +264,8 @@ struct VariableState {
   SymbolTree<ValueDescriptor> globals;
   SymbolTree<FunctionRecord> functions;
   EntryList locals;
-  Allocations allocations;                  // run-time allocations, emptied every run
-  Allocations strings;                      // string constants, kept until a full reset
+  Allocations allocations{true};            // run-time allocations, emptied every run
+  Allocations strings{false};               // string constants, kept until a full reset
   std::deque<ValueDescriptor> temporaries;  // pointer-arithmetic copies
   FunctionRecord* currentFunction = nullptr;
   ValueDescriptor* lastVariable = nullptr;

@@ -318,6 +318,9 @@ TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
                 "for (i = 0; i < 4; i++) { switch (i) { case 1: if (i) continue; } r++; }",
                 "for (i = 0; i < 3; i++) { int t; t = i * i; r = r + t; } r = r * 2;",
                 "for (i = 0; i < 3; i++) { r = r + i; int t; t = r; } r = r + 1;",
+                "{ int t; t = 4; { int t; t = 5; r = t; } r = r * 10 + t; }",
+                "for (i = 0; i < 4; i++) { int t[2]; { int u; u = t[1]; if (i == 2) break; "
+                "r = r + u; } t[1] = i; }",
                 "k = 3; while (k) { k--; whereis(k); }",
                 "r = twice(3); if (r > 5) { r = half(r); } ;;; r++;",
                 "i = 2; if (i == 1) r = 1; else if (i == 2) r = 2; else r = 3;",

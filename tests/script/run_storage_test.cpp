@@ -1,0 +1,157 @@
+// Storage a run gives back while it goes on: the locals of a block go when
+// the block ends, a function's arrays when it returns, a freed block at once;
+// pointers left behind find the storage gone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/builtin_table.h"
+#include "script/builtins.h"
+#include "script/compile_cache.h"
+#include "script/errors.h"
+#include "script/values.h"
+#include "support/script_runner.h"
+
+namespace kurvo {
+namespace {
+
+using test::globalValue;
+using test::runScriptText;
+
+// `whereis(x)` in the scripts below gives the height of the local list.
+ValueDescriptor* localListHeight() {
+  fetchDouble(ARG_ONLY);
+  return makeIntResult(static_cast<int32_t>(variables.locals.top()));
+}
+
+// Runs every case with the compiled statements and with the token reader.
+class RunStorage : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    row_ = builtinIndex("whereis");
+    ASSERT_GE(row_, 0);
+    saved_ = builtinTable[row_].function;
+    builtinTable[row_].function = localListHeight;
+    setCompiledExecution(GetParam());
+  }
+  void TearDown() override {
+    builtinTable[row_].function = saved_;
+    setCompiledExecution(true);
+  }
+
+ private:
+  int row_ = -1;
+  BuiltinFunction saved_ = nullptr;
+};
+
+std::string program(const char* globals, const char* body) {
+  return std::string("int r, first, last, n;\n") + globals + "\nmain()\n{\n  int i, s;\n" + body +
+         "\n}\n";
+}
+
+// Loops whose bodies declare locals, measured in their first and last pass
+// (`first` and `last`): the local list is as high in both.
+TEST_P(RunStorage, LoopBodiesDeclaringLocalsKeepTheLocalListFlat) {
+  const char* bodies[] = {
+      "for (i = 0; i < 300; i++) { int k; double h[4]; k = i;\n"
+      "  if (i == 0) first = whereis(0); if (i == 299) last = whereis(0); }",
+      "i = 0; while (i < 300) { int k, *p; { int j; j = i; } i++;\n"
+      "  if (i == 1) first = whereis(0); if (i == 300) last = whereis(0); }",
+      "for (i = 0; i < 300; i++) { int k; if (i == 0) first = whereis(0);\n"
+      "  { double t[3]; if (i % 2) continue; } if (i == 298) last = whereis(0); }",
+      "for (i = 0; i < 300; i++) { for (n = 0; n < 3; n++) { int k; if (n == 1) break; }\n"
+      "  int z; if (i == 0) first = whereis(0); if (i == 299) last = whereis(0); }",
+      "for (i = 0; i < 300; i++) { switch (i % 3) { case 0: { int a[2]; } case 1: ; }\n"
+      "  int z; if (i == 0) first = whereis(0); if (i == 299) last = whereis(0); }",
+  };
+  for (const char* body : bodies) {
+    std::string source = program("", body);
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_GT(globalValue("first"), 0) << source;
+    EXPECT_EQ(globalValue("first"), globalValue("last")) << source;
+  }
+}
+
+TEST_P(RunStorage, CallsDeclaringArraysKeepTheLocalListFlat) {
+  std::string source =
+      "int r, first, last;\n"
+      "int f(int n) { double buf[1000]; int *p; buf[999] = n; if (n > 0) { int t[2]; }\n"
+      "  return buf[999]; }\n"
+      "main() { int i; for (i = 0; i < 200; i++) { r = f(i);\n"
+      "  if (i == 0) first = whereis(0); if (i == 199) last = whereis(0); } }\n";
+  ASSERT_EQ(runScriptText(source), 0);
+  EXPECT_EQ(globalValue("r"), 199);
+  EXPECT_EQ(globalValue("first"), globalValue("last"));
+}
+
+struct ValueCase {
+  const char* globals;
+  const char* body;
+  double expected;  // r
+};
+
+TEST_P(RunStorage, BlockLocalsAreFreshAndGoWithTheirBlock) {
+  const ValueCase cases[] = {
+      {"", "int k; k = 1; { int k; k = 5; r = k; } r = r * 10 + k;", 51},
+      {"", "for (i = 0; i < 3; i++) { int t; r = r + t; t = 9; }", 0},
+      {"", "for (i = 0; i < 3; i++) { int t[2]; r = r + t[1]; t[1] = 7; }", 0},
+      {"", "for (i = 0; i < 10; i++) { int k; double h; k = i; h = k * 0.5; r = r + h * 2; }", 45},
+      {"", "for (i = 0; i < 4; i++) { int k; k = i; { int j; j = k * 2; s = s + j; } } r = s;", 12},
+      {"", "switch (1) { case 1: { int z; z = 3; r = z; } }", 3},
+      {"int g(int n) { { int a[3]; a[2] = n; if (n) return a[2] + g(n - 1); } return 0; }",
+       "r = g(4);", 10},
+      {"", "for (i = 0; i < 5; i++) { int k; k = i; if (k == 3) break; } r = i;", 3},
+  };
+  for (const ValueCase& c : cases) {
+    std::string source = program(c.globals, c.body);
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("r"), c.expected) << source;
+  }
+}
+
+struct ErrorCase {
+  const char* globals;
+  const char* body;
+  int code;
+};
+
+TEST_P(RunStorage, StorageThatIsGoneIsReportedWhenUsed) {
+  const ErrorCase cases[] = {
+      // A block's local is not seen after the block.
+      {"", "{ int k; k = 1; } k = 2;", ERR_NOT_VARIABLE},
+      {"", "for (i = 0; i < 2; i++) { int k; } r = k;", ERR_NOT_VARIABLE},
+      // A function's array goes when the function returns, also through a
+      // pointer into its middle.
+      {"int *keep; f() { int buf[4]; keep = buf; }", "f(); keep[0] = 1;", ERR_NULL_POINTER},
+      {"int *keep; f() { int buf[4]; keep = buf + 1; }", "f(); keep[0] = 1;", ERR_NULL_POINTER},
+      {"int *f() { int buf[4]; return buf; }", "int *p; p = f(); p[1] = 1;", ERR_NULL_POINTER},
+      {"int *keep;", "{ int b[2]; keep = b; } keep[0] = 1;", ERR_NULL_POINTER},
+      // `free` of what it cannot free, twice, and use after it.
+      {"char *p;", "p = malloc(4); free(p); free(p);", ERR_PARAMETER},
+      {"char *p;", "p = malloc(4); free(p + 1);", ERR_PARAMETER},
+      {"char *p;", "p = \"text\"; free(p);", ERR_PARAMETER},
+      {"char *p;", "p = malloc(4); free(p); p[0] = 1;", ERR_NULL_POINTER},
+  };
+  for (const ErrorCase& c : cases) {
+    std::string source = program(c.globals, c.body);
+    EXPECT_EQ(runScriptText(source), c.code) << source;
+  }
+}
+
+TEST_P(RunStorage, FreeingOneBlockLeavesTheOthers) {
+  std::string source = program("char *a, *b, *c;",
+                               "for (i = 0; i < 2000; i++) { a = malloc(8); free(a); }\n"
+                               "a = malloc(8); b = malloc(8); c = malloc(8); b[7] = 5; c[0] = 6;\n"
+                               "free(a); free(c); r = b[7]; b[0] = 1; free(b);");
+  ASSERT_EQ(runScriptText(source), 0);
+  EXPECT_EQ(globalValue("r"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(CompiledAndRead, RunStorage, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Compiled" : "TokenReader";
+                         });
+
+}  // namespace
+}  // namespace kurvo
