@@ -156,7 +156,7 @@ int ReturnStatement::run(int) {
     const Terminator* stop;
     t = value_->evaluate(cell, stop);
     at(stop->at);
-    if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+    if (t == TYPE_POINTER) cell.target = keepReturnedPointer(cell.target);
     end = {stop->token, isDelimiter(stop->token, ';')};
   }
   ReturnValue& r = interpreter.returnValue;

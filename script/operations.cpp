@@ -39,6 +39,7 @@ ValueDescriptor* offsetCopy(ValueDescriptor* target, int32_t elements) {
   variables.temporaries.push_back(*target);
   ValueDescriptor* copy = &variables.temporaries.back();
   copy->temporary = true;
+  copy->kept = KEPT_BY_MANY;
   moveTarget(copy, elements);
   if (copy->count < 0) copy->count = 0;
   return copy;

@@ -198,7 +198,7 @@ int runSwitch() {
 int runReturn() {
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+  if (t == TYPE_POINTER) cell.target = keepReturnedPointer(cell.target);
   if (!isDelimiterToken(';')) nextToken();  // the `;` of `return expr;`
   interpreter.returnValue = ReturnValue{t, cell, true};
   return COMPLETE_RETURN;

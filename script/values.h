@@ -77,6 +77,7 @@ struct ValueDescriptor {
   int32_t offset;  // element offset of element 0 within the block
   bool ownCell;
   bool temporary;  // a copy made by pointer arithmetic, valid for one statement
+  uint8_t kept;    // for a kept copy of a temporary: who holds it (KeptBy)
   union {
     int8_t c;
     int32_t i;
@@ -85,6 +86,16 @@ struct ValueDescriptor {
     ValueDescriptor* target;
   } cell;
   uint32_t identity;  // stable identity of a descriptor without a block
+};
+
+// Who holds a copy that keepPointer made of a temporary.  A copy that one
+// pointer slot alone holds is that slot's own: a store of another
+// temporary into the slot rewrites it in place, and it is recycled when the
+// local that holds it goes.
+enum KeptBy : uint8_t {
+  KEPT_BY_MANY = 0,    // not a copy, or handed on: left alone
+  KEPT_BY_ONE = 1,     // held by one pointer slot
+  KEPT_BY_RETURN = 2,  // held by the returned value only
 };
 
 // The value of an expression.
@@ -212,7 +223,7 @@ class EntryList {
   // Pops back to `top`, releasing the storage of the popped entries.
   void popTo(size_t top) {
     if (top >= top_) return;
-    if (ownedBlocks_) releaseOwnedAbove(top);
+    releaseAbove(top);
     top_ = top;
     ++version_;
   }
@@ -228,14 +239,15 @@ class EntryList {
 
  private:
   void addChunk();
-  void releaseOwnedAbove(size_t top);
+  // Releases what the entries from `top` up own: their blocks, and the
+  // copies that pointer locals alone hold.
+  void releaseAbove(size_t top);
 
   static constexpr size_t kChunkShift = 8;
   static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
 
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   size_t top_ = 0;
-  size_t ownedBlocks_ = 0;  // entries with ownsBlock set
   uint64_t version_ = 1;
 };
 
@@ -246,15 +258,20 @@ class Allocations {
   ~Allocations() { releaseAll(); }
   Block* newBlock(TypeCode type, int32_t count);  // zeroed; error 26 when memory runs out
   ValueDescriptor* newDescriptor(const ValueDescriptor& d);
+  // Takes back a descriptor nothing refers to any more, for newDescriptor.
+  void recycleDescriptor(ValueDescriptor* d);
   // `free` of a script pointer: releases the run-time block the target
   // reaches, when it is one and still holds storage.
   static bool freeBlockOf(const ValueDescriptor* target);
   void releaseAll();
+  // Descriptors made and not recycled: what the run holds of them.
+  size_t descriptorsInUse() const { return descriptors_.size() - recycled_.size(); }
 
  private:
   bool freeable_;
   std::deque<Block> blocks_;
   std::deque<ValueDescriptor> descriptors_;
+  std::vector<ValueDescriptor*> recycled_;
 };
 
 // --- Interpreter state used by variables ------------------------------------
@@ -316,9 +333,12 @@ TypeCode readVariable(int32_t hash, int kind, ValueCell& cell);
 void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,
                    int32_t index);
 
-// A pointer value that outlives the statement: temporary copies are turned
-// into run allocations when stored.
+// A pointer value that outlives the statement, for the pointer slot it is
+// stored in (a variable, an element, an argument): temporary copies are
+// turned into run allocations when stored.
 ValueDescriptor* keepPointer(ValueDescriptor* target);
+// The same for the value a function returns.
+ValueDescriptor* keepReturnedPointer(ValueDescriptor* target);
 // The stable integer that identifies where a pointer points.
 uint32_t pointerIdentity(const ValueDescriptor* target);
 

@@ -19,10 +19,12 @@ namespace {
 using test::globalValue;
 using test::runScriptText;
 
-// `whereis(x)` in the scripts below gives the height of the local list.
-ValueDescriptor* localListHeight() {
-  fetchDouble(ARG_ONLY);
-  return makeIntResult(static_cast<int32_t>(variables.locals.top()));
+// `whereis(0)` in the scripts below gives the height of the local list,
+// `whereis(1)` the number of run-time descriptors in use.
+ValueDescriptor* storageInUse() {
+  size_t n = fetchDouble(ARG_ONLY) == 0 ? variables.locals.top()
+                                        : variables.allocations.descriptorsInUse();
+  return makeIntResult(static_cast<int32_t>(n));
 }
 
 // Runs every case with the compiled statements and with the token reader.
@@ -32,7 +34,7 @@ class RunStorage : public testing::TestWithParam<bool> {
     row_ = builtinIndex("whereis");
     ASSERT_GE(row_, 0);
     saved_ = builtinTable[row_].function;
-    builtinTable[row_].function = localListHeight;
+    builtinTable[row_].function = storageInUse;
     setCompiledExecution(GetParam());
   }
   void TearDown() override {
@@ -90,6 +92,55 @@ struct ValueCase {
   const char* body;
   double expected;  // r
 };
+
+// Pointer stores in a loop, measured in their second and last pass: no
+// descriptors pile up.
+TEST_P(RunStorage, StoredPointerArithmeticKeepsNoGrowingStorage) {
+  const char* globals =
+      "int a[8]; int *p, *e[2];\n"
+      "int at(int *q) { int *t; t = q + 1; t = t + 1; return *t; }\n"
+      "int *moved(int *q) { return q + 1; }";
+  const char* bodies[] = {
+      "for (i = 0; i < 300; i++) { p = a + (i % 6);\n"
+      "  if (i == 1) first = whereis(1); if (i == 299) last = whereis(1); }",
+      "for (i = 0; i < 300; i++) { int *q; q = a + 1; q = q + i % 3; e[i % 2] = q + 1;\n"
+      "  if (i == 1) first = whereis(1); if (i == 299) last = whereis(1); }",
+      "for (i = 0; i < 300; i++) { s = s + at(a + i % 5);\n"
+      "  if (i == 1) first = whereis(1); if (i == 299) last = whereis(1); }",
+      "for (i = 0; i < 300; i++) { int *w; w = moved(a + i % 5); s = s + *w;\n"
+      "  if (i == 1) first = whereis(1); if (i == 299) last = whereis(1); }",
+  };
+  for (const char* body : bodies) {
+    std::string source = program(globals, body);
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("first"), globalValue("last")) << source;
+  }
+}
+
+// A pointer value handed on keeps pointing where it did when the slot it
+// came from is given another.
+TEST_P(RunStorage, PointersHandedOnKeepTheirTargets) {
+  const char* globals =
+      "int a[5] = {10, 11, 12, 13, 14}; int *p, *q, *keep, *e[2];\n"
+      "hold(int *t) { keep = t; }\n"
+      "int *third() { int *t; t = a + 2; return t; }\n"
+      "int *same(int *t) { return t; }";
+  const ValueCase cases[] = {
+      {globals, "p = a + 1; q = p; p = a + 2; r = *q * 100 + *p;", 1112},
+      {globals, "p = a + 1; hold(p); p = a + 3; r = *keep * 100 + *p;", 1113},
+      {globals, "hold(a + 1); p = a + 3; q = a + 4; r = *keep;", 11},
+      {globals, "p = third(); q = a + 4; keep = a + 3; r = *p * 100 + *q;", 1214},
+      {globals, "p = a + 1; q = same(p); p = a + 4; r = *q * 100 + *p;", 1114},
+      {globals, "e[0] = a + 1; e[1] = e[0]; e[0] = a + 2; r = *e[1] * 100 + *e[0];", 1112},
+      {globals, "p = a + 1; q = p + 1; p = q + 2; r = *q * 100 + *p;", 1214},
+      {globals, "p = a + 1; p++; q = p; p = a; r = *q * 100 + *p;", 1210},
+  };
+  for (const ValueCase& c : cases) {
+    std::string source = program(c.globals, c.body);
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("r"), c.expected) << source;
+  }
+}
 
 TEST_P(RunStorage, BlockLocalsAreFreshAndGoWithTheirBlock) {
   const ValueCase cases[] = {
