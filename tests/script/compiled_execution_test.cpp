@@ -20,6 +20,8 @@
 #include "script/interpreter.h"
 #include "script/lexer.h"
 #include "script/run_output.h"
+#include "script/statement_ends.h"
+#include "script/statements.h"
 #include "script/values.h"
 #include "support/script_runner.h"
 #include "text/linelist.h"
@@ -722,6 +724,45 @@ TEST(ExpressionCompiler, CompilesWhatItCanReadAhead) {
       {"x = 5++;", false},         // an error
   };
   for (const Case& c : cases) EXPECT_EQ(compiles(globals, c.statement), c.compiles) << c.statement;
+}
+
+// Skipping a statement from any token of a program ends where the reader's
+// skipping ends, or fails where it fails.
+TEST(StatementEnds, AgreeWithSkippingByTheReader) {
+  const char* programs[] = {
+      "int x, y, i; main() { if (x) if (y) x = 1; else x = 2; else { y = (3); }\n"
+      "  for (i = 0; i < (2); i++) while (x) { x--; } do x++; while (x < 2);\n"
+      "  do do y++; while (0); while (++i < 3); do { if (x) y = 1; } while (0) ; }",
+      "int x; main() { x = f((1), 2; if (x) x = (1)) + 2; do x++; if (x) x = 1; }",
+      "int x; main() { if (x) { x = 1; if (x) { x = 2; } \n",
+      "int x; main() { x = ((1); }",
+  };
+  for (const char* text : programs) {
+    LineRecord* lines = test::linesFromText(text);
+    releaseVariables();
+    enterBuiltins();
+    LineRecord* program = buildEncodedProgram(lines);
+    removeComments(program);
+    declarationPass(program);
+    decodeProgram(program);
+    const std::vector<DecodedToken>& tokens = decodedProgram().tokens;
+    for (uint32_t first = 0; first < tokens.size(); ++first) {
+      bool isBlock = tokens[first].kind == TK_BRACE && tokens[first].value == '{';
+      uint32_t expected = kNoToken;
+      placeReaderAt(first);
+      try {
+        skipStatement(isBlock);
+        expected = lastDecodedToken();
+        if (expected >= tokens.size()) expected = kNoToken;
+      } catch (const ScriptError&) {
+      }
+      EXPECT_EQ(skippedStatementEnd(first, isBlock), expected) << text << " from " << first;
+    }
+    discardDecodedProgram();
+    freeLines(program);
+    freeLines(lines);
+    releaseVariables();
+  }
 }
 
 }  // namespace
