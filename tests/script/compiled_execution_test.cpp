@@ -685,25 +685,40 @@ TEST_F(CompiledExecution, BreakpointsMeetTheSameValues) {
   expectSameRuns({{source}}, Ending::NORMALLY, {4, 9, 10, 12});
 }
 
+// A program encoded, declared and decoded as a run does before it starts,
+// for as long as it is in scope.
+class DecodedScript {
+ public:
+  explicit DecodedScript(const std::string& text) : lines_(test::linesFromText(text)) {
+    releaseVariables();
+    enterBuiltins();
+    program_ = buildEncodedProgram(lines_);
+    removeComments(program_);
+    declarationPass(program_);
+    decodeProgram(program_);
+  }
+  ~DecodedScript() {
+    discardCompiledProgram();
+    discardDecodedProgram();
+    freeLines(program_);
+    freeLines(lines_);
+    releaseVariables();
+  }
+  DecodedScript(const DecodedScript&) = delete;
+  DecodedScript& operator=(const DecodedScript&) = delete;
+
+ private:
+  LineRecord* lines_;
+  LineRecord* program_ = nullptr;
+};
+
 // Whether the expression statement of main's body compiles.
 bool compiles(const std::string& globals, const std::string& statement) {
-  LineRecord* lines = test::linesFromText(globals + "\nmain() {\n" + statement + "\n}\n");
-  releaseVariables();
-  enterBuiltins();
-  LineRecord* program = buildEncodedProgram(lines);
-  removeComments(program);
-  declarationPass(program);
-  decodeProgram(program);
+  DecodedScript script(globals + "\nmain() {\n" + statement + "\n}\n");
   const DecodedProgram& decoded = decodedProgram();
   uint32_t first = static_cast<uint32_t>(decoded.tokens.size() - 1);  // main's `{` is the last
   while (!(decoded.tokens[first].kind == TK_BRACE && decoded.tokens[first].value == '{')) --first;
-  bool compiled = compileExpression(first + 1) != nullptr;
-  discardCompiledProgram();
-  discardDecodedProgram();
-  freeLines(program);
-  freeLines(lines);
-  releaseVariables();
-  return compiled;
+  return compileExpression(first + 1) != nullptr;
 }
 
 TEST(ExpressionCompiler, CompilesWhatItCanReadAhead) {
@@ -738,13 +753,7 @@ TEST(StatementEnds, AgreeWithSkippingByTheReader) {
       "int x; main() { x = ((1); }",
   };
   for (const char* text : programs) {
-    LineRecord* lines = test::linesFromText(text);
-    releaseVariables();
-    enterBuiltins();
-    LineRecord* program = buildEncodedProgram(lines);
-    removeComments(program);
-    declarationPass(program);
-    decodeProgram(program);
+    DecodedScript script(text);
     const std::vector<DecodedToken>& tokens = decodedProgram().tokens;
     for (uint32_t first = 0; first < tokens.size(); ++first) {
       bool isBlock = tokens[first].kind == TK_BRACE && tokens[first].value == '{';
@@ -758,10 +767,6 @@ TEST(StatementEnds, AgreeWithSkippingByTheReader) {
       }
       EXPECT_EQ(skippedStatementEnd(first, isBlock), expected) << text << " from " << first;
     }
-    discardDecodedProgram();
-    freeLines(program);
-    freeLines(lines);
-    releaseVariables();
   }
 }
 
