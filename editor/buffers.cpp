@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "editor/display.h"
-#include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/region.h"
@@ -16,6 +15,8 @@
 #include "editor/state.h"
 #include "editor/system_command.h"
 #include "editor/undo.h"
+#include "graphics/window_state.h"
+#include "platform/window_services.h"
 #include "script/runner.h"
 #include "text/config.h"
 #include "text/files.h"
@@ -166,7 +167,7 @@ void removeBuffer(FileRecord* file) {
 
 bool quitCurrent(bool ask) {
   FileRecord* file = editorState.currentFile;
-  if (hookIsDrawing()) {
+  if (isDrawing()) {
     showModal("still busy drawing");
     return false;
   }
@@ -177,7 +178,7 @@ bool quitCurrent(bool ask) {
     showModal("script is running");
     return false;
   }
-  if (ask && file->changed && !hookConfirm("Quit without saving?")) return false;
+  if (ask && file->changed && !windows::confirm("Quit without saving?")) return false;
   removeBuffer(file);
   if (!editorState.currentFile) {
     freeLines(editorState.commandHistory);

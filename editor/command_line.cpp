@@ -212,6 +212,8 @@ int editOrList(std::string_view args, Message& message) {
   return 0;
 }
 
+}  // namespace
+
 int renameBuffer(std::string_view name, Message& message) {
   FileRecord* file = editorState.currentFile;
   std::string text(name);
@@ -229,6 +231,8 @@ int renameBuffer(std::string_view name, Message& message) {
   showStatus();
   return 0;
 }
+
+namespace {
 
 // --- Search and substitute ---------------------------------------------------------
 
@@ -391,7 +395,28 @@ struct OpenCommandLine {
   }
 };
 
+// Return on `entry`: the newest entry becomes its text (one starting with
+// "|" runs without it and is not kept), the line closes, the command runs.
+int enterCommand(LineRecord* entry, OpenCommandLine& open, Message& message) {
+  std::string text = entry->text;
+  if (!text.empty() && text.front() == '|') {
+    text.erase(0, 1);
+    replaceLineText(entry, "");
+  } else if (entry != editorState.commandHistory) {
+    replaceLineText(editorState.commandHistory, text);
+  }
+  open.close();
+  return runCommandText(text, message);
+}
+
 }  // namespace
+
+int runCommandLineText(const std::string& text, Message& message) {
+  if (!openEntry(message)) return 1;
+  OpenCommandLine open;
+  replaceLineText(editorState.commandHistory, text);
+  return enterCommand(editorState.commandHistory, open, message);
+}
 
 int runCommandLine(Message& message) {
   if (!openEntry(message)) return 1;
@@ -411,15 +436,7 @@ int runCommandLine(Message& message) {
       if (to) entry = to;
       column = editorState.screenLeft;
     } else if (code == KEY_RETURN) {
-      std::string text = entry->text;
-      if (!text.empty() && text.front() == '|') {
-        text.erase(0, 1);
-        replaceLineText(entry, "");
-      } else if (entry != editorState.commandHistory) {
-        replaceLineText(editorState.commandHistory, text);
-      }
-      open.close();
-      return runCommandText(text, message);
+      return enterCommand(entry, open, message);
     } else if (code == KEY_ESC) {
       return 0;
     } else if (code != KEY_CENTRE && code != eventKey('A')) {

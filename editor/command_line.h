@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "text/linelist.h"
 
@@ -11,8 +12,14 @@ namespace kurvo {
 // Esc and &C: opens the command line and runs what is entered; non-zero with
 // a message to show modally.
 int runCommandLine(Message& message);
-// A command line given as text (the Command Line Input dialog).
+// A command line given as text, run without the history.
 int runCommandText(const std::string& text, Message& message);
+// A command line given as text (the Command Line Input dialog), run as if
+// typed on the command line: it joins the history.
+int runCommandLineText(const std::string& text, Message& message);
+// The command line's "r NAME": the buffer takes the name, is no longer read
+// only nor "ErrList" or "Output", and counts as changed.
+int renameBuffer(std::string_view name, Message& message);
 // Return on a read-only buffer: opens the file named under the cursor.
 void openNameUnderCursor();
 

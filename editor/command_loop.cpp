@@ -11,7 +11,6 @@
 #include "editor/command_line.h"
 #include "editor/display.h"
 #include "editor/exec.h"
-#include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
@@ -23,6 +22,7 @@
 #include "editor/state.h"
 #include "editor/system_command.h"
 #include "editor/undo.h"
+#include "platform/window_services.h"
 #include "script/runner.h"
 #include "text/key_input.h"
 #include "text/settings.h"
@@ -86,7 +86,7 @@ bool openCommandLine() {
 // plot window sees the whole line, the part scrolled off at the left too,
 // and the cursor's index in it.
 bool insertCoordinates() {
-  std::string text = hookCoordinateText(editorState.currentLine->text, cursorTextColumn());
+  std::string text = windows::coordinateText(editorState.currentLine->text, cursorTextColumn());
   int deletes = 0;
   if (text.size() > 1 && text[0] == 'd' && std::isdigit(static_cast<unsigned char>(text[1]))) {
     char* end = nullptr;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/hooks.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "text/key_input.h"
 #include "text/settings.h"
 
@@ -236,8 +236,8 @@ void showCursorColumn(int textColumn) {
 
 void showMessage(std::string_view text, uint8_t attribute, bool modal) {
   if (modal) {
-    if (settingValue(&Settings::error_beep)) hookBeep();
-    hookMessage(cut(text, 79));
+    if (settingValue(&Settings::error_beep)) windows::beep();
+    windows::message(cut(text, 79));
     return;
   }
   size_t width = static_cast<size_t>(editorState.screenRight - editorState.screenLeft + 1);
@@ -252,14 +252,14 @@ void statusNote(std::string_view text) {
 
 void showPrompt(std::string_view text) {
   if (!keyInput().stackEmpty()) return;
-  hookPrompt(cut(text, 79));
+  windows::prompt(cut(text, 79));
   editorState.promptShown = true;
 }
 
 void closePrompt() {
   if (!editorState.promptShown) return;
   editorState.promptShown = false;
-  hookPrompt("");
+  windows::prompt("");
 }
 
 void updateScrollBars(int32_t firstLineNumber, int32_t hScroll) {

@@ -9,11 +9,12 @@
 #include "editor/buffers.h"
 #include "editor/command_loop.h"
 #include "editor/display.h"
-#include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "graphics/window_state.h"
+#include "platform/window_services.h"
 #include "script/runner.h"
 #include "script/variable_display.h"
 
@@ -165,7 +166,7 @@ void showReportBuffer(const std::string& title, const std::vector<ReportLine>& l
 }  // namespace
 
 bool execScript() {
-  if (hookIsDrawing()) {
+  if (isDrawing()) {
     showModal("still busy drawing");
     return false;
   }

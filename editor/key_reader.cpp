@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "editor/display.h"
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "script/errors.h"
 #include "text/config.h"
 #include "text/key_input.h"
@@ -24,11 +24,7 @@ bool requestsAllowed = false;
 
 enum class Woken { KEY, STOP, REQUEST };
 
-void bell() {
-  std::fputc('\a', stdout);
-  std::fflush(stdout);
-  hookBeep();
-}
+void bell() { windows::beep(); }
 
 // Before the editor blocks for a key: the owed redraw, the snapshot, the
 // screen's listener.

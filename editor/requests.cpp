@@ -12,7 +12,6 @@
 #include "editor/command_line.h"
 #include "editor/display.h"
 #include "editor/exec.h"
-#include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
@@ -20,7 +19,8 @@
 #include "editor/screen.h"
 #include "editor/search.h"
 #include "editor/undo.h"
-#include "plot/helpfile.h"
+#include "editor/word_help.h"
+#include "platform/window_services.h"
 #include "script/runner.h"
 #include "script/variable_display.h"
 #include "text/files.h"
@@ -55,6 +55,7 @@ void store(std::shared_ptr<EditorSnapshot> next) {
     s.snapshot = std::move(next);
   }
   s.published.notify_all();
+  windows::snapshotPublished();
 }
 
 bool takeRequest(EditorRequest& request) {
@@ -143,11 +144,8 @@ std::string regionText() {
 }
 
 void saveAs(const std::string& path) {
-  FileRecord* file = editorState.currentFile;
-  char* name = allocText(path.c_str());
-  if (!name) return showModal("out of memory");
-  freeText(file->name);
-  file->name = name;
+  Message message;
+  if (renameBuffer(path, message) != 0) return showModal(message);
   saveCurrent();
 }
 
@@ -200,7 +198,7 @@ bool carryOut(EditorRequest& r) {
       pasteText(r.text);
       break;
     case RequestKind::COPY_REGION:
-      hookSetClipboard(regionText());
+      windows::setClipboard(regionText());
       break;
     case RequestKind::FIND:
     case RequestKind::REPLACE:
@@ -209,7 +207,7 @@ bool carryOut(EditorRequest& r) {
       break;
     case RequestKind::COMMAND_LINE: {
       Message message;
-      if (runCommandText(r.text, message) != 0) showModal(message);
+      if (runCommandLineText(r.text, message) != 0) showModal(message);
       break;
     }
     case RequestKind::SAVE_AS:
@@ -310,6 +308,8 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   s.buffers = ringEntries();
   if (editorState.currentFile && editorState.currentLine) {
     s.lineNumber = editorState.currentLine->number;
+    s.lineFolded = (editorState.currentLine->flags & LINE_FOLDED) != 0;
+    s.lineReadOnly = (editorState.currentLine->flags & OPEN_READ_ONLY) != 0;
     s.hScroll = editorState.currentFile->hScroll;
     s.undoAvailable = editorState.currentFile->undoNewest != nullptr;
     s.redoAvailable = editorState.currentFile->redoNewest != nullptr;
@@ -340,6 +340,8 @@ void publishFinished() {
   next->idle = true;
   next->buffers.clear();
   store(std::move(next));
+  screen().notifyAlways();
+  windows::editorFinished();
 }
 
 std::shared_ptr<const EditorSnapshot> editorSnapshot() {

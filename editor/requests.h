@@ -77,6 +77,9 @@ struct EditorSnapshot {
   bool finished = false;             // the editor has ended
   std::vector<BufferEntry> buffers;  // from the current buffer on
   int32_t lineNumber = 0;
+  // The current line lies in a folded view; it may not be changed.
+  bool lineFolded = false;
+  bool lineReadOnly = false;
   int cursorColumn = 0;
   int cursorRow = 0;
   int32_t hScroll = 0;

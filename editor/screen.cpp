@@ -173,13 +173,17 @@ void ScreenGrid::setListener(std::function<void(uint64_t)> listener) {
   listener_ = std::move(listener);
 }
 
-void ScreenGrid::notify() {
+void ScreenGrid::notify() { tell(false); }
+
+void ScreenGrid::notifyAlways() { tell(true); }
+
+void ScreenGrid::tell(bool always) {
   std::function<void(uint64_t)> listener;
   uint64_t now = generation_.load();
   {
     std::lock_guard hold(listenerLock_);
     toldAt_ = std::chrono::steady_clock::now();
-    if (!listener_ || told_ == now) return;
+    if (!listener_ || (told_ == now && !always)) return;
     told_ = now;
     listener = listener_;
   }

@@ -97,11 +97,14 @@ class ScreenGrid {
   // anything changed since it was last told.
   void setListener(std::function<void(uint64_t)> listener);
   void notify();
+  // The same even when nothing changed (the editor has ended).
+  void notifyAlways();
   // notify, at most every 50 ms (while the editor is busy).
   void notifyIfDue();
 
  private:
   void markChanged(int row, int first, int last);
+  void tell(bool always);
 
   mutable std::mutex paintLock_;
   mutable std::mutex cursorLock_;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "editor/display.h"
-#include "editor/hooks.h"
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "platform/window_services.h"
 #include "text/regex.h"
 #include "text/settings.h"
 
@@ -432,7 +432,7 @@ void replaceLoop() {
   bool failed = !ok;
   for (bool going = ok; going;) {
     loop.place();
-    int answer = hookReplaceQuestion(editorState.cursorRow);
+    int answer = windows::replaceQuestion(editorState.cursorRow);
     int chain = 0, length = 0;
     Message ignored;
     switch (answer) {

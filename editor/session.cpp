@@ -6,8 +6,10 @@
 #include "editor/exec.h"
 #include "editor/key_reader.h"
 #include "editor/requests.h"
+#include "editor/screen.h"
 #include "editor/state.h"
 #include "platform/thread.h"
+#include "platform/window_services.h"
 #include "script/interpreter.h"
 #include "script/runner.h"
 #include "text/files.h"
@@ -38,6 +40,8 @@ void prepareEditor(int columns, int rows) {
     readKeyMap(editorKeyMap(), message, programDirectory());
   }
   installScriptHooks();
+  // A dialog shows the editor's screen as it stands.
+  windows::setBeforeDialog([] { screen().notify(); });
 }
 
 int openFileArguments(const std::vector<FileArgument>& files, FileRecord*& ring, Message& message) {

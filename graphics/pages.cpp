@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "graphics/backend/backend.h"
+#include "graphics/drawing_observer.h"
 #include "graphics/items.h"
 #include "graphics/painting.h"
 #include "graphics/state.h"
@@ -49,6 +50,8 @@ void markRun(int end) {
 
 void flushPage() {
   DrawingLock lock;
+  ++windowState.pictureGeneration;
+  windowState.mainLine = mainCallLine();
   if (!displayedList.empty()) {
     if (settingValue(&Settings::inc_update) != 0 && !pendingList.empty()) {
       mergeRun();
@@ -66,11 +69,38 @@ void flushPage() {
   publishReadout();
 }
 
+namespace {
+
+// Tells the observer, about every kProgressInterval, that more was drawn.
+class DrawingProgress {
+ public:
+  void step() {
+    if (++steps_ % 64 != 0) return;
+    DrawingObserver* observer = drawingObserver();
+    if (!observer) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kProgressInterval) return;
+    last_ = now;
+    observer->drawingProgress();
+  }
+
+ private:
+  unsigned steps_ = 0;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+void tellHighlightChanged() {
+  if (DrawingObserver* observer = drawingObserver()) observer->highlightChanged();
+}
+
+}  // namespace
+
 void drawPending() {
   DrawingLock lock;
   windowState.stopRequest = false;
   Backend& device = drawingBackend();
-  for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest;) {
+  DrawingProgress progress;
+  for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
       n = displayedList.after(n);
       continue;
@@ -112,15 +142,6 @@ void eraseDiscarded(DisplayList& list) {
   }
 }
 
-void highlightItem(const DisplayItem* item) {
-  TimedDrawingLock lock;
-  if (!lock.owns()) return;
-  removeMarkers();
-  item->highlight(8);
-  std::this_thread::sleep_for(kBlinkTime);
-  item->highlight(8);
-}
-
 namespace {
 
 void highlightNodesOfLine(int line, int mainLine) {
@@ -130,20 +151,63 @@ void highlightNodesOfLine(int line, int mainLine) {
   }
 }
 
+// Draws the blink's highlight (exclusive-or: drawing it again removes it).
+void drawBlink(const Blink& blink) {
+  if (blink.item)
+    blink.item->highlight(8);
+  else
+    highlightNodesOfLine(blink.line, windowState.mainLine);
+  tellHighlightChanged();
+}
+
+Blink beginBlink(Blink blink) {
+  TimedDrawingLock lock;
+  if (!lock.owns()) return {};
+  removeMarkers();
+  blink.generation = windowState.pictureGeneration;
+  blink.shown = true;
+  drawBlink(blink);
+  return blink;
+}
+
 }  // namespace
 
-void highlightLine(int line) {
-  TimedDrawingLock lock;
-  if (!lock.owns()) return;
-  removeMarkers();
-  int mainLine = mainCallLine();
-  highlightNodesOfLine(line, mainLine);
+Blink beginItemBlink(const DisplayItem* item) {
+  Blink blink;
+  blink.item = item;
+  return item ? beginBlink(blink) : Blink{};
+}
+
+Blink beginLineBlink(int line) {
+  Blink blink;
+  blink.line = line;
+  return beginBlink(blink);
+}
+
+void endBlink(const Blink& blink) {
+  if (!blink.shown) return;
+  DrawingLock lock;
+  // A picture changed or drawn anew meanwhile took the highlight with it.
+  if (windowState.pictureGeneration == blink.generation) drawBlink(blink);
+}
+
+void highlightItem(const DisplayItem* item) {
+  Blink blink = beginItemBlink(item);
+  if (!blink.shown) return;
   std::this_thread::sleep_for(kBlinkTime);
-  highlightNodesOfLine(line, mainLine);
+  endBlink(blink);
+}
+
+void highlightLine(int line) {
+  Blink blink = beginLineBlink(line);
+  if (!blink.shown) return;
+  std::this_thread::sleep_for(kBlinkTime);
+  endBlink(blink);
 }
 
 void clearLists() {
   DrawingLock lock;
+  ++windowState.pictureGeneration;
   freeDisplayList(displayedList);
   freeDisplayList(pendingList);
   resumeNode = nullptr;
@@ -153,6 +217,7 @@ void clearLists() {
 
 void setAllStates(NodeState state) {
   DrawingLock lock;
+  ++windowState.pictureGeneration;
   for (DisplayNode* n = displayedList.first(); n; n = displayedList.after(n)) n->setState(state);
 }
 

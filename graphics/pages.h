@@ -36,6 +36,21 @@ int compareNodes(const DisplayNode* old, const DisplayNode* fresh);
 
 // How long a highlight stays before it is drawn again (which removes it).
 inline constexpr std::chrono::milliseconds kBlinkTime{300};
+
+// A blink in two halves, each under drawingMutex, the wait between them
+// outside it: the first draws the highlight of an item or of every item
+// drawn by a source line, the second removes it again unless the picture
+// was changed or drawn anew meanwhile.
+struct Blink {
+  const DisplayItem* item = nullptr;
+  int line = 0;
+  uint64_t generation = 0;
+  bool shown = false;  // false when the drawing lock was not had in time
+};
+Blink beginItemBlink(const DisplayItem* item);
+Blink beginLineBlink(int line);
+void endBlink(const Blink& blink);
+// Both halves with kBlinkTime between them, on the calling thread.
 void highlightItem(const DisplayItem* item);
 void highlightLine(int line);
 

@@ -52,14 +52,15 @@ DevicePoint toDevice(PagePoint p) {
           viewMapping.box.yMin + (p.y - viewMapping.y0) / viewMapping.uy};
 }
 
-PagePoint fromDevice(DevicePoint d, bool* outside) {
+PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside) {
   if (outside) {
-    const DeviceBox& b = viewMapping.box;
+    const DeviceBox& b = view.box;
     *outside = d.x < b.xMin || d.x > b.xMax || d.y < b.yMin || d.y > b.yMax;
   }
-  return {(d.x - viewMapping.box.xMin) * viewMapping.ux + viewMapping.x0,
-          (d.y - viewMapping.box.yMin) * viewMapping.uy + viewMapping.y0};
+  return {(d.x - view.box.xMin) * view.ux + view.x0, (d.y - view.box.yMin) * view.uy + view.y0};
 }
+
+PagePoint fromDevice(DevicePoint d, bool* outside) { return fromDevice(viewMapping, d, outside); }
 
 double roundHalfToZero(double v) {
   double r = std::round(v);  // halves away from zero

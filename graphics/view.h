@@ -27,6 +27,8 @@ DevicePoint toDevice(PagePoint p);
 // The page point of a device point; `outside` tells whether the device
 // point lies outside the device box.
 PagePoint fromDevice(DevicePoint d, bool* outside = nullptr);
+// The same through a given mapping (a published one, for the read-out).
+PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside = nullptr);
 // Nearest integer, halves toward zero (2.5 gives 2, -2.5 gives -2).
 double roundHalfToZero(double v);
 

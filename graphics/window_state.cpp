@@ -1,11 +1,22 @@
 #include "graphics/window_state.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/drawing_observer.h"
 #include "graphics/items.h"
 #include "graphics/state.h"
 
 namespace kurvo {
 
 WindowState windowState;
+
+int32_t readoutDigitsFor(double extent) {
+  double magnitude = std::fabs(extent);
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return 2;
+  double digits = 4 - std::ceil(std::log10(magnitude));
+  return int32_t(std::clamp(digits, 2.0, 15.0));
+}
 
 void DrawingMutex::noteOwner() {
   if (depth_++ == 0) owner_ = std::this_thread::get_id();
@@ -23,9 +34,30 @@ bool DrawingMutex::tryLockFor(std::chrono::milliseconds timeout) {
 }
 
 void DrawingMutex::unlock() {
+  if (depth_ == 1 && !ending_) {
+    // The observer shows the drawing while the mutex is still held.
+    if (DrawingObserver* observer = drawingObserver()) {
+      ending_ = true;
+      observer->drawingEnded();
+      ending_ = false;
+    }
+  }
   if (--depth_ == 0) owner_ = std::thread::id();
   mutex_.unlock();
 }
+
+namespace {
+
+DrawingObserver* installedObserver = nullptr;
+
+}  // namespace
+
+void setDrawingObserver(DrawingObserver* observer) {
+  DrawingLock lock;
+  installedObserver = observer;
+}
+
+DrawingObserver* drawingObserver() { return installedObserver; }
 
 bool isDrawing() { return windowState.drawingMutex.isOwned(); }
 
@@ -43,6 +75,7 @@ void removeMarkers() {
 
 void clearView() {
   DrawingLock lock;
+  ++windowState.pictureGeneration;
   freeDisplayList(windowState.markerList);
   screenBackend().clearView(viewMapping.box);
 }
@@ -55,6 +88,8 @@ void publishReadout() {
     m.view = viewMapping;
     m.digitsX = windowState.readoutDigitsX;
     m.digitsY = windowState.readoutDigitsY;
+    m.axesCoords = currentState.axesCoords != 0;
+    m.hasAxes = windowState.readoutAxes || currentState.currentAxes;
   }
   m.relativeReadout = windowState.relativeReadout;
   m.coordMatchToggle = windowState.coordMatchToggle;

@@ -38,7 +38,8 @@ class DrawingMutex {
   void noteOwner();
   std::recursive_timed_mutex mutex_;
   std::atomic<std::thread::id> owner_{};
-  int depth_ = 0;  // changed only by the owner
+  int depth_ = 0;        // changed only by the owner
+  bool ending_ = false;  // the observer is being told the drawing ends
 };
 
 // The client area as the window last reported it: left, bottom, width and
@@ -53,6 +54,10 @@ struct ReadoutMapping {
   Matrix inverseCtm;
   ViewMapping view;
   int32_t digitsX = 2, digitsY = 2;
+  // What Coord Match works from: the script left cmatch on, and there is a
+  // frame whose data coordinates it can read out in.
+  bool axesCoords = false;
+  bool hasAxes = false;
   bool relativeReadout = false;
   bool coordMatchToggle = false;
 };
@@ -69,6 +74,11 @@ struct WindowState {
   int32_t readoutDigitsX = 2, readoutDigitsY = 2;
   Matrix cmatchCtm;        // the CTM that cmatch replaced
   DisplayList markerList;  // persistent highlights
+  // The call line of code in main, noted when a page is flushed, so that
+  // the window reads no script state.
+  int mainLine = 0;
+  // Counts every change or full redraw of the displayed picture.
+  uint64_t pictureGeneration = 0;
   // The toggles that reset clears.
   std::atomic<bool> relativeReadout{false};
   std::atomic<bool> coordMatchToggle{false};
@@ -116,5 +126,10 @@ void removeMarkers();
 // read-out, under the view lock.
 void publishReadout();
 ReadoutMapping readoutSnapshot();
+
+// The decimals the read-out shows for coordinates across `extent`: four
+// significant digits, at least 2 and at most 15 decimals; 2 for an extent
+// of 0 or one that is not a number.
+int32_t readoutDigitsFor(double extent);
 
 }  // namespace kurvo

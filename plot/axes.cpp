@@ -77,6 +77,7 @@ Range columnRange(AxisType type, const double* data, int64_t rows, int cols, int
   bool zero = false;
   for (int64_t r = 0; r < rows; ++r) {
     double v = data[r * cols + col];
+    if (std::isnan(v)) continue;  // a gap in the plot, as when the range is fixed
     if (!std::isfinite(v)) raiseError(ERR_OUT_OF_RANGE);
     if (v > hi) hi = v;
     if (v < lo) lo = v;
@@ -319,17 +320,12 @@ ValueDescriptor* builtinAscale() {
   return noResult();
 }
 
-int readoutDigits(double span) {
-  int digits = 4 - int(std::ceil(std::log10(std::fabs(span))));
-  return std::max(digits, 2);
-}
-
 void cmatchOn(const AxesPart& a) {
   GraphicsState& s = currentState;
   {
     DrawingLock lock;
-    windowState.readoutDigitsX = readoutDigits(a.xhi - a.xlo);
-    windowState.readoutDigitsY = readoutDigits(a.yhi - a.ylo);
+    windowState.readoutDigitsX = readoutDigitsFor(a.xhi - a.xlo);
+    windowState.readoutDigitsY = readoutDigitsFor(a.yhi - a.ylo);
     windowState.cmatchCtm = s.ctm;
   }
   translateMatrix(s.ctm, a.left, a.bottom);

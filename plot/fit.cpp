@@ -121,7 +121,93 @@ ValueDescriptor* builtinFitline() {
   return noResult();
 }
 
-void appendLine(PagePoint from, PagePoint to) { appendToPath(new LineItem(from, to), false); }
+// The frame's transformed ranges, low to high.
+struct FrameRanges {
+  double xlo, xhi, ylo, yhi;
+};
+
+FrameRanges frameRanges(const AxesPart& a) {
+  return {std::min(a.xlo, a.xhi), std::max(a.xlo, a.xhi), std::min(a.ylo, a.yhi),
+          std::max(a.ylo, a.yhi)};
+}
+
+// Cuts an axis-parallel segment to the frame; false when nothing is left.
+bool clipToFrame(const FrameRanges& f, PagePoint& from, PagePoint& to) {
+  auto cut = [](double& a, double& b, double lo, double hi) {
+    bool ascending = a <= b;
+    double low = std::max(std::min(a, b), lo), high = std::min(std::max(a, b), hi);
+    if (!(low <= high)) return false;
+    a = ascending ? low : high;
+    b = ascending ? high : low;
+    return true;
+  };
+  if (from.x == to.x && !(f.xlo <= from.x && from.x <= f.xhi)) return false;
+  if (from.y == to.y && !(f.ylo <= from.y && from.y <= f.yhi)) return false;
+  return cut(from.x, to.x, f.xlo, f.xhi) && cut(from.y, to.y, f.ylo, f.yhi);
+}
+
+// One error bar in the frame's transformed coordinates: its ends, and
+// whether each is a real end (with a cap) or where the bar leaves a
+// logarithmic axis at the frame's low edge.
+struct Bar {
+  double from, to;
+  bool capFrom = true, capTo = true;
+};
+
+// The bar from v - e to v + e along an axis of the given type; none when no
+// part of it lies on the axis.
+std::optional<Bar> barAlong(AxisType type, double v, double e, double low) {
+  if (type != AXIS_LOG) return Bar{transformForAxis(type, v - e), transformForAxis(type, v + e)};
+  // On a logarithmic axis the part at or below 0 runs down to the frame.
+  double a = v - e, b = v + e;
+  if (a <= 0 && b <= 0) return std::nullopt;
+  Bar bar{a > 0 ? std::log10(a) : low, b > 0 ? std::log10(b) : low, a > 0, b > 0};
+  if (std::max(bar.from, bar.to) < low) return std::nullopt;
+  return bar;
+}
+
+class ErrorBarWriter {
+ public:
+  ErrorBarWriter(const AxesPart& frame, const GraphicsState& s)
+      : frame_(frame), ranges_(frameRanges(frame)), clip_(s.axesClip), cap_(s.fontSize / 2) {}
+
+  // A bar along x (direction 0) or y, standing at `across` on the other
+  // axis; all in the frame's transformed coordinates.
+  void add(int direction, double across, const Bar& bar) {
+    bool horizontal = direction == 0;
+    auto at = [&](double along) {
+      return horizontal ? PagePoint{along, across} : PagePoint{across, along};
+    };
+    PagePoint from = toPageUnlessMatched(frame_, at(bar.from));
+    PagePoint to = toPageUnlessMatched(frame_, at(bar.to));
+    line(from, to);
+    if (bar.capFrom) capAt(horizontal, from);
+    if (bar.capTo) capAt(horizontal, to);
+  }
+
+ private:
+  void capAt(bool horizontal, PagePoint end) {
+    if (horizontal)
+      line({end.x, end.y - cap_}, {end.x, end.y + cap_});
+    else
+      line({end.x - cap_, end.y}, {end.x + cap_, end.y});
+  }
+  // With axesclip on the bars are cut at the frame, as the data line is.
+  void line(PagePoint from, PagePoint to) {
+    if (clip_ && !clipToFrame(clipRanges(), from, to)) return;
+    appendToPath(new LineItem(from, to), false);
+  }
+  FrameRanges clipRanges() const {
+    if (currentState.axesCoords) return ranges_;
+    return {std::min(frame_.left, frame_.right), std::max(frame_.left, frame_.right),
+            std::min(frame_.bottom, frame_.top), std::max(frame_.bottom, frame_.top)};
+  }
+
+  const AxesPart& frame_;
+  FrameRanges ranges_;
+  bool clip_;
+  double cap_;
+};
 
 ValueDescriptor* builtinErrorbars() {
   int direction = fetchInt(ARG_FIRST);
@@ -134,27 +220,19 @@ ValueDescriptor* builtinErrorbars() {
   const AxesPart& frame = requireAxes().axes;
   const GraphicsState& s = currentState;
   AxisType xt = xAxisType(frame.type), yt = yAxisType(frame.type);
-  double cap = s.fontSize / 2;
+  FrameRanges ranges = frameRanges(frame);
+  ErrorBarWriter writer(frame, s);
   for (int64_t r = 0; r < data.rows; ++r) {
     double x = data.at(r, xcol) * s.xMult + s.xShift;
     double y = data.at(r, ycol) * s.yMult + s.yShift;
     if (!withinRanges(s, x, y)) continue;
     double e = data.at(r, ecol) * (direction == 0 ? s.xMult : s.yMult);
-    PagePoint p1 = direction == 0 ? PagePoint{x - e, y} : PagePoint{x, y - e};
-    PagePoint p2 = direction == 0 ? PagePoint{x + e, y} : PagePoint{x, y + e};
-    p1 = {transformForAxis(xt, p1.x), transformForAxis(yt, p1.y)};
-    p2 = {transformForAxis(xt, p2.x), transformForAxis(yt, p2.y)};
-    // An end below zero on a logarithmic axis has no place on the page.
-    if (!std::isfinite(p1.x + p1.y + p2.x + p2.y)) continue;
-    p1 = toPageUnlessMatched(frame, p1);
-    p2 = toPageUnlessMatched(frame, p2);
-    appendLine(p1, p2);
-    for (PagePoint end : {p1, p2}) {
-      if (direction == 0)
-        appendLine({end.x, end.y - cap}, {end.x, end.y + cap});
-      else
-        appendLine({end.x - cap, end.y}, {end.x + cap, end.y});
-    }
+    std::optional<Bar> bar =
+        direction == 0 ? barAlong(xt, x, e, ranges.xlo) : barAlong(yt, y, e, ranges.ylo);
+    double across = direction == 0 ? transformForAxis(yt, y) : transformForAxis(xt, x);
+    // A point below zero across a logarithmic axis has no place on the page.
+    if (!bar || !std::isfinite(across + bar->from + bar->to)) continue;
+    writer.add(direction, across, *bar);
   }
   paintIfAuto();
   return noResult();

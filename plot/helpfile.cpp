@@ -4,14 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "platform/window_services.h"
 #include "text/files.h"
 
 namespace kurvo {
 
 namespace {
-
-constexpr const char* kNoWord = "put cursor under word";
-constexpr const char* kNotVariable = "not a variable, or out of scope";
 
 // One piece of the scan: at most kHelpPieceLength characters, up to and
 // including a line end.  False at the end of the file.
@@ -53,13 +51,6 @@ std::string withoutTrailingWhiteSpace(const std::string& text) {
   size_t end = text.find_last_not_of(" \t\r\n\f\v");
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
-
-bool isWordCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '$';
-}
-
-bool isSteppedOver(char c) { return (c >= '0' && c <= '9') || c == '(' || c == ')'; }
 
 // A list of the buffer form around `lines`: the top marker (number 0), the
 // lines, the end marker; text lines and the end marker carry `flags`.
@@ -195,63 +186,11 @@ LineRecord* readHelpTopic(int index, Message& message) {
 
 // --- Showing help --------------------------------------------------------------
 
-HelpDisplay& helpDisplay() {
-  static HelpDisplay display;
-  return display;
-}
-
 void showHelpText(const LineRecord* lines) {
-  if (lines && helpDisplay().showText) helpDisplay().showText(lines);
-}
-
-std::string wordAt(const char* text, int column) {
-  if (!text || column < 0) return "";
-  const size_t length = std::strlen(text);
-  size_t p = std::min(static_cast<size_t>(column), length);
-  while (p > 0 && isSteppedOver(text[p])) --p;
-  if (!isWordCharacter(text[p])) return "";
-  size_t start = p, end = p;
-  while (start > 0 && isWordCharacter(text[start - 1])) --start;
-  while (isWordCharacter(text[end])) ++end;
-  return std::string(text + start, end - start);
-}
-
-int helpOnWord(const char* text, int column, Message& message) {
-  const std::string word = wordAt(text, column);
-  if (word.empty()) {
-    setMessage(message, kNoWord);
-    return -1;
-  }
-  Message lookupMessage;
-  int index = lookupHelp(word.c_str(), lookupMessage);
-  if (index < 0) return -1;
-  LineRecord* lines = readHelpTopic(index, message);
-  if (!lines) return -1;
-  showHelpText(lines);
-  freeLines(lines);
-  setMessage(message, word);
-  return 0;
-}
-
-void showVariableText(const char* text, int column) {
-  const HelpDisplay& display = helpDisplay();
-  auto showError = [&](const std::string& error) {
-    if (display.showError) display.showError(error);
-  };
-  const std::string word = wordAt(text, column);
-  if (word.empty()) {
-    showError(kNoWord);
-    return;
-  }
-  Message message = kNotVariable;
-  LineRecord* report =
-      display.describeValue ? display.describeValue(word.c_str(), message) : nullptr;
-  if (!report) {
-    showError(message);
-    return;
-  }
-  showHelpText(report);
-  freeLines(report);
+  if (!lines) return;
+  std::vector<std::string> texts;
+  for (const LineRecord* l = lines; l; l = l->next) texts.emplace_back(l->text);
+  windows::helpText(texts);
 }
 
 }  // namespace kurvo

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -79,34 +78,8 @@ int openHelpFile(int limit, Message& message);
 int lookupHelp(const char* name, Message& message);
 LineRecord* readHelpTopic(int index, Message& message);
 
-// How help reaches the screen.  The dialogs fill the hooks at start-up; each
-// may be called from any thread.
-struct HelpDisplay {
-  // Shows the lines in the Help Text dialog and returns when it is closed.
-  std::function<void(const LineRecord* lines)> showText;
-  // Shows a modal error message.
-  std::function<void(const std::string& text)> showError;
-  // The variable report of a script name, or null with a message.
-  std::function<LineRecord*(const char* name, Message& message)> describeValue;
-};
-
-HelpDisplay& helpDisplay();
-
-// Shows the lines through the display hook; an absent list shows nothing.
+// Shows the lines (markers included) in the Help Text dialog and returns when
+// it is closed; an absent list shows nothing.
 void showHelpText(const LineRecord* lines);
-
-// The word at `column` of a line's text: letters, digits, "_" and "$", after
-// stepping back over digits and parentheses (so that a click on an argument
-// or a bracket finds the name before it).  Empty when there is none.
-std::string wordAt(const char* text, int column);
-
-// Help for the word at `column` of `text` (the editor's double click): 0
-// with the word in the message after showing its topic; -1 with "put cursor
-// under word" when there is no word, -1 when the word is no topic.
-int helpOnWord(const char* text, int column, Message& message);
-
-// The variable report for the word at `column` of `text`, shown as help
-// text, or its failure message shown as an error.
-void showVariableText(const char* text, int column);
 
 }  // namespace kurvo

@@ -36,10 +36,30 @@ bool readField(FILE* f, int width, int& value) {
   return true;
 }
 
-float coordinate(int c) { return static_cast<float>(c - 82) / 17.0f; }
+constexpr int kPlainUnit = 17;
+constexpr const char* kCorruptFont = "Corrupt font file: incorrect number of glyphs read.";
+
+float coordinate(int c, int unit) { return static_cast<float>(c - 82) / static_cast<float>(unit); }
+
+// A font may begin with the line "unit N": its coordinates count N steps to
+// the glyph unit instead of 17, finer for glyphs that need half steps.  0 for
+// a first line that starts so but names no sound unit.
+int readUnit(FILE* f) {
+  int c = std::fgetc(f);
+  if (c != 'u') {
+    if (c != EOF) std::ungetc(c, f);
+    return kPlainUnit;
+  }
+  char line[32] = {'u'};
+  if (!std::fgets(line + 1, sizeof line - 1, f)) return 0;
+  int unit = 0;
+  char end = 0;
+  if (std::sscanf(line, "unit %d%c", &unit, &end) != 2 || end != '\n') return 0;
+  return unit >= 1 && unit <= 1000 ? unit : 0;
+}
 
 // Reads the pairs of one record; false when the file ends inside it.
-bool readPairs(FILE* f, Glyph& g, int count) {
+bool readPairs(FILE* f, Glyph& g, int count, int unit) {
   bool haveVertex = false;
   for (int i = 0; i < count; ++i) {
     // Long records are broken into lines of 72 characters.
@@ -51,8 +71,8 @@ bool readPairs(FILE* f, Glyph& g, int count) {
       g.y[i] = static_cast<float>(cy);
       continue;
     }
-    g.x[i] = coordinate(cx);
-    g.y[i] = coordinate(cy);
+    g.x[i] = coordinate(cx, unit);
+    g.y[i] = coordinate(cy, unit);
     if (i == 0) {  // the margins
       g.left = g.x[0];
       g.right = g.y[0];
@@ -80,11 +100,17 @@ int readFontFile(const std::string& path, StrokeFont& font, std::string& message
     return -1;
   }
   font.glyphs.clear();
+  int unit = readUnit(f);
+  if (!unit) {
+    message = kCorruptFont;
+    std::fclose(f);
+    return -1;
+  }
   for (int index = 0; index < kMaxGlyphs; ++index) {
     int number = 0, count = 0;
     if (!readField(f, 5, number) || number < 1) break;
     if (!readField(f, 3, count) || count < 1 || count > kMaxPairs) {
-      message = "Corrupt font file: incorrect number of glyphs read.";
+      message = kCorruptFont;
       std::fclose(f);
       return -1;
     }
@@ -104,7 +130,7 @@ int readFontFile(const std::string& path, StrokeFont& font, std::string& message
       std::fclose(f);
       return -1;
     }
-    if (!readPairs(f, g, count)) break;
+    if (!readPairs(f, g, count, unit)) break;
     largestPairCount = std::max(largestPairCount, count);
     font.glyphs.push_back(std::move(g));
   }
@@ -117,7 +143,7 @@ bool loadFontsFrom(const std::string& directory, std::string& message) {
   for (int slot = 0; slot < FONT_SLOT_COUNT; ++slot) {
     int count = readFontFile(directory + fontFiles[slot], fontSlots[slot], message);
     if (count < 0 || (slot != FONT_SYMBOLS && count != kTextGlyphs)) {
-      if (count >= 0) message = "Corrupt font file: incorrect number of glyphs read.";
+      if (count >= 0) message = kCorruptFont;
       freeFonts();
       return false;
     }

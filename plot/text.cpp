@@ -162,7 +162,9 @@ class Layout {
     Matrix& m = p_.textMatrix;
     translateMatrix(m, -g->left * s, shift);
     scaleMatrix(m, s, s);
-    std::vector<LineItem> strokes = glyphStrokes(*g, m, p_.fontAspect);
+    // Plot symbols keep the shape `symbol` gives them: no text aspect.
+    double aspect = modes_.symbols ? 1.0 : p_.fontAspect;
+    std::vector<LineItem> strokes = glyphStrokes(*g, m, aspect);
     scaleMatrix(m, 1 / s, 1 / s);
     double advance = g->right * s * 1.15 + p_.fontSpace;
     translateMatrix(m, advance, -shift);

@@ -110,6 +110,9 @@ void TickMarksItem::highlight(int colour) const {
 
 namespace {
 
+// How near, in steps, a tick must come to an end of the axis to count.
+constexpr double kEndTolerance = 1e-3;
+
 struct OrderedRange {
   double lo, hi;
 };
@@ -122,12 +125,15 @@ OrderedRange sideRange(const AxesPart& a, int side) {
   return {lo, hi};
 }
 
+// Ticks at multiples of the step (from the low end with a given step), up
+// to the high end.  The values are computed, not accumulated, and the ends
+// are met within a small part of the step, so that the last tick of 0.1..0.3
+// is not lost to rounding.
 std::vector<double> linearTicks(OrderedRange r, const double* givenStep) {
-  double step, first, last;
+  double step, origin = 0, first = 0;
   if (givenStep) {
     step = *givenStep;
-    first = r.lo;
-    last = r.hi;
+    origin = r.lo;
   } else {
     double d = decadeBelow(r.hi - r.lo);
     step = roundHalfToZero((r.hi - r.lo) / d / 10.0) * d;
@@ -135,14 +141,13 @@ std::vector<double> linearTicks(OrderedRange r, const double* givenStep) {
       d /= 4.0;
       step = roundHalfToZero((r.hi - r.lo) / d) * d / 10.0;
     }
-    first = std::trunc(r.lo / step + 1.0) * step;
-    if (std::fabs(first - r.lo - step) < 0.001 * step) first = r.lo;
-    last = std::trunc(r.hi / step) * step;
-    if (std::fabs(r.hi - last - step) < 0.001 * step) last = r.hi;
+    // The first multiple of the step at or above the low end.
+    first = std::ceil(r.lo / step - kEndTolerance);
   }
+  double last = r.hi + kEndTolerance * std::fabs(step);
   std::vector<double> values;
   for (int k = 0; k < kMaxTicks; ++k) {
-    double v = first + k * step;
+    double v = origin + (first + k) * step;
     if (!(v <= last)) break;
     values.push_back(v);
   }
@@ -272,17 +277,56 @@ int labelEvery(size_t n) {
 
 }  // namespace
 
+namespace {
+
+// How far a label reaches along its side's axis on the page.
+double labelReach(const std::string& text, int side);
+
+// The decade labels of a logarithmic side: the powers of ten on the axis,
+// thinned to every second, fifth, tenth ... decade until neighbours stand
+// clear of each other.  With fewer than two powers of ten the axis' ends are
+// labelled as well.
+std::vector<double> logLabelValues(const AxesPart& a, int side) {
+  OrderedRange r = sideRange(a, side);
+  double rmin = std::pow(10.0, r.lo), rmax = std::pow(10.0, r.hi);
+  std::vector<double> decades;
+  // A power of ten at an end counts, however the logarithm rounded.
+  for (double e = std::floor(r.lo); e <= std::ceil(r.hi); ++e)
+    keepIfWithin(decades, std::pow(10.0, e), rmin * (1 - 1e-12), rmax * (1 + 1e-12));
+  if (decades.size() < 2) {
+    std::vector<double> values{rmin};
+    for (double v : decades)
+      if (v != rmin && v != rmax) values.push_back(v);
+    values.push_back(rmax);
+    return values;
+  }
+  double reach = 0;
+  for (double v : decades) reach = std::max(reach, labelReach(formatTickValue(v), side));
+  double scale = std::fabs(isXSide(side) ? a.xscale : a.yscale);  // decades per cm
+  double gap = reach * 1.25;                                      // a label and some space
+  static const int kEvery[] = {1, 2, 5, 10, 20, 50, 100};
+  int every = kEvery[0];
+  for (int c : kEvery) {
+    every = c;
+    if (c / scale >= gap) break;
+  }
+  std::vector<double> values;
+  for (double v : decades) {
+    long e = std::lround(std::log10(v));
+    if (e % every == 0) values.push_back(v);
+  }
+  return values;
+}
+
+}  // namespace
+
 void autoTickLabels(int side) {
   AxesFrameItem& frame = requireAxes();
   if (!hasTickList(frame, side)) raiseError(ERR_NO_TICKMARKS);
   const AxesPart& a = frame.axes;
   std::vector<double> values;
   if (sideAxisType(a, side) == AXIS_LOG) {
-    OrderedRange r = sideRange(a, side);
-    double rmin = std::pow(10.0, r.lo), rmax = std::pow(10.0, r.hi);
-    for (double e = std::floor(r.lo); e <= std::ceil(r.hi) && values.size() < size_t(kMaxTicks);
-         ++e)
-      keepIfWithin(values, std::pow(10.0, e), rmin, rmax);
+    values = logLabelValues(a, side);
   } else {
     const std::vector<double>& ticks = frame.tickLists[side];
     size_t c = size_t(labelEvery(ticks.size()));
@@ -293,40 +337,77 @@ void autoTickLabels(int side) {
   placeTickLabels(side, values, texts);
 }
 
+namespace {
+
+// Where a label's glyphs lie around its text origin on the page: the box of
+// its advance (0..w) by the height of a line of glyphs, turned by the text
+// matrix.  Labels are placed so that this box stands outside the frame where
+// an upright label's would, whatever the font direction.
+struct LabelBox {
+  double x0, x1, y0, y1;  // the turned box, relative to the origin
+  double half;            // half the height of an upright label
+  double line;            // one text line
+  double outer;           // how far the outer box reaches beyond an upright label
+};
+
+LabelBox labelBox(const GraphicsState& s, TextSize t) {
+  const Matrix& m = s.textMatrix;
+  double q = s.fontAspect / 2;  // glyphs reach about this far above and below the origin
+  double xs[] = {-q * m.c, q * m.c, t.w * m.a - q * m.c, t.w * m.a + q * m.c};
+  double ys[] = {-q * m.d, q * m.d, t.w * m.b - q * m.d, t.w * m.b + q * m.d};
+  double size = std::hypot(m.c, m.d);  // the length of a glyph unit across the line
+  return {*std::min_element(xs, xs + 4),
+          *std::max_element(xs, xs + 4),
+          *std::min_element(ys, ys + 4),
+          *std::max_element(ys, ys + 4),
+          q * size,
+          2 * s.fontAspect * size,
+          t.h * size / 2 * s.fontAspect - q * size};
+}
+
+double labelReach(const std::string& text, int side) {
+  LabelBox box = labelBox(currentState, measureString(text));
+  return isXSide(side) ? box.x1 - box.x0 : box.y1 - box.y0;
+}
+
+}  // namespace
+
 void placeTickLabels(int side, const std::vector<double>& values,
                      const std::vector<std::string>& texts) {
   AxesFrameItem& frame = requireAxes();
   AxesPart& a = frame.axes;
   const GraphicsState& s = currentState;
-  const Matrix& m = s.textMatrix;
-  double ox = 2 * s.fontAspect * m.c, oy = 2 * s.fontAspect * m.d;
-  double bottomLine = a.bottom + oy, topLine = a.top - oy, rightLine = a.right + 2 * ox;
   double margin = s.tickLMarg, size = s.fontSize, wmax = 0;
   AxisType type = sideAxisType(a, side);
   for (size_t i = values.size(); i-- > 0;) {
-    TextSize t = measureString(texts[i]);
-    double w = t.w * m.a + t.h * m.c, h = t.w * m.b + t.h * m.d;
+    LabelBox box = labelBox(s, measureString(texts[i]));
     if ((type == AXIS_LOG || type == AXIS_INVERSE) && values[i] == 0) raiseError(ERR_OUT_OF_RANGE);
     double v = axisTransform(type, values[i]);
     PagePoint p = isXSide(side) ? dataToPage(a, v, 0) : dataToPage(a, 0, v);
+    double centredX = p.x - (box.x0 + box.x1) / 2, centredY = p.y - (box.y0 + box.y1) / 2;
     switch (side) {
-      case SIDE_BOTTOM:
-        drawString(texts[i], p.x - w / 2, bottomLine - margin);
-        a.outerBottom = (h / 2) * s.fontAspect + bottomLine - margin;
+      case SIDE_BOTTOM: {
+        // The top of the box where an upright label's top is.
+        double y = a.bottom - box.line - margin - (box.y1 - box.half);
+        drawString(texts[i], centredX, y);
+        a.outerBottom = y + box.y0 - box.outer;
         break;
-      case SIDE_TOP:
-        drawString(texts[i], p.x - w / 2, topLine + margin);
-        a.outerTop = topLine - (h / 2) * s.fontAspect + margin;
+      }
+      case SIDE_TOP: {
+        double y = a.top + box.line + margin + (-box.half - box.y0);
+        drawString(texts[i], centredX, y);
+        a.outerTop = y + box.y1 + box.outer;
         break;
+      }
       case SIDE_LEFT:
-        drawString(texts[i], a.left - w - size - margin, p.y);
-        wmax = std::max(wmax, w);
+        drawString(texts[i], a.left - size - margin - box.x1, centredY);
+        wmax = std::max(wmax, box.x1 - box.x0);
         a.outerLeft = a.left - wmax - size - margin;
         break;
       default:
-        drawString(texts[i], rightLine + size + margin, p.y);
-        wmax = std::max(wmax, w);
-        a.outerRight = rightLine + wmax + size + margin;
+        drawString(texts[i], a.right + size + margin - box.x0, centredY);
+        wmax = std::max(wmax, box.x1 - box.x0);
+        a.outerRight = a.right + wmax + size + margin;
         break;
     }
   }

@@ -13,10 +13,6 @@ namespace {
 // The page's proportion, height over width.
 constexpr double kPageShape = 1.3;
 
-int32_t digitsFor(double extent) {
-  return std::max(2, 4 - int32_t(std::ceil(std::log10(std::fabs(extent)))));
-}
-
 }  // namespace
 
 ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous) {
@@ -33,8 +29,9 @@ void applyBaseView(ZoomFactors zoom) {
   viewMapping.y1 = kPageHeight / zoom.y;
   viewMapping.ux = viewMapping.x1 / (viewMapping.box.xMax - viewMapping.box.xMin);
   viewMapping.uy = viewMapping.y1 / (viewMapping.box.yMax - viewMapping.box.yMin);
-  windowState.readoutDigitsX = digitsFor(viewMapping.x1 - viewMapping.x0);
-  windowState.readoutDigitsY = digitsFor(viewMapping.y1 - viewMapping.y0);
+  windowState.readoutDigitsX = readoutDigitsFor(viewMapping.x1 - viewMapping.x0);
+  windowState.readoutDigitsY = readoutDigitsFor(viewMapping.y1 - viewMapping.y0);
+  publishReadout();
 }
 
 }  // namespace kurvo

@@ -14,8 +14,9 @@ struct ZoomFactors {
 // pixels; `previous` stays when the shape is exactly the page's.
 ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous = {});
 
-// Makes the view that of the zoom factors on the selected device box, and
-// sets the read-out digits from it (under drawingMutex).
+// Makes the view that of the zoom factors on the selected device box, sets
+// the read-out digits from it (under drawingMutex) and publishes the read-out
+// mapping.
 void applyBaseView(ZoomFactors zoom);
 
 }  // namespace kurvo

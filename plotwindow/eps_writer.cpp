@@ -12,11 +12,14 @@
 
 #include "graphics/backend/backend.h"
 #include "graphics/backend/postscript_backend.h"
+#include "graphics/other_device.h"
 #include "graphics/pages.h"
 #include "graphics/state.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
+#include "platform/window_services.h"
 #include "script/builtins.h"
+#include "script/runner.h"
 #include "text/files.h"
 #include "text/linelist.h"
 
@@ -145,29 +148,13 @@ std::string boundingBoxLine(const PsBoundingBox& box, double reach) {
 // screen's view as it was.  Returns false when the writer's own lines could
 // not be appended.
 bool drawPageBody(PostScriptBackend& ps) {
-  DrawingLock lock;
-  // The screen's mapping and hit grid are kept as they are, not selected
-  // anew: the window's view and hit tests are the same after an export.
-  ViewMapping screenView = viewMapping;
-  PagePoint lowerLeft = windowState.deviceLowerLeft, upperRight = windowState.deviceUpperRight;
-  bool ok = ps.resetState();
-  if (ok) {
-    selectDevice(DEVICE_POSTSCRIPT);
-    currentState.outputMode = OUTPUT_POSTSCRIPT;
-    setAllStates(STATE_TO_DRAW);
-    setDrawingBackend(&ps);
-    drawPending();
-    setDrawingBackend(nullptr);
-    ok = ps.resetState();
-  }
-  currentState.outputMode = OUTPUT_SCREEN;
-  viewMapping = screenView;
-  windowState.deviceLowerLeft = lowerLeft;
-  windowState.deviceUpperRight = upperRight;
-  // The screen is drawn again completely next time.
-  setAllStates(STATE_TO_DRAW);
-  windowState.clearMark = true;
-  return ok;
+  OtherDevice device;
+  device.kind = DEVICE_POSTSCRIPT;
+  device.outputMode = OUTPUT_POSTSCRIPT;
+  device.backend = &ps;
+  device.begin = [&ps] { return ps.resetState(); };
+  device.end = [&ps] { return ps.resetState(); };
+  return drawOnOtherDevice(device);
 }
 
 // Copies the page body after the frame's "%%Page" line.
@@ -190,17 +177,17 @@ bool writeFrameAndBody(const Document& doc, FILE* body, FILE* out) {
   return std::fflush(out) == 0;
 }
 
+// The file through a stream of the writer's own: an export may run on any
+// thread while the editor reads and writes files through its stream.
 uint8_t writeDocument(const Document& doc, FILE* body, const std::string& path,
                       std::string& message) {
-  uint8_t flags = 0;
-  Message m;
-  if (openFile(path.c_str(), flags, false, m) != 0) {
-    parkStream();
+  FILE* out = std::fopen(path.c_str(), "we");
+  if (!out) {
     message = "unable to open file " + path;
     return EPS_CANNOT_OPEN;
   }
-  bool written = writeFrameAndBody(doc, body, fileStream);
-  parkStream();
+  bool written = writeFrameAndBody(doc, body, out);
+  if (std::fclose(out) != 0) written = false;
   if (!written) {
     message = "unable to write to file";
     return EPS_WRITE_FAILED;
@@ -231,7 +218,13 @@ std::string epsCreationDate() {
 uint8_t writeEpsFile(const std::string& path, const std::string& title, std::string& message,
                      bool askOverwrite) {
   message.clear();
-  if (askOverwrite && fileExists(path) && !confirm("File already exists continue?")) {
+  // Drawing switches the script's output mode: never while a script runs.
+  EngineTryLock engine;
+  if (!engine.owns()) {
+    message = kScriptRunning;
+    return EPS_SCRIPT_RUNNING;
+  }
+  if (askOverwrite && fileExists(path) && !windows::confirm("File already exists continue?")) {
     message = "File not writen";
     return EPS_DECLINED;
   }

@@ -10,8 +10,9 @@ namespace kurvo {
 
 enum EpsStatus : uint8_t {
   EPS_WRITTEN = 0,
-  EPS_DECLINED = 252,     // "File not writen"
-  EPS_CANNOT_OPEN = 253,  // "unable to open file " + path
+  EPS_SCRIPT_RUNNING = 251,  // "script is running"
+  EPS_DECLINED = 252,        // "File not writen"
+  EPS_CANNOT_OPEN = 253,     // "unable to open file " + path
   EPS_WRITE_FAILED = 254,
   EPS_OUT_OF_MEMORY = 255,
 };

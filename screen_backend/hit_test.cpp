@@ -23,14 +23,19 @@ bool carriesAxes(DisplayItem& item) {
 
 }  // namespace
 
-int hitTest(const ScreenBackend& screen, int32_t x, int32_t y) {
+Hit findHit(const ScreenBackend& screen, int32_t x, int32_t y) {
   DrawingLock lock;
   const DisplayItem* hit = screen.hitGrid().at(x, y);
   DisplayNode* node = hit ? displayedNodeOf(hit) : nullptr;
-  if (!node) return -1;
-  highlightItem(node->item);
+  if (!node) return {};
   if (carriesAxes(*node->item)) windowState.readoutAxes = node->item;
-  return node->callLine == mainCallLine() ? node->line : node->callLine;
+  return {node->item, node->callLine == windowState.mainLine ? node->line : node->callLine};
+}
+
+int hitTest(const ScreenBackend& screen, int32_t x, int32_t y) {
+  Hit hit = findHit(screen, x, y);
+  if (hit.item) highlightItem(hit.item);
+  return hit.line;
 }
 
 }  // namespace kurvo

@@ -7,10 +7,19 @@
 
 namespace kurvo {
 
-// The source line of the item that drew at device point (x, y): the line of
-// the call that drew it, or its own line when it was drawn by code in main.
-// -1 when nothing drew there.  A hit item blinks; an item that carries an
-// axes frame becomes the read-out's axes.
+struct Hit {
+  const DisplayItem* item = nullptr;  // null when nothing drew there
+  int line = -1;
+};
+
+// The item that drew at device point (x, y) and its source line: the line
+// of the call that drew it, or its own line when it was drawn by code in
+// main.  An item that carries an axes frame becomes the read-out's axes.
+// Reads no script state.
+Hit findHit(const ScreenBackend& screen, int32_t x, int32_t y);
+
+// findHit, then the hit item blinks (beginItemBlink, the wait, endBlink);
+// the line, -1 when nothing drew there.
 int hitTest(const ScreenBackend& screen, int32_t x, int32_t y);
 
 }  // namespace kurvo

@@ -1,5 +1,12 @@
 // What the compiled forms of expressions, statements and calls share.
 //
+// The token reader (expressions.cpp, statements.cpp, calls.cpp) is the
+// reference: it defines what a script does, and it alone runs while a line
+// is a breakpoint or stepped through.  The compiled forms are its faster
+// twin and must agree with it on every value, side effect, error and error
+// position; tests/script/compiled_execution_test.cpp runs the same programs,
+// fixed and random, both ways and compares what they print.
+//
 // A compiled form does what reading its tokens would do, without reading
 // them: it keeps the reader where it was and knows, for each step, where
 // reading would have brought the reader.  Where it hands over to code that

@@ -61,6 +61,24 @@ extern RunnerState runnerState;
 // try it and answer "script is running" instead of blocking.
 extern std::recursive_mutex engineLock;
 
+// What a window action answers when a script executes.
+inline constexpr const char* kScriptRunning = "script is running";
+
+// The engine lock as a window action takes it: at once or not at all.
+class EngineTryLock {
+ public:
+  EngineTryLock() : owns_(engineLock.try_lock()) {}
+  ~EngineTryLock() {
+    if (owns_) engineLock.unlock();
+  }
+  EngineTryLock(const EngineTryLock&) = delete;
+  EngineTryLock& operator=(const EngineTryLock&) = delete;
+  bool owns() const { return owns_; }
+
+ private:
+  bool owns_;
+};
+
 enum RunResult : int { RUN_OK = 0, RUN_ERROR = 1, RUN_ERRORS_LISTED = -5 };
 
 int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "plotwindow/eps_writer.h"
@@ -9,6 +11,7 @@
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
 #include "shell/png_output.h"
+#include "shell/program_setup.h"
 
 namespace kurvo {
 
@@ -68,6 +71,21 @@ int writePng(int argc, char** argv) {
 
 }  // namespace
 
+// Runs a mode between the program's one set-up and its teardown.
+int withProgram(bool editor, const std::function<int()>& mode) {
+  ProgramSetup setup;
+  setup.windows = std::make_shared<BatchWindows>();
+  setup.editor = editor;
+  std::string problem;
+  if (setUpProgram(setup, problem) != 0) {
+    std::fprintf(stderr, "kurvo: %s\n", problem.c_str());
+    return 2;
+  }
+  int status = mode();
+  tearDownProgram();
+  return status;
+}
+
 int kurvoMain(int argc, char** argv) {
   if (argc < 2) return notBuiltYet("the interactive program");
   const std::string mode = argv[1];
@@ -79,20 +97,20 @@ int kurvoMain(int argc, char** argv) {
     std::printf("%s\n", kVersionText);
     return 0;
   }
-  if (mode == "--run") {
-    if (argc != 3) return usageError("--run needs exactly one SCRIPT");
-    return runScriptFile(argv[2]);
-  }
   if (mode == "--help-topic") {
     if (argc != 3) return usageError("--help-topic takes one NAME");
     return printHelpTopic(argv[2]);
   }
+  if (mode == "--run") {
+    if (argc != 3) return usageError("--run needs exactly one SCRIPT");
+    return withProgram(false, [&] { return runScriptFile(argv[2]); });
+  }
   if (mode == "--eps") {
     if (argc != 4) return usageError("--eps needs OUT.eps and SCRIPT");
-    return writeEpsOfScript(argv[2], argv[3]);
+    return withProgram(false, [&] { return writeEpsOfScript(argv[2], argv[3]); });
   }
-  if (mode == "--png") return writePng(argc, argv);
-  if (mode == "--keys") return runKeysMode(argc - 2, argv + 2);
+  if (mode == "--png") return withProgram(false, [&] { return writePng(argc, argv); });
+  if (mode == "--keys") return withProgram(true, [&] { return runKeysMode(argc - 2, argv + 2); });
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());
   return notBuiltYet("the interactive program");

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/hooks.h"
 #include "editor/screen.h"
 #include "editor/session.h"
-#include "graphics/setup.h"
-#include "plot/stroke_fonts.h"
-#include "text/config.h"
+#include "shell/file_arguments.h"
 #include "text/files.h"
 #include "text/key_input.h"
 
@@ -57,16 +54,7 @@ int parseCommand(int argc, char** argv, KeysCommand& command) {
       return usage((std::string("unknown option ") + argv[i]).c_str());
     }
   }
-  for (; i < argc; ++i) {
-    if (argv[i][0] == '-' && !command.files.empty()) {
-      std::string& options = command.files.back().options;
-      if (!options.empty()) options += ' ';
-      options += argv[i];
-    } else {
-      command.files.push_back({argv[i], ""});
-    }
-  }
-  if (command.files.empty()) command.files.push_back({"newfile", ""});
+  command.files = parseFileArguments(argc - i, argv + i);
   return 0;
 }
 
@@ -91,16 +79,6 @@ bool readKeys(const std::string& path, KeyCodes& codes, std::string& problem) {
   return true;
 }
 
-// Dialogs without a window: questions are answered Yes, messages go to
-// standard error, the prompt is not shown (its answer is the next key).
-void installBatchHooks() {
-  EditorHooks hooks;
-  hooks.message = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
-  hooks.confirm = [](const std::string&) { return true; };
-  hooks.replaceQuestion = [](int) { return REPLACE_YES; };
-  setEditorHooks(std::move(hooks));
-}
-
 void printScreen() {
   GridImage grid = screen().image();
   for (int r = 1; r <= grid.rows; ++r) {
@@ -122,15 +100,7 @@ int runKeysMode(int argc, char** argv) {
     std::fprintf(stderr, "kurvo: %s\n", problem.c_str());
     return 2;
   }
-  // Exec draws through the back end that draws nothing.
-  installGraphics();
   Message message;
-  if (!fontsLoaded() && !loadFonts(message)) {
-    std::fprintf(stderr, "kurvo: %s\n", message.c_str());
-    return 2;
-  }
-  loadSettings(builtinNames());
-  installBatchHooks();
   FileRecord* ring = nullptr;
   if (openFileArguments(command.files, ring, message) != 0) {
     std::fprintf(stderr, "kurvo: %s\n", message.c_str());

@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/setup.h"
 #include "platform/thread.h"
-#include "plot/setup.h"
-#include "plot/stroke_fonts.h"
 #include "script/interpreter.h"
 #include "script/run_output.h"
 #include "script/runner.h"
@@ -47,75 +44,107 @@ void freeBuffer(FileRecord* f) {
   if (f) freeLines(f->lines);
 }
 
-}  // namespace
+// The script's buffer and the "ErrList" and "Output" buffers Exec makes
+// beside it, freed with the record.
+class ScriptBuffers {
+ public:
+  ~ScriptBuffers() {
+    freeBuffer(source);
+    freeBuffer(errList);
+    freeBuffer(output);
+    freeLines(ring_);
+  }
+  // 0, or 2 after telling why on standard error.
+  int open(const std::string& path) {
+    // The editor opens a missing file as a new buffer; a batch run needs the file.
+    Message message;
+    uint8_t flags = 0;
+    int opened = openFile(path.c_str(), flags, true, message);
+    parkStream();
+    if (opened != 0) {
+      std::fprintf(stderr, "kurvo: %s: %s\n", path.c_str(),
+                   opened == -2 ? "file not found" : message.c_str());
+      return 2;
+    }
+    if (openIntoRing(ring_, path.c_str(), "", message) != 0) {
+      std::fprintf(stderr, "kurvo: %s: %s\n", path.c_str(), message.c_str());
+      return 2;
+    }
+    source = ring_;
+    errList = makeSpecialBuffer(ring_, "ErrList", BUFFER_ERRLIST);
+    output = errList ? makeSpecialBuffer(ring_, "Output", BUFFER_OUTPUT) : nullptr;
+    if (!output) {
+      std::fprintf(stderr, "kurvo: out of memory\n");
+      return 2;
+    }
+    return 0;
+  }
 
-int runScriptFile(const std::string& path, const std::function<int(int)>& afterRun) {
-  // A drawing run draws through the back end that draws nothing.
-  installPlotting();
-  FileRecord* ring = nullptr;
-  Message message;
-  // Text and symbols are drawn from the stroke fonts, loaded before the run
-  // as the plot window's start-up does.
-  if (!fontsLoaded() && !loadFonts(message)) {
-    std::fprintf(stderr, "kurvo: %s\n", message.c_str());
-    return 2;
-  }
-  // The editor opens a missing file as a new buffer; a batch run needs the file.
-  uint8_t flags = 0;
-  int opened = openFile(path.c_str(), flags, true, message);
-  parkStream();
-  if (opened != 0) {
-    std::fprintf(stderr, "kurvo: %s: %s\n", path.c_str(),
-                 opened == -2 ? "file not found" : message.c_str());
-    return 2;
-  }
-  if (openIntoRing(ring, path.c_str(), "", message) != 0) {
-    std::fprintf(stderr, "kurvo: %s: %s\n", path.c_str(), message.c_str());
-    return 2;
-  }
-  FileRecord* source = ring;
-  FileRecord* errList = makeSpecialBuffer(ring, "ErrList", BUFFER_ERRLIST);
-  FileRecord* output = errList ? makeSpecialBuffer(ring, "Output", BUFFER_OUTPUT) : nullptr;
-  if (!output) {
-    std::fprintf(stderr, "kurvo: out of memory\n");
-    return 2;
-  }
+  FileRecord* source = nullptr;
+  FileRecord* errList = nullptr;
+  FileRecord* output = nullptr;
+
+ private:
+  FileRecord* ring_ = nullptr;
+};
+
+struct RunOutcome {
+  bool started = false;
+  int result = RUN_OK;
+  int errorLine = 0;
+  int errorColumn = 0;
+  std::string message;
+};
+
+// Runs the script on the interpreter's thread, each line of "Output" going
+// to standard output as it is made.
+RunOutcome runOnInterpreterThread(ScriptBuffers& buffers) {
+  RunOutcome outcome;
   runBuffers.outputListener = [](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   };
   runnerState.columns = ErrorColumns{};
-  int result = RUN_OK;
-  LineRecord* listHead = source->lines;
-  int errorLine = 0, errorColumn = 0;
-  std::string runMessage;
-  bool started = runOnThread(kInterpreterStackSize, [&] {
+  LineRecord* listHead = buffers.source->lines;
+  outcome.started = runOnThread(kInterpreterStackSize, [&] {
     armStackGuard(kInterpreterStackSize);
-    result = runScript(source, listHead, errorLine, errList->lines, output->lines, errorColumn,
-                       runMessage);
+    outcome.result = runScript(buffers.source, listHead, outcome.errorLine, buffers.errList->lines,
+                               buffers.output->lines, outcome.errorColumn, outcome.message);
   });
   std::fflush(stdout);
   runBuffers.outputListener = nullptr;
-  int status = 0;
-  if (!started) {
+  return outcome;
+}
+
+// The report on standard error; the exit status.
+int reportRun(const RunOutcome& outcome, const ScriptBuffers& buffers, const std::string& path) {
+  if (!outcome.started) {
     std::fprintf(stderr, "kurvo: cannot start the interpreter's thread\n");
-    status = 2;
-  } else if (result == RUN_ERROR) {
-    printErrList(errList->lines);
-    const std::string& file = runnerState.errorFile.empty() ? path : runnerState.errorFile;
-    int line = runnerState.errorFile.empty() ? errorLine : runnerState.errorFileLine;
-    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, errorColumn, runMessage.c_str());
-    status = 1;
-  } else if (result == RUN_ERRORS_LISTED) {
-    printErrList(errList->lines);
+    return 2;
   }
-  if (started && afterRun) status = afterRun(status);
+  if (outcome.result == RUN_ERROR) {
+    printErrList(buffers.errList->lines);
+    const std::string& file = runnerState.errorFile.empty() ? path : runnerState.errorFile;
+    int line = runnerState.errorFile.empty() ? outcome.errorLine : runnerState.errorFileLine;
+    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, outcome.errorColumn,
+                 outcome.message.c_str());
+    return 1;
+  }
+  if (outcome.result == RUN_ERRORS_LISTED) printErrList(buffers.errList->lines);
+  return 0;
+}
+
+}  // namespace
+
+int runScriptFile(const std::string& path, const std::function<int(int)>& afterRun) {
+  ScriptBuffers buffers;
+  if (int status = buffers.open(path)) return status;
+  RunOutcome outcome = runOnInterpreterThread(buffers);
+  int status = reportRun(outcome, buffers, path);
+  if (outcome.started && afterRun) status = afterRun(status);
   runBuffers = RunBuffers{};
+  // The kept program points into the script's buffer, which goes now.
   releaseAll();
-  freeBuffer(source);
-  freeBuffer(errList);
-  freeBuffer(output);
-  freeLines(ring);
   return status;
 }
 

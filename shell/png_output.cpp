@@ -1,6 +1,9 @@
 #include "shell/png_output.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QSaveFile>
 #include <charconv>
 #include <cstdio>
 
@@ -51,7 +54,16 @@ int saveImage(QtPresentationSpace& space, const QImage& image, const std::string
     DrawingLock lock;
     space.endDrawing();
   }
-  if (image.save(QString::fromStdString(out), "PNG")) return 0;
+  // Written beside the file and put in its place once whole, so that a
+  // failed write (a full disk, a size limit) leaves any old file as it was;
+  // the image writer itself does not see such a failure in the buffer.
+  QByteArray bytes;
+  QBuffer encoded(&bytes);
+  QSaveFile file(QString::fromStdString(out));
+  if (encoded.open(QIODevice::WriteOnly) && image.save(&encoded, "PNG") &&
+      file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+      file.write(bytes) == bytes.size() && file.commit())
+    return 0;
   std::fprintf(stderr, "kurvo: cannot write %s\n", out.c_str());
   return 2;
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/window_services.h"
 #include "text/decimal.h"
 #include "text/settings.h"
 
@@ -183,16 +184,6 @@ void clearChanges(LineRecord* list) {
 
 // --- Opening -----------------------------------------------------------------
 
-std::mutex& confirmLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-ConfirmHook& confirmHook() {
-  static ConfirmHook hook;
-  return hook;
-}
-
 void closeStream() {
   if (fileStream) std::fclose(fileStream);
   fileStream = nullptr;
@@ -242,7 +233,8 @@ int mayOverwrite(const char* path, Message& message) {
     setMessage(message, "no write permission for ", path);
     return -1;
   }
-  if (settingValue(&Settings::overwrite_warn) && !confirm("File already exists continue?")) {
+  if (settingValue(&Settings::overwrite_warn) &&
+      !windows::confirm("File already exists continue?")) {
     setMessage(message, "File not writen");
     return -1;
   }
@@ -506,20 +498,6 @@ FILE* openTempFile(const char* mode) {
 }
 
 // --- The shared stream -----------------------------------------------------
-
-bool confirm(const std::string& question) {
-  ConfirmHook hook;
-  {
-    std::lock_guard hold(confirmLock());
-    hook = confirmHook();
-  }
-  return !hook || hook(question);
-}
-
-void setConfirmHook(ConfirmHook hook) {
-  std::lock_guard hold(confirmLock());
-  confirmHook() = std::move(hook);
-}
 
 int openFile(const char* path, uint8_t& openFlags, bool forReading, Message& message) {
   return forReading ? openForReading(path, openFlags, message)

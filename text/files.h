@@ -38,13 +38,6 @@ FILE* openTempFile(const char* mode);
 // to the thread that runs the editor.
 extern FILE* fileStream;
 
-// The two-button confirmation dialog: true for Yes.  Until the dialogs install
-// theirs (null puts the default back), every question is answered Yes.
-using ConfirmHook = std::function<bool(const std::string& question)>;
-void setConfirmHook(ConfirmHook hook);
-// Asks the question through the hook; true for Yes.
-bool confirm(const std::string& question);
-
 // Attaches fileStream to `path` for reading or writing after the permission
 // checks; may set OPEN_READ_ONLY in `openFlags`.  0, or -1 (message set), or
 // -2 when a file to read does not exist.

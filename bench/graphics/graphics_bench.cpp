@@ -16,12 +16,18 @@
 #include "graphics/setup.h"
 #include "graphics/window_state.h"
 #include "shell/batch_run.h"
+#include "text/files.h"
 
 namespace {
 
-std::string scriptPath(const char* name) {
-  return std::string(KURVO_BENCH_SCRIPTS) + "/" + name;
-}
+// The runs find the fonts and the include file where the program finds them:
+// beside the kurvo executable, not beside the benchmark's.
+const bool programDirectorySet = [] {
+  kurvo::setProgramDirectory(KURVO_PROGRAM_DIR);
+  return true;
+}();
+
+std::string scriptPath(const char* name) { return std::string(KURVO_BENCH_SCRIPTS) + "/" + name; }
 
 size_t allocatedBytes() { return mallinfo2().uordblks; }
 

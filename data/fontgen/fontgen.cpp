@@ -12,10 +12,12 @@
 //   - glyph i of the k-th font (in loading order, romans = 1 ... symbols = 6)
 //     has the number 1000 * k + i, so that every glyph of every font has its
 //     own number;
-//   - a text font holds exactly 96 glyphs (characters 32 to 127);
+//   - a text font holds exactly 96 glyphs (characters 32 to 127), at half
+//     height, in the finer unit that its first line "unit 34" names;
 //   - the symbols font holds a blank glyph 0 and the plot symbols 1 to 9: open
 //     circle, square, triangle, diamond, star, arrow, plus, cross, asterisk;
-//     1 to 6 are single closed outlines, because they are also drawn filled.
+//     1 to 6 are single closed outlines, because they are also drawn filled;
+//     the arrow's tip is its origin, the point it marks.
 // Any deviation from that in the input stops the generator with a message and
 // a non-zero status; no partial file is left behind.
 
@@ -127,12 +129,13 @@ std::string formatRecord(int number, const Glyph& g) {
 
 // Writes through a temporary file so that a failed run leaves no font behind
 // that looks complete.
-void writeFont(const std::filesystem::path& path, int fontNumber,
-               const std::vector<Glyph>& glyphs) {
+void writeFont(const std::filesystem::path& path, int fontNumber, const std::vector<Glyph>& glyphs,
+               int unit) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
   std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
   if (!out) fail(tmp.string(), "cannot create");
+  if (unit) out << "unit " << unit << "\n";
   for (size_t i = 0; i < glyphs.size(); ++i)
     out << formatRecord(1000 * fontNumber + static_cast<int>(i), glyphs[i]);
   out.close();
@@ -145,13 +148,24 @@ void writeFont(const std::filesystem::path& path, int fontNumber,
 
 // Text glyphs are stored at half height: the program stretches glyph y by
 // the text aspect (2 by default), which gives the letters their designed
-// proportions.  Plot symbols are drawn with aspect 1 and keep their shape.
-Glyph halfHeight(Glyph g) {
-  for (int i = 1; i < g.pairCount(); ++i) {
+// proportions.  Halving a Hershey coordinate needs half steps, so the text
+// fonts carry a finer unit: 34 steps to the glyph unit instead of 17, x
+// written at twice its steps and y at its own, which is exactly half.  Plot
+// symbols are drawn with aspect 1 and keep their shape in the plain unit.
+constexpr int kTextUnit = 34;
+
+char scaledCoordinate(char c, int factor, const std::string& where) {
+  int code = 'R' + (c - 'R') * factor;
+  if (code < '!' || code > '~') fail(where, "coordinate out of range in the finer unit");
+  return static_cast<char>(code);
+}
+
+Glyph halfHeight(Glyph g, const std::string& where) {
+  for (int i = 0; i < g.pairCount(); ++i) {
     if (g.isPenUp(i)) continue;
-    char& y = g.pairs[2 * i + 1];
-    int steps = y - 'R';
-    y = static_cast<char>('R' + (steps >= 0 ? (steps + 1) / 2 : -((-steps + 1) / 2)));
+    // The margin pair holds two x values.
+    g.pairs[2 * i] = scaledCoordinate(g.pairs[2 * i], 2, where);
+    if (i == 0) g.pairs[1] = scaledCoordinate(g.pairs[1], 2, where);
   }
   return g;
 }
@@ -159,7 +173,8 @@ Glyph halfHeight(Glyph g) {
 std::vector<Glyph> textFont(const Source& s) {
   if (s.glyphs.size() != kTextGlyphs) fail(s.path, "does not hold 96 glyphs");
   std::vector<Glyph> glyphs;
-  for (const Glyph& g : s.glyphs) glyphs.push_back(halfHeight(g));
+  for (size_t i = 0; i < s.glyphs.size(); ++i)
+    glyphs.push_back(halfHeight(s.glyphs[i], s.path + ":" + std::to_string(i + 1)));
   return glyphs;
 }
 
@@ -181,18 +196,19 @@ void generate(const std::string& hersheyDir, const std::string& arrowFile,
   struct Font {
     const char* file;
     std::vector<Glyph> glyphs;
+    int unit = 0;  // steps per glyph unit when not the plain 17
   };
   // In loading order: the position gives the glyph number block.
   std::vector<Font> fonts;
-  fonts.push_back({"romans.fnt", textFont(source("rowmans.jhf"))});
-  fonts.push_back({"romanc.fnt", textFont(source("timesr.jhf"))});
-  fonts.push_back({"greeks.fnt", textFont(source("greek.jhf"))});
-  fonts.push_back({"greekc.fnt", textFont(source("timesg.jhf"))});
-  fonts.push_back({"italicc.fnt", textFont(source("timesi.jhf"))});
+  fonts.push_back({"romans.fnt", textFont(source("rowmans.jhf")), kTextUnit});
+  fonts.push_back({"romanc.fnt", textFont(source("timesr.jhf")), kTextUnit});
+  fonts.push_back({"greeks.fnt", textFont(source("greek.jhf")), kTextUnit});
+  fonts.push_back({"greekc.fnt", textFont(source("timesg.jhf")), kTextUnit});
+  fonts.push_back({"italicc.fnt", textFont(source("timesi.jhf")), kTextUnit});
   fonts.push_back({"symbols.fnt", symbolFont(source("symbolic.jhf"), readSource(arrowFile))});
   std::filesystem::create_directories(outDir);
   for (size_t k = 0; k < fonts.size(); ++k)
-    writeFont(outDir / fonts[k].file, static_cast<int>(k) + 1, fonts[k].glyphs);
+    writeFont(outDir / fonts[k].file, static_cast<int>(k) + 1, fonts[k].glyphs, fonts[k].unit);
 }
 
 }  // namespace

@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "editor/help_buffer.h"
-#include "editor/hooks.h"
 #include "editor/requests.h"
+#include "editor/screen.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "support/editor_harness.h"
 #include "text/config.h"
 #include "text/files.h"
@@ -300,6 +302,59 @@ TEST(HelpBuffer, ShowsTheMappedKeys) {
   EXPECT_EQ(h.linesOf(ring)[0].substr(40, 8), "CtrlK W ");
   kurvo::freeLines(ring->lines);
   kurvo::freeLines(ring);
+}
+
+}  // namespace
+
+namespace {
+
+// Save As renames as the command line's "r" does: the new file is no longer
+// read only, and what is saved under the new name is the buffer.
+TEST(Requests, SaveAsRenamesAsTheCommandLineDoes) {
+  EditorHarness h;
+  h.write("ro.txt", "r\n");
+  h.startWith("a");
+  h.request({kurvo::RequestKind::OPEN_FILES, {"ro.txt"}, "-r"});
+  ASSERT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
+  h.request({kurvo::RequestKind::SAVE_AS, {}, "mine.txt"});
+  EXPECT_EQ(std::string(h.current()->name), "mine.txt");
+  EXPECT_FALSE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
+  EXPECT_EQ(h.current()->changed, 0);
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("mine.txt")), "r\n");
+  h.keys("_x");  // the renamed buffer may be edited
+  EXPECT_EQ(h.lines(), (Lines{"x"}));
+  h.answer("mine.txt has been changed. Save it?", false);
+}
+
+// The snapshot tells the menus whether the current line may be changed.
+TEST(Snapshot, TellsWhetherTheCurrentLineIsFoldedOrReadOnly) {
+  EditorHarness h;
+  h.write("ro.txt", "r\n");
+  h.startWith("a\n  b");
+  auto now = [] { return *kurvo::editorSnapshot(); };
+  EXPECT_FALSE(now().lineFolded);
+  EXPECT_FALSE(now().lineReadOnly);
+  h.keys("#2#2^V");  // the folded view of first-column lines
+  EXPECT_TRUE(now().lineFolded);
+  h.keys("^V");
+  EXPECT_FALSE(now().lineFolded);
+  h.request({kurvo::RequestKind::OPEN_FILES, {"ro.txt"}, "-r"});
+  EXPECT_TRUE(now().lineReadOnly);
+}
+
+// When the editor ends, the frame's grid listener hears of it even though
+// no cell changed, as do the windows.
+TEST(Snapshot, TheGridListenerHearsTheEnd) {
+  EditorHarness h;
+  h.startWith("a");
+  std::atomic<int> told{0};
+  kurvo::screen().setListener([&](uint64_t) { ++told; });
+  h.keys("&@");
+  int before = told;
+  h.finish();
+  EXPECT_GT(told, before);
+  EXPECT_EQ(h.finishTold(), 1);
+  kurvo::screen().setListener(nullptr);
 }
 
 }  // namespace

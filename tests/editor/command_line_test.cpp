@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "support/editor_harness.h"
 #include "text/linelist.h"
 #include "text/settings.h"
@@ -361,6 +361,26 @@ TEST(CommandLine, ConfigurationBufferIsAppliedByCfg) {
   command(h, "cfg");
   EXPECT_EQ(kurvo::settingValue(&kurvo::Settings::right_margin), 50);
   h.answer(h.programFile("kurvo.cfg") + " has been changed. Save it?", false);
+}
+
+}  // namespace
+
+namespace {
+
+// A command line given by a request (the Command Line Input dialog) is run
+// as if typed: it joins the history, a generated "|" one does not stay.
+TEST(CommandLine, RequestedCommandsJoinTheHistory) {
+  EditorHarness h;
+  h.startWith(numbered(50));
+  command(h, "20");
+  EXPECT_EQ(h.lineNumber(), 20);
+  command(h, "30");
+  EXPECT_EQ(history(), (std::vector<std::string>{"30", "20"}));
+  h.keys("^[#8#8^M");  // the older entry, as typed ones are reached
+  EXPECT_EQ(h.lineNumber(), 20);
+  command(h, "|4");
+  EXPECT_EQ(h.lineNumber(), 4);
+  EXPECT_EQ(history(), (std::vector<std::string>{"", "20", "30"}));
 }
 
 }  // namespace

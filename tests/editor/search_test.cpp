@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/state.h"
+#include "platform/window_services.h"
 #include "support/editor_harness.h"
 
 namespace {

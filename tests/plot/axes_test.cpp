@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "graphics/state.h"
+#include "graphics/window_state.h"
 #include "plot_fixture.h"
 #include "script/errors.h"
 
@@ -56,11 +58,50 @@ TEST(ColumnRange, RefusesWhatHasNoRange) {
   EXPECT_EQ(errorOf([&] { columnRange(AXIS_LOG, withZero, 3, 1, 0); }), ERR_ZERO_DATA);
   double infinite[] = {1, std::numeric_limits<double>::infinity()};
   EXPECT_EQ(errorOf([&] { columnRange(AXIS_LINEAR, infinite, 2, 1, 0); }), ERR_OUT_OF_RANGE);
-  double nan[] = {1, std::nan(""), 3};
+  // NaN rows are gaps: they leave too few values here.
+  double nan[] = {std::nan(""), 3, std::nan("")};
   EXPECT_EQ(errorOf([&] { columnRange(AXIS_LINEAR, nan, 3, 1, 0); }), ERR_OUT_OF_RANGE);
 }
 
 using AxesBuiltins = test::PlotTest;
+
+// The automatic range passes over NaN rows as the plot does.
+TEST(ColumnRange, IgnoresNaNRows) {
+  double nan = std::nan("");
+  const struct {
+    AxisType type;
+    std::vector<double> column;
+    double lo, hi;
+  } cases[] = {{AXIS_LINEAR, {nan, 0.3, nan, 7.2}, 0, 8},
+               {AXIS_LINEAR, {0.3, nan, 7.2, nan}, 0, 8},
+               {AXIS_LOG, {3, nan, 250}, 1, 1000},
+               {AXIS_INVERSE, {nan, 2, 5}, 5, 2}};
+  for (const auto& c : cases) {
+    Range r = columnRange(c.type, c.column.data(), int64_t(c.column.size()), 1, 0);
+    EXPECT_DOUBLE_EQ(r.lo, c.lo);
+    EXPECT_DOUBLE_EQ(r.hi, c.hi);
+  }
+}
+
+// cmatch sets the read-out decimals from the frame's spans: four significant
+// digits, and a sane count for a frame without a span or with a logarithmic
+// end at or below 0.
+TEST_F(AxesBuiltins, CmatchReadoutDigits) {
+  const struct {
+    const char* body;
+    int x, y;
+  } cases[] = {
+      {"axes_box(10, 10, 0, 0, 10, 0.05); cmatch();", 3, 5},
+      {"axes_box(10, 10, 0, 0, 1e-20, 1e6); cmatch();", 15, 2},
+      {"axes_box(10, 10, 3, 3, 3, 3); cmatch();", 2, 2},
+      {"set(AXESTYPE, LOGLOG); axes_box(10, 10, -1, -5, 100, 1); cmatch();", 2, 2},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(runMain(c.body), 0) << c.body;
+    EXPECT_EQ(windowState.readoutDigitsX, c.x) << c.body;
+    EXPECT_EQ(windowState.readoutDigitsY, c.y) << c.body;
+  }
+}
 
 TEST_F(AxesBuiltins, FramesArePlacedOnThePage) {
   struct Case {

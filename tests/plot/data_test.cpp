@@ -1,6 +1,7 @@
 // Data files, readdata and its data sets, data plots, fits, error bars and symbols.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -132,6 +133,81 @@ TEST_F(DataPlots, PlotdataMakesAndDecoratesAFrame) {
   EXPECT_EQ(frame()->axes.xhi, 8);
   ASSERT_EQ(runMain(read + "axes_box(10, 8, 0, 0, 20, 200); plotdata(p);"), 0);
   EXPECT_EQ(frame()->axes.xhi, 20);
+}
+
+// A NaN row is a gap in the plot, whether the range is chosen or fixed.
+TEST_F(DataPlots, NaNRowsAreGapsForTheAutomaticRange) {
+  std::string path = dataFile("n.dat", "0.3 1\n1 nan\n2 nan\n7.2 90\n8 50\n");
+  ASSERT_EQ(runMain("double *p; readdata(\"" + path + "\", p); plotdata(p);"), 0);
+  const AxesPart& a = frame()->axes;
+  EXPECT_EQ(a.xhi, 8);
+  EXPECT_EQ(a.ylo, 0);
+  EXPECT_EQ(a.yhi, 90);
+  auto* plot = static_cast<DataPlotItem*>(itemsOf(ItemClass::DataPlot).at(0));
+  EXPECT_EQ(plot->inside, (std::vector<uint8_t>{1, 0, 0, 1, 1}));
+}
+
+// Error bars on a frame 2..12 by 3..13: on a logarithmic axis the part of a
+// bar at or below 0 runs down to the frame without a cap there; with
+// axesclip on, bars and caps are cut at the frame.
+TEST_F(DataPlots, ErrorBarsStayOnTheirAxes) {
+  const struct {
+    const char* setup;  // the frame and the errorbars call
+    const char* row;
+    std::vector<std::array<double, 4>> lines;  // x0 y0 x1 y1
+  } cases[] = {
+      // 1..100 on y: the bar from -3 to 7 starts at the bottom edge.
+      {"set(AXESTYPE, LOGY); axes_box(10, 10, 0, 1, 10, 100, 2, 3);\n"
+       "errorbars(YVALS, b, 0, 1, 2);",
+       "1 2 5",
+       {{3, 3, 3, 3 + 5 * std::log10(7.0)},
+        {3 - 0.175, 3 + 5 * std::log10(7.0), 3 + 0.175, 3 + 5 * std::log10(7.0)}}},
+      // An end exactly at 0 is not an error.
+      {"set(AXESTYPE, LOGY); axes_box(10, 10, 0, 1, 10, 100, 2, 3);\n"
+       "errorbars(YVALS, b, 0, 1, 2);",
+       "1 2 2",
+       {{3, 3, 3, 3 + 5 * std::log10(4.0)},
+        {3 - 0.175, 3 + 5 * std::log10(4.0), 3 + 0.175, 3 + 5 * std::log10(4.0)}}},
+      // Wholly at or below 0: nothing.
+      {"set(AXESTYPE, LOGY); axes_box(10, 10, 0, 1, 10, 100, 2, 3);\n"
+       "errorbars(YVALS, b, 0, 1, 2);",
+       "1 -5 1",
+       {}},
+      // Along a logarithmic x axis the same, towards the left edge.
+      {"set(AXESTYPE, LOGX); axes_box(10, 10, 1, 0, 100, 10, 2, 3);\n"
+       "errorbars(XVALS, b, 0, 1, 2);",
+       "10 5 20",
+       {{2, 8, 2 + 5 * std::log10(30.0), 8},
+        {2 + 5 * std::log10(30.0), 8 - 0.175, 2 + 5 * std::log10(30.0), 8 + 0.175}}},
+      // axesclip: the bar 6..12 is cut at the top, its top cap dropped.
+      {"set(AXESCLIP, 1); axes_box(10, 10, 0, 0, 10, 10, 2, 3);\n"
+       "errorbars(YVALS, b, 0, 1, 2);",
+       "5 9 3",
+       {{7, 9, 7, 13}, {7 - 0.175, 9, 7 + 0.175, 9}}},
+      // A bar beside the frame is dropped whole; a cap at the edge is cut.
+      {"set(AXESCLIP, 1); axes_box(10, 10, 0, 0, 10, 10, 2, 3);\n"
+       "errorbars(YVALS, b, 0, 1, 2);",
+       "11 5 1",
+       {}},
+      {"set(AXESCLIP, 1); axes_box(10, 10, 0, 0, 10, 10, 2, 3);\n"
+       "errorbars(YVALS, b, 0, 1, 2);",
+       "10 5 1",
+       {{12, 7, 12, 9}, {11.825, 7, 12, 7}, {11.825, 9, 12, 9}}},
+  };
+  for (const auto& c : cases) {
+    std::string path = dataFile("b.dat", std::string(c.row) + "\n");
+    std::string body = std::string("double *b; readdata(\"") + path + "\", b);\n" + c.setup;
+    ASSERT_EQ(runMain(body), 0) << body;
+    auto lines = itemsOf(ItemClass::Line);
+    ASSERT_EQ(lines.size(), c.lines.size()) << body;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto& want = c.lines[i];
+      EXPECT_NEAR(lines[i]->p0.x, want[0], 1e-9) << body << " line " << i;
+      EXPECT_NEAR(lines[i]->p0.y, want[1], 1e-9) << body << " line " << i;
+      EXPECT_NEAR(lines[i]->p1.x, want[2], 1e-9) << body << " line " << i;
+      EXPECT_NEAR(lines[i]->p1.y, want[3], 1e-9) << body << " line " << i;
+    }
+  }
 }
 
 TEST_F(DataPlots, RangesBreakTheLineAndAxesCheckEveryRow) {

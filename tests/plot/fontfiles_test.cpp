@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct FontGlyph {
 };
 
 struct FontFile {
+  int unit = 17;  // steps per glyph unit, from a first line "unit N"
   std::vector<FontGlyph> glyphs;
   std::string error;  // first fault found, empty when the file is sound
 };
@@ -67,6 +69,12 @@ class FontReader {
 
   FontFile read() {
     FontFile font;
+    if (text_.rfind("unit ", 0) == 0) {
+      size_t end = text_.find('\n');
+      font.unit = std::atoi(text_.substr(5, end - 5).c_str());
+      if (font.unit < 1) font.error = "bad unit line";
+      pos_ = end == std::string::npos ? text_.size() : end + 1;
+    }
     while (font.glyphs.size() < 128 && font.error.empty()) {
       int number = field(5);
       if (number < 1) break;
@@ -209,8 +217,12 @@ TEST(FontFiles, SymbolsFontHoldsTheNinePlotSymbols) {
   EXPECT_EQ(font.glyphs[0].vertexCount(), 0);  // characters outside the symbol codes
   for (int i = 1; i <= 9; ++i) {
     const FontGlyph& g = font.glyphs[i];
-    // Centred on the point it marks, about as large as the circle.
-    EXPECT_LE(std::abs(g.minX() + g.maxX()), 2) << "symbol " << i;
+    // Centred on the point it marks (the arrow ends there), about as large
+    // as the circle.
+    if (i == 6)
+      EXPECT_EQ(g.maxX(), 0) << "the arrow's tip";
+    else
+      EXPECT_LE(std::abs(g.minX() + g.maxX()), 2) << "symbol " << i;
     EXPECT_LE(std::abs(g.minY() + g.maxY()), 4) << "symbol " << i;
     EXPECT_GE(g.maxX() - g.minX(), 8) << "symbol " << i;
     EXPECT_LE(g.maxX() - g.minX(), 20) << "symbol " << i;
@@ -246,6 +258,42 @@ TEST(FontFiles, SymbolsAreUpright) {
   EXPECT_EQ(count(arrow, [&](Point p) { return p.x == tip && p.y == 0; }), 1);
 }
 
+// Every text glyph keeps its Hershey design exactly: x as designed, y at
+// half height (the finer unit holds the half steps), margins included.
+TEST(FontFiles, TextGlyphsKeepTheirDesignedShapes) {
+  const std::pair<const char*, const char*> sources[] = {{"romans.fnt", "rowmans.jhf"},
+                                                         {"romanc.fnt", "timesr.jhf"},
+                                                         {"greeks.fnt", "greek.jhf"},
+                                                         {"greekc.fnt", "timesg.jhf"},
+                                                         {"italicc.fnt", "timesi.jhf"}};
+  for (auto [name, jhf] : sources) {
+    FontFile font = readFont(name);
+    ASSERT_EQ(font.error, "") << name;
+    std::istringstream design(readFile(std::string(KURVO_HERSHEY_DIR) + "/" + jhf));
+    std::string record;
+    for (size_t i = 0; std::getline(design, record); ++i) {
+      ASSERT_LT(i, font.glyphs.size()) << name;
+      const FontGlyph& g = font.glyphs[i];
+      std::string where = std::string(name) + " glyph " + std::to_string(i);
+      std::string pairs = record.substr(8);
+      EXPECT_DOUBLE_EQ(double(g.margins.x) / font.unit, (pairs[0] - 'R') / 17.0) << where;
+      EXPECT_DOUBLE_EQ(double(g.margins.y) / font.unit, (pairs[1] - 'R') / 17.0) << where;
+      std::vector<Point> vertices;
+      for (const auto& stroke : g.strokes)
+        vertices.insert(vertices.end(), stroke.begin(), stroke.end());
+      size_t v = 0;
+      for (size_t k = 2; k + 1 < pairs.size(); k += 2) {
+        if (pairs[k] == ' ') continue;
+        ASSERT_LT(v, vertices.size()) << where;
+        EXPECT_DOUBLE_EQ(double(vertices[v].x) / font.unit, (pairs[k] - 'R') / 17.0) << where;
+        EXPECT_DOUBLE_EQ(double(vertices[v].y) / font.unit, (pairs[k + 1] - 'R') / 34.0) << where;
+        ++v;
+      }
+      EXPECT_EQ(v, vertices.size()) << where;
+    }
+  }
+}
+
 TEST(FontFiles, HersheyAcknowledgementTravelsWithTheFonts) {
   std::string text =
       readFile(std::string(KURVO_RUNTIME_DIR) + "/fonts/hershey-acknowledgement.txt");
@@ -261,8 +309,10 @@ TEST(FontFiles, HersheyAcknowledgementTravelsWithTheFonts) {
 TEST(FontFiles, TextGlyphsAreStoredAtHalfHeight) {
   FontFile roman = readFont("romans.fnt");
   const auto& capitalH = roman.glyphs['H' - 32];
-  EXPECT_LE(capitalH.maxY() - capitalH.minY(), 11);  // 21 steps in the Hershey design
-  EXPECT_GE(capitalH.maxY() - capitalH.minY(), 10);
+  // 21 steps of 1/17 in the Hershey design, in steps of 1/17 here.
+  double height = double(capitalH.maxY() - capitalH.minY()) * 17 / roman.unit;
+  EXPECT_LE(height, 11);
+  EXPECT_GE(height, 10);
   FontFile symbols = readFont("symbols.fnt");
   const auto& square = symbols.glyphs[2];
   EXPECT_EQ(square.maxY() - square.minY(), square.maxX() - square.minX());

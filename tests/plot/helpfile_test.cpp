@@ -1,5 +1,5 @@
 // The help file reader: scanning topics, looking them up, reading their
-// lines, and the word help of the editor's double click.
+// lines, and showing them.
 #include "plot/helpfile.h"
 
 #include <gtest/gtest.h>
@@ -165,90 +165,6 @@ TEST(HelpFile, ReadsFromManyThreadsAtOnce) {
   }
   for (auto& r : readers) r.join();
   for (int fault : faults) EXPECT_EQ(fault, 0);
-}
-
-TEST(HelpWord, WordRule) {
-  struct Case {
-    const char* text;
-    int column;
-    const char* word;
-  };
-  const Case cases[] = {
-      {"    moveto(1, 2);", 6, "moveto"},    // inside the word
-      {"    moveto(1, 2);", 4, "moveto"},    // its first letter
-      {"    moveto(1, 2);", 10, "moveto"},   // the parenthesis after it
-      {"    moveto(12, 2);", 12, "moveto"},  // a digit of the argument, then "("
-      {"x1 = y_2$;", 1, "x1"},
-      {"x1 = y_2$;", 6, "y_2$"},
-      {"x1 = y_2$;", 3, ""},  // a blank
-      {"a = 12;", 5, ""},     // digits after a blank
-      {"f()", 2, "f"},
-      {"abc", 3, ""},  // past the end
-      {"", 0, ""},
-      {"abc", -1, ""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(kurvo::wordAt(c.text, c.column), c.word) << c.text << " " << c.column;
-  EXPECT_EQ(kurvo::wordAt(nullptr, 0), "");
-}
-
-// The program's help opened on a fixture, with the display hooks captured.
-class HelpDisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir.write(kurvo::kHelpFileName, "<moveto>\nmoveto(x, y)\n");
-    Message message;
-    ASSERT_EQ(kurvo::languageHelp().open(dir.path() + "/", 200, message), 0);
-    auto& display = kurvo::helpDisplay();
-    display.showText = [this](const LineRecord* lines) { shownTexts.push_back(textsOf(lines)); };
-    display.showError = [this](const std::string& text) { errors.push_back(text); };
-    display.describeValue = [this](const char* name, Message& message) -> LineRecord* {
-      asked.emplace_back(name);
-      if (std::string(name) != "x") {
-        message = "not a variable, or out of scope";
-        return nullptr;
-      }
-      LineRecord* head = nullptr;
-      LineRecord* cursor = nullptr;
-      kurvo::insertLine(cursor, head, "int x = 5", message, true);
-      return head;
-    };
-  }
-  void TearDown() override { kurvo::helpDisplay() = {}; }
-
-  TempDir dir;
-  std::vector<std::vector<std::string>> shownTexts;
-  std::vector<std::string> errors;
-  std::vector<std::string> asked;
-};
-
-TEST_F(HelpDisplayTest, HelpOnWordShowsTheTopic) {
-  Message message;
-  EXPECT_EQ(kurvo::helpOnWord("  moveto(3, 4);", 9, message), 0);
-  EXPECT_EQ(message, "moveto");
-  ASSERT_EQ(shownTexts.size(), 1u);
-  EXPECT_EQ(shownTexts[0], (std::vector<std::string>{kTopMarker, "moveto(x, y)", kEndMarker}));
-
-  message = "before";
-  EXPECT_EQ(kurvo::helpOnWord("lineto(3, 4);", 2, message), -1);
-  EXPECT_EQ(message, "before");  // the lookup's message is not passed on
-  EXPECT_EQ(kurvo::helpOnWord("  ;", 1, message), -1);
-  EXPECT_EQ(message, "put cursor under word");
-  EXPECT_EQ(shownTexts.size(), 1u);
-  EXPECT_TRUE(errors.empty());
-}
-
-TEST_F(HelpDisplayTest, VariableTextShowsTheReportOrItsMessage) {
-  kurvo::showVariableText("y = x + 1;", 4);
-  ASSERT_EQ(shownTexts.size(), 1u);
-  EXPECT_EQ(shownTexts[0], (std::vector<std::string>{"int x = 5"}));
-
-  kurvo::showVariableText("y = x + 1;", 0);
-  kurvo::showVariableText("y = x + 1;", 1);
-  EXPECT_EQ(asked, (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(errors,
-            (std::vector<std::string>{"not a variable, or out of scope", "put cursor under word"}));
-  EXPECT_EQ(shownTexts.size(), 1u);
 }
 
 }  // namespace

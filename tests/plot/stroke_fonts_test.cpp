@@ -58,5 +58,29 @@ TEST(StrokeFonts, AGlyphNumberBelowOneEndsTheFont) {
   EXPECT_FLOAT_EQ(font.glyphs[0].bottom, 2.0f / 17);
 }
 
+// A first line "unit N" sets the steps per glyph unit; one that names no
+// sound unit makes the font corrupt.
+TEST(StrokeFonts, AFontMayNameAFinerUnit) {
+  test::TempDir dir;
+  const struct {
+    const char* text;
+    int glyphs;
+    float x;  // the first vertex's x
+  } cases[] = {
+      {"unit 34\n    1  3RRPPTT\n", 1, -2.0f / 34}, {"unit 17\n    1  3RRPPTT\n", 1, -2.0f / 17},
+      {"    1  3RRPPTT\n", 1, -2.0f / 17},          {"unit 0\n    1  3RRPPTT\n", -1, 0},
+      {"unit x\n    1  3RRPPTT\n", -1, 0},          {"unit 34", -1, 0},
+  };
+  for (const auto& c : cases) {
+    StrokeFont font;
+    std::string message;
+    EXPECT_EQ(readFontFile(dir.write("f.fnt", c.text), font, message), c.glyphs) << c.text;
+    if (c.glyphs > 0)
+      EXPECT_FLOAT_EQ(font.glyphs[0].x[1], c.x) << c.text;
+    else
+      EXPECT_EQ(message, "Corrupt font file: incorrect number of glyphs read.") << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kurvo

@@ -43,7 +43,14 @@ TEST_F(Ticks, ValuesByAxisType) {
       {"axes_box(10, 10, 0, 0, 8, 1); tickmarks(0);", series(0, 1, 9)},
       {"axes_box(10, 10, 0, 0, 5, 1); tickmarks(0);", series(0, 0.5, 11)},
       {"axes_box(10, 10, 0, 0, 1, 1); tickmarks(0);", series(0, 0.1, 11)},
-      {"axes_box(10, 10, -2.5, 0, 5, 1); tickmarks(0);", series(-1, 1, 7)},
+      // Ticks cover the whole axis: from the first multiple of the step at or
+      // above the low end to the high end, whatever the rounding.
+      {"axes_box(10, 10, -2.5, 0, 5, 1); tickmarks(0);", series(-2, 1, 8)},
+      {"axes_box(10, 10, -7, 0, 7, 1); tickmarks(0);", series(-6, 1.5, 9)},
+      {"axes_box(10, 10, 0.1, 0, 0.3, 1); tickmarks(0);", series(0.1, 0.02, 11)},
+      {"axes_box(10, 10, 0.1, 0, 0.7, 1); tickmarks(0);", series(0.1, 0.1, 7)},
+      {"axes_box(10, 10, -0.3, 0, 0.3, 1); tickmarks(0);", series(-0.3, 0.1, 7)},
+      {"axes_box(10, 10, 0, 0, 0.3, 1); tickmarks(0, 0.1);", series(0, 0.1, 4)},
       {"axes_box(10, 10, 0, 0, 10, 1); tickmarks(0, 2.5);", series(0, 2.5, 5)},
       {"axes_box(10, 10, 0, 0, 10, 1); tickmarks(0, 7, 3, 5);", {7, 3, 5}},
       {"set(AXESTYPE, LOGX); axes_box(10, 10, 1, 0, 100, 1); tickmarks(0);",
@@ -133,6 +140,93 @@ TEST_F(Ticks, LabelsAndTheOuterBox) {
                     "ticklabel(0, 1, \"A\", 2, 3, \"C\");"),
             0);
   EXPECT_EQ(glyphText(itemsOf(ItemClass::Polygon)), "C2A");
+  // The last tick of 0.1..0.7 is labelled.
+  ASSERT_EQ(runMain("axes_box(10, 10, 0.1, 0, 0.7, 1); tickmarks(0); ticklabel(0);"), 0);
+  EXPECT_EQ(glyphText(itemsOf(ItemClass::Polygon)), "0.70.50.30.1");
+}
+
+// The labels that automatic labelling writes on a logarithmic side, last
+// first: one per decade while they stand clear of each other, then every
+// second, fifth ... decade; the ends of an axis with fewer than two decades.
+TEST_F(Ticks, LogarithmicLabelsStandClearOfEachOther) {
+  const struct {
+    const char* body;
+    const char* labels;
+  } cases[] = {
+      {"set(AXESTYPE, LOGX); axes_box(12, 10, 1, 1, 1e4, 2); tickmarks(0); ticklabel(0);",
+       "100001000100101"},
+      {"set(AXESTYPE, LOGX); axes_box(12, 10, 1, 1, 1e22, 2); tickmarks(0); ticklabel(0);",
+       "1e+201e+101"},
+      {"set(AXESTYPE, LOGY); axes_box(10, 16, 1, 1e-11, 2, 1e11); tickmarks(1); ticklabel(1);",
+       "1e+101e+081e+061000010010.010.00011e-061e-081e-10"},
+      {"set(AXESTYPE, LOGX); axes_box(12, 10, 2, 1, 8, 2); tickmarks(0); ticklabel(0);", "82"},
+      {"set(AXESTYPE, LOGX); axes_box(12, 10, 3, 1, 50, 2); tickmarks(0); ticklabel(0);", "50103"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(runMain(c.body), 0) << c.body;
+    EXPECT_EQ(glyphText(itemsOf(ItemClass::Polygon)), c.labels) << c.body;
+  }
+}
+
+// The page box of the glyphs drawn by a run.
+struct Ink {
+  double left = 1e308, right = -1e308, bottom = 1e308, top = -1e308;
+};
+Ink inkOf(const std::vector<DisplayItem*>& items) {
+  Ink ink;
+  for (DisplayItem* item : items) {
+    ink.left = std::min({ink.left, item->p0.x, item->p1.x});
+    ink.right = std::max({ink.right, item->p0.x, item->p1.x});
+    ink.bottom = std::min({ink.bottom, item->p0.y, item->p1.y});
+    ink.top = std::max({ink.top, item->p0.y, item->p1.y});
+  }
+  return ink;
+}
+
+// Tick labels stand outside the frame (2..12 by 3..13) in every font
+// direction, centred on their tick, and the outer box holds them.
+TEST_F(Ticks, TurnedLabelsStandOutsideTheFrame) {
+  for (int dir : {0, 90, -90, 180}) {
+    for (int side = 0; side < 4; ++side) {
+      std::string body = "set(FONTDIR, " + std::to_string(dir) +
+                         "); axes_box(10, 10, 0, 0, 10, 10, 2, 3);\n"
+                         "tickmarks(" +
+                         std::to_string(side) +
+                         ", 5, 6);\n"
+                         "ticklabel(" +
+                         std::to_string(side) + ", 5, \"50000\");";
+      ASSERT_EQ(runMain(body), 0) << body;
+      auto glyphs = itemsOf(ItemClass::Polygon);
+      ASSERT_EQ(glyphs.size(), 5u) << body;
+      Ink ink = inkOf(glyphs);
+      const AxesPart& a = frame()->axes;
+      std::string what = body + " ink " + std::to_string(ink.left) + " " +
+                         std::to_string(ink.right) + " " + std::to_string(ink.bottom) + " " +
+                         std::to_string(ink.top);
+      switch (side) {
+        case SIDE_BOTTOM:
+          EXPECT_LT(ink.top, 3) << what;
+          EXPECT_LE(a.outerBottom, ink.bottom) << what;
+          EXPECT_NEAR((ink.left + ink.right) / 2, 7, 0.05) << what;
+          break;
+        case SIDE_TOP:
+          EXPECT_GT(ink.bottom, 13) << what;
+          EXPECT_GE(a.outerTop, ink.top) << what;
+          EXPECT_NEAR((ink.left + ink.right) / 2, 7, 0.05) << what;
+          break;
+        case SIDE_LEFT:
+          EXPECT_LT(ink.right, 2) << what;
+          EXPECT_LE(a.outerLeft, ink.left) << what;
+          EXPECT_NEAR((ink.bottom + ink.top) / 2, 8, 0.2) << what;
+          break;
+        default:
+          EXPECT_GT(ink.left, 12) << what;
+          EXPECT_GE(a.outerRight, ink.right) << what;
+          EXPECT_NEAR((ink.bottom + ink.top) / 2, 8, 0.2) << what;
+          break;
+      }
+    }
+  }
 }
 
 }  // namespace

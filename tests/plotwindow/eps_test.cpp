@@ -14,6 +14,7 @@
 #include "plotwindow/eps_writer.h"
 #include "support/ghostscript.h"
 #include "support/run_program.h"
+#include "support/test_windows.h"
 #include "text/files.h"
 
 namespace kurvo {
@@ -247,9 +248,12 @@ TEST(EpsFile, ErrorsAndFailures) {
 // The writer called as the plot window calls it.
 class EpsWriter : public testing::Test {
  protected:
-  void SetUp() override { installGraphics(); }
+  void SetUp() override {
+    installGraphics();
+    kurvo::test::answerQuestionsWith(nullptr);
+  }
   void TearDown() override {
-    setConfirmHook(nullptr);
+    windows::install(nullptr);
     releaseGraphics();
   }
 };
@@ -258,7 +262,7 @@ TEST_F(EpsWriter, DecliningTheOverwriteLeavesTheFile) {
   TempDir dir;
   std::string path = dir.write("old.eps", "keep me");
   std::string question;
-  setConfirmHook([&](const std::string& q) {
+  kurvo::test::answerQuestionsWith([&](const std::string& q) {
     question = q;
     return false;
   });
@@ -267,7 +271,7 @@ TEST_F(EpsWriter, DecliningTheOverwriteLeavesTheFile) {
   EXPECT_EQ(message, "File not writen");
   EXPECT_EQ(question, "File already exists continue?");
   EXPECT_EQ(readFile(path), "keep me");
-  setConfirmHook([](const std::string&) { return true; });
+  kurvo::test::answerQuestionsWith([](const std::string&) { return true; });
   EXPECT_EQ(writeEpsFile(path, "t", message), EPS_WRITTEN);
   EXPECT_NE(readFile(path), "keep me");
 }

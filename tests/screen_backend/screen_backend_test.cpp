@@ -260,3 +260,55 @@ TEST_F(ScreenBackendTest, SelectDeviceReportsAGridThatCannotBeHad) {
 }  // namespace
 
 }  // namespace kurvo::test
+
+namespace kurvo::test {
+namespace {
+
+class PlotImageTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    usePlotImage(200, 260);
+  }
+};
+
+// The window shows the front image only: a run's picture reaches it when
+// the drawing ends, and a blink's highlight between its two halves.
+TEST_F(PlotImageTest, TheDrawingObserverPublishesRunsAndBlinks) {
+  ASSERT_EQ(run("main()\n{\n  set(16, 0.5); moveto(2, 10); lineto(18, 10); stroke();\n}\n"), "");
+  QImage shown = plot_->frontImage();
+  EXPECT_EQ(shown, plot_->backImage());
+  GpiPoint on = device(10, 10);
+  EXPECT_NE(shown.pixel(on.x, shown.height() - 1 - on.y), qRgb(255, 255, 255));
+
+  Hit hit = findHit(*screen_, on.x, on.y);
+  ASSERT_NE(hit.item, nullptr);
+  EXPECT_EQ(hit.line, 3);
+  Blink blink = beginItemBlink(hit.item);
+  ASSERT_TRUE(blink.shown);
+  QImage highlighted = plot_->frontImage();
+  EXPECT_NE(highlighted, shown);
+  EXPECT_EQ(highlighted, plot_->backImage());
+  endBlink(blink);
+  EXPECT_EQ(plot_->frontImage(), shown);
+}
+
+// A blink whose picture was drawn anew meanwhile leaves that picture alone.
+TEST_F(PlotImageTest, ABlinkEndsWithThePictureItBegan) {
+  ASSERT_EQ(run("main()\n{\n  set(16, 0.5); moveto(2, 10); lineto(18, 10); stroke();\n}\n"), "");
+  QImage shown = plot_->frontImage();
+  GpiPoint on = device(10, 10);
+  Blink blink = beginItemBlink(findHit(*screen_, on.x, on.y).item);
+  ASSERT_TRUE(blink.shown);
+  {
+    DrawingLock lock;
+    clearView();
+    setAllStates(STATE_TO_DRAW);
+    drawPending();
+  }
+  endBlink(blink);
+  EXPECT_EQ(plot_->frontImage(), shown);
+}
+
+}  // namespace
+}  // namespace kurvo::test

@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "graphics/drawing_observer.h"
 #include "graphics/setup.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
@@ -44,6 +45,7 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
+  setDrawingObserver(nullptr);
   releaseAll();
   releaseGraphics();
   setScreenBackend(nullptr);
@@ -67,6 +69,21 @@ void ScreenTest::useImage(int width, int height) {
   image_->fill(Qt::white);
   space_ = std::make_unique<QtPresentationSpace>(*image_);
   screen_ = std::make_unique<ScreenBackend>(*space_);
+  setScreenBackend(screen_.get());
+  windowState.clientBox = ClientBox{0, 0, width, height};
+  ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);
+  applyBaseView(baseZoomForShape(width, height));
+}
+
+void ScreenTest::usePlotImage(int width, int height) {
+  releaseGraphics();
+  DrawingLock lock;
+  setScreenBackend(nullptr);
+  screen_.reset();
+  plot_ = std::make_unique<PlotImage>(width, height);
+  observer_ = std::make_unique<PlotImageObserver>(*plot_);
+  setDrawingObserver(observer_.get());
+  screen_ = std::make_unique<ScreenBackend>(plot_->space());
   setScreenBackend(screen_.get());
   windowState.clientBox = ClientBox{0, 0, width, height};
   ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/qt/gpi_qt.h"
+#include "platform/qt/plot_image.h"
+#include "screen_backend/plot_image_observer.h"
 #include "screen_backend/screen_backend.h"
 
 namespace kurvo {
@@ -32,6 +34,9 @@ class ScreenTest : public testing::Test {
   // A new white image of the size as the screen, with the unzoomed view of
   // its shape; the picture and the graphics state start afresh.
   void useImage(int width, int height);
+  // A plot window's image as the screen instead, published through its
+  // drawing observer.
+  void usePlotImage(int width, int height);
   // Runs `source` as a new script; returns 0 or the error's message.
   std::string run(const std::string& source);
   // Replaces line `number` (from 1) of the script and runs it again, as an
@@ -50,6 +55,8 @@ class ScreenTest : public testing::Test {
   std::unique_ptr<QImage> image_;
   std::unique_ptr<QtPresentationSpace> space_;
   std::unique_ptr<ScreenBackend> screen_;
+  std::unique_ptr<PlotImage> plot_;
+  std::unique_ptr<PlotImageObserver> observer_;
 
  private:
   std::string runBuffer();

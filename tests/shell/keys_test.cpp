@@ -76,3 +76,22 @@ TEST(KeysMode, ExitStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bell goes to the windows' beep only: nothing of it shows among the
+// screen's rows (a macro one key longer than the limit rings it).
+TEST(KeysMode, TheBellWritesNothing) {
+  TempDir dir;
+  dir.write("a.txt", "a\n");
+  std::string keys = "%T";
+  for (int i = 0; i <= 128; ++i) keys += "#6";
+  dir.write("keys", keys);
+  auto r = runKurvo({"--keys", "keys", "--screen", "--size", "30x4", "a.txt"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\a'), std::string::npos);
+  EXPECT_EQ(r.err.find('\a'), std::string::npos);
+  EXPECT_NE(r.out.find("a.txt"), std::string::npos) << r.out;
+}
+
+}  // namespace

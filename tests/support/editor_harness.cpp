@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "editor/display.h"
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/state.h"
@@ -60,9 +59,9 @@ EditorHarness::EditorHarness(int columns, int rows)
   if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
   updateSettings([](Settings& s) { s = defaultSettings(); });
   settingsUnchanged = true;
-  EditorHooks& hooks = hooks_;
-  hooks.message = [this](const std::string& text) { messages_.push_back(text); };
-  hooks.confirm = [this](const std::string& question) {
+  TestWindows& hooks = windows_;
+  hooks.onMessage = [this](const std::string& text) { messages_.push_back(text); };
+  hooks.onConfirm = [this](const std::string& question) {
     auto it = answers_.find(question);
     if (it == answers_.end()) {
       unexpected_.push_back(question);
@@ -70,7 +69,7 @@ EditorHarness::EditorHarness(int columns, int rows)
     }
     return it->second;
   };
-  hooks.replaceQuestion = [this](int) {
+  hooks.onReplaceQuestion = [this](int) {
     if (!replaceAnswers_.empty()) {
       int answer = replaceAnswers_.front();
       replaceAnswers_.erase(replaceAnswers_.begin());
@@ -79,15 +78,17 @@ EditorHarness::EditorHarness(int columns, int rows)
     unexpected_.push_back("Replace?");
     return int{REPLACE_QUIT};
   };
-  hooks.prompt = [this](const std::string& text) {
+  hooks.onSnapshot = [this] { ++snapshotsTold_; };
+  hooks.onFinished = [this] { ++finishTold_; };
+  hooks.onPrompt = [this](const std::string& text) {
     if (!text.empty()) prompts_.push_back(text);
   };
-  setEditorHooks(hooks_);
+  windows::install(std::make_shared<TestWindows>(windows_));
 }
 
 void EditorHarness::setCoordinateText(std::function<std::string(const std::string&, int)> hook) {
-  hooks_.coordinateText = std::move(hook);
-  setEditorHooks(hooks_);
+  windows_.onCoordinateText = std::move(hook);
+  windows::install(std::make_shared<TestWindows>(windows_));
 }
 
 EditorHarness::~EditorHarness() {
@@ -96,7 +97,7 @@ EditorHarness::~EditorHarness() {
       << "unexpected dialogs: " << ::testing::PrintToString(unexpected_);
   EXPECT_TRUE(messages_.empty()) << "messages not expected by the test: "
                                  << ::testing::PrintToString(messages_);
-  setEditorHooks(EditorHooks{});
+  windows::install(nullptr);
   releaseAll();
   releaseGraphics();
   setProgramDirectory(previousProgramDirectory_);

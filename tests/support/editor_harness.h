@@ -7,15 +7,16 @@
 // expect fails it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "editor/hooks.h"
 #include "editor/requests.h"
 #include "editor/session.h"
 #include "support/run_program.h"
+#include "support/test_windows.h"
 #include "text/keys.h"
 #include "text/linelist.h"
 
@@ -88,6 +89,10 @@ class EditorHarness {
   std::string screenRow(int row) const;
   std::string statusLine() const;
 
+  // How often the windows were told of a new snapshot, and of the end.
+  int snapshotsTold() const { return snapshotsTold_; }
+  int finishTold() const { return finishTold_; }
+
   bool finished() const;
   int finish();
   std::string dump() const;
@@ -108,7 +113,9 @@ class EditorHarness {
   std::vector<std::string> prompts_;
   std::vector<std::string> unexpected_;
   std::vector<int> replaceAnswers_;
-  EditorHooks hooks_;
+  TestWindows windows_;
+  std::atomic<int> snapshotsTold_{0};
+  std::atomic<int> finishTold_{0};
 };
 
 }  // namespace kurvo::test

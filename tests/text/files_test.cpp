@@ -18,6 +18,7 @@
 
 #include "alloc_failure.h"
 #include "support/run_program.h"
+#include "support/test_windows.h"
 #include "text/settings.h"
 
 namespace {
@@ -119,6 +120,7 @@ class FilesTest : public ::testing::Test {
     mkdir((dir.path() + "/temp").c_str(), 0700);
     initTempPath();
     message.reserve(80);
+    kurvo::test::answerQuestionsWith(nullptr);
   }
   ~FilesTest() override {
     for (FileRecord* r = ring; r;) {
@@ -128,7 +130,7 @@ class FilesTest : public ::testing::Test {
       ringRemove(r, ignored);
     }
     updateSettings([this](Settings& s) { s = saved_; });
-    setConfirmHook(nullptr);
+    windows::install(nullptr);
     if (fileStream) std::fclose(fileStream);
     fileStream = nullptr;
   }
@@ -422,7 +424,7 @@ TEST_F(FilesTest, OverwriteWarnAsksBeforeWritingOverAFile) {
   std::string path = dir.write("keep", "old\n");
   std::vector<std::string> asked;
   bool answer = false;
-  setConfirmHook([&](const std::string& question) {
+  kurvo::test::answerQuestionsWith([&](const std::string& question) {
     asked.push_back(question);
     return answer;
   });
@@ -634,13 +636,13 @@ TEST_F(FilesTest, ARefusedOverwriteLeavesTheFile) {
   ASSERT_EQ(open(path), 0);
   ring->lines->next->changes = 1;
   setting(&Settings::overwrite_warn, 1);
-  setConfirmHook([](const std::string&) { return false; });
+  kurvo::test::answerQuestionsWith([](const std::string&) { return false; });
   EXPECT_EQ(saveBuffer(ring, message), -1);
   EXPECT_EQ(message, "File not writen");
   EXPECT_EQ(readFile(path), "old\n");
   EXPECT_EQ(ring->lines->next->changes, 1);
 
-  setConfirmHook([](const std::string&) { return true; });
+  kurvo::test::answerQuestionsWith([](const std::string&) { return true; });
   ring->lines->next->text[0] = 'n';
   EXPECT_EQ(saveBuffer(ring, message), 0);
   EXPECT_EQ(readFile(path), "nld\n");

@@ -1,0 +1,45 @@
+#include "shell/program_setup.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+
+#include "editor/session.h"
+#include "graphics/setup.h"
+#include "plot/helpfile.h"
+#include "plot/setup.h"
+#include "plot/stroke_fonts.h"
+#include "script/runner.h"
+#include "text/config.h"
+#include "text/files.h"
+
+namespace kurvo {
+
+void BatchWindows::message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+bool BatchWindows::confirm(const std::string&) { return true; }
+int BatchWindows::replaceQuestion(int) { return REPLACE_YES; }
+
+int setUpProgram(const ProgramSetup& setup, std::string& problem) {
+  std::setlocale(LC_NUMERIC, "C");
+  std::signal(SIGXFSZ, SIG_IGN);
+  windows::endShutdown();
+  windows::install(setup.windows);
+  installPlotting();
+  loadSettings(builtinNames());
+  if (setup.editor) initTempPath();
+  // Text and symbols are drawn from the stroke fonts, loaded before any run.
+  if (!fontsLoaded() && !loadFonts(problem)) return 2;
+  // Without its help file the program runs; help then says what is missing.
+  Message helpProblem;
+  openHelpFile(kHelpTopicLimit, helpProblem);
+  return 0;
+}
+
+void tearDownProgram() {
+  releaseAll();
+  releasePlotting();
+  releaseGraphics();
+  windows::install(nullptr);
+}
+
+}  // namespace kurvo
