@@ -98,20 +98,24 @@ int Body::runBlock(int context) const {
   int depth = 0;
   ReaderPoint here = entry_;
   uint32_t t = first_;
+  // The token reader, when it takes over, holds the blocks open here.
+  BlockScopes scopes(0);
   while (true) {
     // A statement compiled already is no brace.
     StatementNode* s = t < count ? knownStatements[t] : nullptr;
     if (!s && isBrace(t, '{')) {
+      BlockScopes::open();
       ++depth;
       here = {t, false};
     } else if (!s && isBrace(t, '}')) {
+      scopes.close();
       if (--depth <= 0) return normalEnd({t, false});
       here = {t, false};
     } else {
       if (!s && t < count) s = statementAt(t);
       if (!s) return handOver(here, context, depth);
       int c = s->run(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
       if (statementEnd.live) return continueReading(context, depth);
       here = statementEnd.point;
     }
@@ -141,6 +145,15 @@ int ExpressionStatement::run(int) {
 }
 
 int EmptyStatement::run(int) { return normalEnd({semicolon_, false}); }
+
+DeclarationStatement::DeclarationStatement(TypeCode type, std::vector<int32_t> names,
+                                           uint32_t semicolon)
+    : type_(type), names_(std::move(names)), semicolon_(semicolon) {}
+
+int DeclarationStatement::run(int) {
+  for (int32_t name : names_) makeScalar(variables.locals.push(name).value, type_, name);
+  return normalEnd({semicolon_, false});
+}
 
 ReturnStatement::ReturnStatement(uint32_t keyword, CompiledExpression* value)
     : keyword_(keyword), entersValue_(token(keyword).lineEndsAfter), value_(value) {}

@@ -3,6 +3,7 @@
 #include "script/compile_cache.h"
 #include "script/compiled_expressions.h"
 #include "script/compiled_statements.h"
+#include "script/declarations.h"
 #include "script/decoded_program.h"
 #include "script/errors.h"
 #include "script/lexer.h"
@@ -156,6 +157,24 @@ StatementNode* compileKeyword(uint32_t keyword) {
   }
 }
 
+// `type name {, name} ;` on one line: scalar locals without initialisers.
+StatementNode* compileDeclaration(uint32_t first) {
+  std::vector<int32_t> names;
+  uint32_t name = first + 1;
+  while (true) {
+    if (tokenAt(name).kind != TK_LOCAL) throw Refused{};
+    names.push_back(tokenAt(name).value);
+    if (isDelimiterAt(name + 1, ';')) break;
+    if (!isDelimiterAt(name + 1, ',')) throw Refused{};  // stars, arrays, initialisers
+    name += 2;
+  }
+  uint32_t semicolon = name + 1;
+  for (uint32_t t = first; t < semicolon; ++t)
+    if (tokenAt(t).lineEndsAfter) throw Refused{};
+  return makeNode<DeclarationStatement>(typeOfName(tokenAt(first).value), std::move(names),
+                                        semicolon);
+}
+
 StatementNode* compileExpressionStatement(uint32_t first) {
   if (isDelimiterAt(first, ';')) return makeNode<EmptyStatement>(first);
   CompiledExpression* e = expressionFrom(first);
@@ -171,6 +190,7 @@ StatementNode* compileStatement(uint32_t first) {
       case TK_KEYWORD:
         return compileKeyword(first);
       case TK_TYPE:
+        return compileDeclaration(first);
       case TK_BRACE:
         return nullptr;
       default:

@@ -276,62 +276,24 @@ void skipForHeader() {
 
 int runStatements(int context) {
   checkNesting();
-  return runStatementsFrom(context, context == CONTEXT_SWITCH ? 1 : 0);
+  if (context != CONTEXT_SWITCH) return runStatementsFrom(context, 0);
+  BlockScopes::open();  // the body, whose `{` has been read
+  return runStatementsFrom(context, 1);
 }
 
-namespace {
-
-// The locals declared in a block go when the block ends, however it is
-// left, so that a loop body's declarations do not pile up pass by pass.
-// Blocks opened before the reader took over (at depth `outerDepth`) began
-// where it took over: nothing is declared before the reader reads.
-class BlockScopes {
- public:
-  explicit BlockScopes(int outerDepth)
-      : entryTop_(variables.locals.top()), outerDepth_(outerDepth), base_(marks().size()) {}
-  ~BlockScopes() { marks().resize(base_); }
-  BlockScopes(const BlockScopes&) = delete;
-  BlockScopes& operator=(const BlockScopes&) = delete;
-
-  void open(int depth) {
-    if (depth > outerDepth_) marks().push_back(variables.locals.top());
-  }
-  void close(int depth) {
-    if (depth > outerDepth_) {
-      variables.locals.popTo(marks().back());
-      marks().pop_back();
-    } else {
-      variables.locals.popTo(entryTop_);
-    }
-  }
-  // Leaving every block with a break, continue or return.
-  int leave(int completion) {
-    variables.locals.popTo(entryTop_);
-    return completion;
-  }
-
- private:
-  static std::vector<size_t>& marks() {
-    static std::vector<size_t> list;
-    return list;
-  }
-  size_t entryTop_;
-  int outerDepth_;
-  size_t base_;
-};
-
-}  // namespace
+std::vector<EntryList::Mark> BlockScopes::marks_;
 
 int runStatementsFrom(int context, int depth) {
   BlockScopes scopes(depth);
   do {
     nextToken();
     if (isBraceToken('{')) {
-      scopes.open(++depth);
+      BlockScopes::open();
+      ++depth;
       continue;
     }
     if (isBraceToken('}')) {
-      scopes.close(depth);
+      scopes.close();
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }

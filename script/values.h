@@ -213,7 +213,7 @@ class EntryList {
   Entry& push(int32_t name) {
     if (top_ == chunks_.size() * kChunkSize) addChunk();
     Entry& e = at(top_++);
-    ++version_;
+    version_ = ++changes_;
     e.name = name;
     e.ownsBlock = false;
     return e;
@@ -225,7 +225,20 @@ class EntryList {
     if (top >= top_) return;
     releaseAbove(top);
     top_ = top;
-    ++version_;
+    version_ = ++changes_;
+  }
+  // The list as it stands, for popping back to it.
+  struct Mark {
+    size_t top;
+    uint64_t version;
+  };
+  Mark mark() const { return {top_, version_}; }
+  // Pops back to a mark taken while nothing below its top was to change
+  // until now (a block's start): the list is then as it was, and what was
+  // found in it then is still what a search finds.
+  void popTo(const Mark& m) {
+    popTo(m.top);
+    version_ = m.version;
   }
   // An unnamed entry holding `d`, whose block (if any) goes when it is popped.
   ValueDescriptor* pushOwner(const ValueDescriptor& d);
@@ -235,7 +248,7 @@ class EntryList {
   uint64_t version() const { return version_; }
   // Tells that what a search of the list finds has changed otherwise (names
   // given to entries, another function's frame).
-  void touch() { ++version_; }
+  void touch() { version_ = ++changes_; }
 
  private:
   void addChunk();
@@ -249,6 +262,7 @@ class EntryList {
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   size_t top_ = 0;
   uint64_t version_ = 1;
+  uint64_t changes_ = 1;  // every version given so far: a new one is always fresh
 };
 
 // Every block and anonymous descriptor made during a run; released together.

@@ -321,6 +321,11 @@ TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
                 "for (i = 0; i < 3; i++) { int t; t = i * i; r = r + t; } r = r * 2;",
                 "for (i = 0; i < 3; i++) { r = r + i; int t; t = r; } r = r + 1;",
                 "{ int t; t = 4; { int t; t = 5; r = t; } r = r * 10 + t; }",
+                "for (i = 0; i < 4; i++) { int t, u; t = i; { int t; t = 100; u = t; } "
+                "r += t + u; }",
+                "for (i = 0; i < 3; i++) { r = r + i; { int i; i = 7; r = r + i; } }",
+                "{ char c2; float f2; double d2; int i2; c2 = 300; f2 = 1.5; d2 = f2 * 2; "
+                "i2 = d2; r = c2 + i2; } { int a1,\n a2; a1 = 1; a2 = a1; r = r + a2; }",
                 "for (i = 0; i < 4; i++) { int t[2]; { int u; u = t[1]; if (i == 2) break; "
                 "r = r + u; } t[1] = i; }",
                 "k = 3; while (k) { k--; whereis(k); }",

@@ -150,6 +150,7 @@ TEST_P(RunStorage, BlockLocalsAreFreshAndGoWithTheirBlock) {
       {"", "for (i = 0; i < 10; i++) { int k; double h; k = i; h = k * 0.5; r = r + h * 2; }", 45},
       {"", "for (i = 0; i < 4; i++) { int k; k = i; { int j; j = k * 2; s = s + j; } } r = s;", 12},
       {"", "switch (1) { case 1: { int z; z = 3; r = z; } }", 3},
+      {"", "for (i = 0; i < 3; i++) { r = r + i; { int i; i = 7; r = r + i; } }", 24},
       {"int g(int n) { { int a[3]; a[2] = n; if (n) return a[2] + g(n - 1); } return 0; }",
        "r = g(4);", 10},
       {"", "for (i = 0; i < 5; i++) { int k; k = i; if (k == 3) break; } r = i;", 3},
