@@ -20,11 +20,18 @@ namespace {
 // Segment ends farther than this beyond the device box are cut: nothing
 // there can show, and the back ends get coordinates they can round.
 constexpr double kDeviceGuard = 1 << 20;
+// A width beyond this covers all that can show (segments are cut to the
+// guard box), and stays within what every back end draws.
+constexpr double kWidthLimit = 4 * kDeviceGuard;
 // A dashed segment that would break into more pieces than this is broken
 // only where it lies near the view; the phase runs on over the rest.
 constexpr double kMaxDashPieces = 1e6;
 // The smallest parameter step of the curve flattening.
 constexpr double kMinCurveStep = 1.0 / 65536;
+
+double heldWidth(double width) {
+  return std::isnan(width) ? 0 : std::clamp(width, -kWidthLimit, kWidthLimit);
+}
 
 int regionBits(PagePoint p, const DoubleBox& w) {
   return (p.x < w.xMin ? 1 : 0) | (p.y < w.yMin ? 2 : 0) | (p.x > w.xMax ? 4 : 0) |
@@ -46,6 +53,7 @@ double distance(DevicePoint a, DevicePoint b) { return std::hypot(b.x - a.x, b.y
 struct Pen {
   double width;  // device units
   int8_t colour;
+  uint8_t dashCap;  // the caps of the dash ends inside the line
 };
 
 // Hands one piece to the back end, cut to the guard box.
@@ -126,7 +134,7 @@ void dashWalk(PagePoint from, PagePoint to, uint8_t firstCode, uint8_t lastCode,
   else
     off = e[i] - rem;
   i = (i + 1) % n;
-  uint8_t cap = currentState.lineCap;
+  uint8_t cap = pen.dashCap;
   PagePoint pos = from;
   double left = length;
   bool first = true;
@@ -265,19 +273,22 @@ std::vector<PagePoint> flatten(const std::array<PagePoint, 4>& control) {
   }
 }
 
-// The chords of a curve as line items with the curve's attributes.
+// The chords of a curve as line items with the curve's attributes.  A stub
+// (negative style) is its first chord alone, with both of the curve's codes,
+// so that it ends the polyline it continues.
 template <class F>
 void forEachChord(const CurveItem& curve, F f) {
   std::vector<PagePoint> points = flatten(curve.control);
-  size_t chords = points.size() - 1;
+  size_t chords = curve.style < 0 ? 1 : points.size() - 1;
   for (size_t i = 0; i < chords; ++i) {
     LineItem chord(points[i], points[i + 1]);
     chord.colour = curve.colour;
     chord.style = curve.style;
+    chord.dashCap = curve.dashCap;
     chord.width = curve.width;
     chord.startCode = i == 0 ? curve.startCode : CODE_BEVEL;
     chord.endCode = i + 1 == chords ? curve.endCode : CODE_BEVEL;
-    if (!f(chord)) return;
+    f(chord);
   }
 }
 
@@ -302,7 +313,7 @@ int outcode(PagePoint a, PagePoint b) {
 }
 
 void drawLineItem(const LineItem& line) {
-  Pen pen{line.width / viewMapping.ux, line.colour};
+  Pen pen{heldWidth(line.width / viewMapping.ux), line.colour, line.dashCap};
   if (line.style < 0) {
     emitPagePiece(line.p0, line.p1, pen, line.startCode, line.endCode, false);
     return;
@@ -324,25 +335,15 @@ void LineItem::highlight(int colour) const { highlightPiece(p0, p1, colour); }
 
 void CurveItem::draw() {
   if (outsideBeyondOneEdge(p0, p1)) return;
-  bool stubOnly = style < 0;
-  forEachChord(*this, [stubOnly](const LineItem& chord) {
-    drawLineItem(chord);
-    return !stubOnly;
-  });
+  forEachChord(*this, [](const LineItem& chord) { drawLineItem(chord); });
 }
 
 void CurveItem::emitPath() const {
-  forEachChord(*this, [](const LineItem& chord) {
-    chord.emitPath();
-    return true;
-  });
+  forEachChord(*this, [](const LineItem& chord) { chord.emitPath(); });
 }
 
 void CurveItem::highlight(int colour) const {
-  forEachChord(*this, [colour](const LineItem& chord) {
-    chord.highlight(colour);
-    return true;
-  });
+  forEachChord(*this, [colour](const LineItem& chord) { chord.highlight(colour); });
 }
 
 bool BoxItem::outsideView() const {
@@ -361,6 +362,7 @@ void BoxItem::draw() {
     edge.colour = colour;
     edge.width = width;
     edge.style = style;
+    edge.dashCap = dashCap;
     edge.startCode = edge.endCode = CODE_SQUARE;
     drawLineItem(edge);
   }

@@ -45,7 +45,8 @@ struct Bounds {
 bool sameBase(const DisplayItem& a, const DisplayItem& b) {
   return a.itemClass() == b.itemClass() && samePoint(a.p0, b.p0) && samePoint(a.p1, b.p1) &&
          a.colour == b.colour && a.startCode == b.startCode && a.endCode == b.endCode &&
-         a.style == b.style && sameBits(a.width, b.width) && a.checksum == b.checksum;
+         a.style == b.style && a.dashCap == b.dashCap && sameBits(a.width, b.width) &&
+         a.checksum == b.checksum;
 }
 
 // --- Markers, lines, options ---------------------------------------------------------

@@ -67,7 +67,8 @@ class DisplayItem {
   int8_t colour = 1;  // -1 invisible
   uint8_t startCode = 1;
   uint8_t endCode = 1;
-  int8_t style = 0;  // dash slot (negative: a stub only); the fill rule of fills
+  int8_t style = 0;     // dash slot (negative: a stub only); the fill rule of fills and clips
+  uint8_t dashCap = 0;  // the cap of the dash ends inside a dashed stroke
   uint32_t checksum = 0;
   double width = 0.05;
 

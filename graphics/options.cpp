@@ -148,6 +148,7 @@ void setDouble(int32_t code, double v) {
       s.labelMarg = v + 0.5;
       break;
     case OPT_LINEWIDTH:
+      if (!std::isfinite(v)) raiseError(ERR_OUT_OF_RANGE);
       s.lineWidth = v;
       break;
     case OPT_MITERLIMIT:

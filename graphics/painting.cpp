@@ -22,8 +22,9 @@ namespace {
 bool emittingClip = false;
 
 // The codes, colour, style and width of a stroked node; a closed subpath's
-// last segment may get the stub that makes the device join the closing
-// vertex, which is returned so that the walk passes it.
+// last segment gets the stub that makes the device join the closing vertex
+// (with whatever join is in force), which is returned so that the walk
+// passes it.
 DisplayNode* strokeCodes(DisplayNode* n, DisplayNode* subpathFirst) {
   GraphicsState& s = currentState;
   DisplayItem* item = n->item;
@@ -33,8 +34,6 @@ DisplayNode* strokeCodes(DisplayNode* n, DisplayNode* subpathFirst) {
     item->endCode = s.lineJoin;
   } else if (!n->closed) {
     item->endCode = s.lineCap;
-  } else if (s.lineJoin == CODE_ROUND_JOIN) {
-    item->endCode = CODE_ROUND;
   } else {
     item->endCode = s.lineJoin;
     DisplayItem* stub = subpathFirst->item->clone();
@@ -43,6 +42,7 @@ DisplayNode* strokeCodes(DisplayNode* n, DisplayNode* subpathFirst) {
     stub->startCode = s.lineJoin;
     stub->endCode = s.lineCap;
     stub->style = -1;
+    stub->dashCap = s.lineCap;
     stub->width = s.lineWidth;
     last = insertAfter(s.path, n, stub, nodeFieldsNow(true));
     if (!last) {
@@ -52,6 +52,7 @@ DisplayNode* strokeCodes(DisplayNode* n, DisplayNode* subpathFirst) {
   }
   item->colour = int8_t(s.lineColour);
   item->style = int8_t(s.lineStyle);
+  item->dashCap = s.lineCap;
   item->width = s.lineWidth;
   return last;
 }
@@ -111,16 +112,18 @@ void clipPath() {
   GraphicsState& s = currentState;
   if (s.path.empty()) raiseError(ERR_NO_CURRENT_PATH);
   if (!s.path.newest->closed) closeCurrentSubpath();
+  // The clip keeps the fill rule it was taken with.
+  for (DisplayNode* n = s.path.first(); n; n = s.path.after(n)) n->item->style = int8_t(s.fillRule);
   freeDisplayList(s.clipPath);
   s.clipPath = s.path;
   s.path = {};
   s.subpathOpen = 0;
   s.hasCurrentPoint = 0;
-  appendClipItem(s.clipPath);
-  strokePath();
+  paintClipItem(s.clipPath);
 }
 
-void appendClipItem(const DisplayList& clip) {
+void paintClipItem(const DisplayList& clip) {
+  GraphicsState& s = currentState;
   DisplayList copy;
   if (!copyDisplayList(clip, copy)) raiseError(ERR_OUT_OF_MEMORY);
   auto* item = new (std::nothrow) ClipItem(copy);
@@ -128,7 +131,15 @@ void appendClipItem(const DisplayList& clip) {
     freeDisplayList(copy);
     raiseError(ERR_OUT_OF_MEMORY);
   }
-  appendToPath(item, currentState.subpathOpen);
+  item->transform(s.ctm);
+  item->startCode = item->endCode = s.lineCap;
+  item->colour = int8_t(s.lineColour);
+  item->style = int8_t(s.lineStyle);
+  item->width = s.lineWidth;
+  if (!appendNode(pendingList, item, nodeFieldsNow(s.subpathOpen))) {
+    freeItem(item);
+    raiseError(ERR_OUT_OF_MEMORY);
+  }
 }
 
 DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode) {
@@ -178,7 +189,8 @@ void applyClipPath(const DisplayList& path) {
     if (!n->joined) device.markNewSubpath();
     n->item->emitPath();
   }
-  device.endClipPath(currentState.fillRule == 1 ? FILL_EVEN_ODD : FILL_WINDING);
+  bool evenOdd = !path.empty() && path.first()->item->style == 1;
+  device.endClipPath(evenOdd ? FILL_EVEN_ODD : FILL_WINDING);
   emittingClip = false;
 }
 

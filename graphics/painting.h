@@ -42,9 +42,10 @@ void strokePath();
 void fillPath();
 void clipPath();
 
-// Appends to the current path a clip item holding a copy of `clip`, so that
-// drawing the display list re-establishes that clip there.
-void appendClipItem(const DisplayList& clip);
+// Paints a clip item holding a copy of `clip` (empty: no clip), so that
+// drawing the display list establishes that clip there, whatever the
+// current path holds or becomes.
+void paintClipItem(const DisplayList& clip);
 
 // Marks the current subpath closed and adds a closing segment when its
 // start and the current point differ by more than half a device unit.
@@ -57,7 +58,8 @@ enum class FillMode { Draw, Erase };
 // area; returns the node after the group (null at the list's end).  Erasing
 // groups only nodes that are to be erased and fills them white.
 DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode);
-// Intersects the device clip with the path, by the live fill rule.
+// Intersects the device clip with the path, by the fill rule the clip was
+// taken with (held in its items' style).
 void applyClipPath(const DisplayList& path);
 void resetDeviceClip();
 // Whether the screen's hit grid records what is drawn now (screen output,

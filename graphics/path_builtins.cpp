@@ -212,9 +212,11 @@ ValueDescriptor* builtinArcto() {
   GraphicsState& s = gs();
   double theta2 = std::atan2(p2.y - p1.y, p2.x - p1.x);
   double theta1 = std::atan2(p1.y - s.currentPoint.y, p1.x - s.currentPoint.x);
-  if (theta2 > 0 && theta1 < 0) theta1 += TWO_PI_ENGINE;
-  if (theta2 < 0 && theta1 > 0) theta1 -= TWO_PI_ENGINE;
+  // The corner turns by less than half a turn either way, also where the
+  // two headings lie on either side of the zero direction.
   double turn = theta2 - theta1;
+  if (turn > PI_ENGINE) turn -= TWO_PI_ENGINE;
+  if (turn <= -PI_ENGINE) turn += TWO_PI_ENGINE;
   int dir = turn >= 0 ? 1 : -1;
   double half = dir > 0 ? (PI_ENGINE - turn) / 2 : (-PI_ENGINE - turn) / 2;
   if (!(std::fabs(std::sin(half)) >= 0.01)) raiseError(ERR_OUT_OF_RANGE);

@@ -58,15 +58,15 @@ void saveGraphicsState() {
 void restoreGraphicsState() {
   if (stateStack.depth == 0) raiseError(ERR_STACK_UNDERFLOW);
   DrawingLock lock;
+  bool hadClip = !currentState.clipPath.empty();
   freePaths(currentState);
   GraphicsState& top = stateStack.saved[--stateStack.depth];
   currentState = top;
   top = GraphicsState{};  // the lists belong to the live state now
   resetDeviceClip();
-  if (!currentState.clipPath.empty()) {
-    applyClipPath(currentState.clipPath);
-    appendClipItem(currentState.clipPath);
-  }
+  if (!currentState.clipPath.empty()) applyClipPath(currentState.clipPath);
+  // The picture takes the restored clip (or none) from here on.
+  if (hadClip || !currentState.clipPath.empty()) paintClipItem(currentState.clipPath);
   updateInverse();
 }
 
@@ -78,6 +78,13 @@ void resetGraphics() {
   windowState.readoutAxes = nullptr;
   updateInverse();
   clearWindowToggles();
+}
+
+void resetInScript() {
+  bool hadClip = !currentState.clipPath.empty();
+  resetGraphics();
+  // The picture drops the clip from here on, as the state did.
+  if (hadClip) paintClipItem({});
 }
 
 void perRunReset() {

@@ -88,6 +88,9 @@ void saveGraphicsState();
 void restoreGraphicsState();
 // A fresh default state; the stack stays.
 void resetGraphics();
+// The built-in reset: resetGraphics, and a clip in force leaves the picture
+// too.
+void resetInScript();
 // The reset at the start of every run: resetGraphics, and with inc_update
 // off both display lists go and the window is marked for clearing.
 void perRunReset();

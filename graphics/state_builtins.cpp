@@ -48,7 +48,7 @@ constexpr NamedBuiltin kStateBuiltins[] = {
     {"rotate", builtinRotate},
     {"gsave", noArgumentBuiltin<saveGraphicsState>},
     {"grestore", noArgumentBuiltin<restoreGraphicsState>},
-    {"reset", noArgumentBuiltin<resetGraphics>},
+    {"reset", noArgumentBuiltin<resetInScript>},
     {"clear", noArgumentBuiltin<clearView>},
     {"stroke", noArgumentBuiltin<stroke>},
     {"fill", noArgumentBuiltin<fillPath>},

@@ -138,6 +138,7 @@ void DataPlotItem::drawLines() const {
   segment.colour = colour;
   segment.width = width;
   segment.style = style;
+  segment.dashCap = dashCap;
   for (size_t i = 1; i < points.size(); ++i) {
     if (!segmentDrawn(inside, i)) continue;
     segment.p0 = points[i - 1];

@@ -35,7 +35,7 @@ const char* const documentFrame[] = {
     "%%EndComments",
     "statusdict /waittimeout 0 put",
     "0 statusdict begin jobtimeout end",
-    "ne {statusdict begin 0 setjobtimeout end}",
+    "ne {statusdict begin 0 setjobtimeout end} if",  // leaves the operand stack as it was
     "21 21 translate",
     "0.28346 0.28346 scale",
     "/mdevice matrix currentmatrix def",
@@ -125,21 +125,25 @@ bool buildFrame(Document& doc, const std::string& title) {
   return true;
 }
 
-// The declared box: every written coordinate as the prolog maps it, widened
-// by the reach of the strokes and the margin, clamped to the sheet.
-std::string boundingBoxLine(const PsBoundingBox& box, double reach) {
-  if (box.empty()) return "%%BoundingBox: 0 0 0 0";
+// The box of an empty picture: one point at the page's origin, which the
+// usual tools accept where they refuse a box of no size.
+constexpr const char* kEmptyBoundingBox = "%%BoundingBox: 21 21 22 22";
+
+// The declared box: the ink as the prolog maps it, widened by the margin,
+// clamped to the sheet.
+std::string boundingBoxLine(const PsBoundingBox& ink) {
+  if (ink.empty()) return kEmptyBoundingBox;
   auto toPoints = [](double units) { return kPointsPerUnit * units + kOriginShift; };
   // Both ends are held to the sheet, so that ink beyond one edge never gives
   // a box whose left lies right of its right; ink only off the sheet is an
   // empty picture.
-  double left = std::clamp(toPoints(box.minX - reach) - kMargin, 20.0, 590.0);
-  double bottom = std::clamp(toPoints(box.minY - reach) - kMargin, 20.0, 770.0);
-  double right = std::clamp(toPoints(box.maxX + reach) + kMargin, 20.0, 590.0);
-  double top = std::clamp(toPoints(box.maxY + reach) + kMargin, 20.0, 770.0);
+  double left = std::clamp(toPoints(ink.minX) - kMargin, 20.0, 590.0);
+  double bottom = std::clamp(toPoints(ink.minY) - kMargin, 20.0, 770.0);
+  double right = std::clamp(toPoints(ink.maxX) + kMargin, 20.0, 590.0);
+  double top = std::clamp(toPoints(ink.maxY) + kMargin, 20.0, 770.0);
   if (static_cast<int>(left) >= static_cast<int>(right) ||
       static_cast<int>(bottom) >= static_cast<int>(top))
-    return "%%BoundingBox: 0 0 0 0";
+    return kEmptyBoundingBox;
   return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", static_cast<int>(left),
                          static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top));
 }
@@ -254,7 +258,7 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     return EPS_OUT_OF_MEMORY;
   }
   doc.moveTo("%!PS");
-  if (!doc.append(boundingBoxLine(ps.boundingBox(), ps.strokeReach()))) {
+  if (!doc.append(boundingBoxLine(ps.boundingBox()))) {
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }

@@ -12,10 +12,6 @@ namespace {
 
 const double greyLevels[8] = {0.0, 0.15, 0.6, 0.75, 0.25, 0.4, 0.85, 1.0};
 
-// PostScript's default miter limit: a mitre reaches at most this many half
-// line widths beyond the corner.
-constexpr double kMiterLimit = 10.0;
-
 // Writes v as C's "%g" does (six significant digits, the same bytes in
 // every locale) at `at`; returns the end.
 char* putNumber(char* at, char* end, double v) {
@@ -27,13 +23,11 @@ std::string number(double v) {
   return std::string(text, putNumber(text, text + sizeof text, v));
 }
 
-// How far ink reaches beyond a segment's points.
-double segmentReach(const SegmentRecord& s) {
-  double half = s.width / 2;
-  double reach = half;
-  if (s.startCode == CODE_SQUARE || s.endCode == CODE_SQUARE) reach = half * std::sqrt(2.0);
-  if (s.endCode == CODE_MITER) reach = std::max(reach, half * kMiterLimit);
-  return reach;
+std::optional<DevicePoint> unitDirection(DevicePoint from, DevicePoint to) {
+  double dx = to.x - from.x, dy = to.y - from.y;
+  double length = std::sqrt(dx * dx + dy * dy);  // the points are held: no overflow
+  if (!(length > 0)) return std::nullopt;
+  return DevicePoint{dx / length, dy / length};
 }
 
 }  // namespace
@@ -52,16 +46,7 @@ bool PostScriptBackend::put(std::string_view line) {
   return !failed_;
 }
 
-void PostScriptBackend::widen(DevicePoint p) {
-  box_.minX = std::min(box_.minX, p.x);
-  box_.minY = std::min(box_.minY, p.y);
-  box_.maxX = std::max(box_.maxX, p.x);
-  box_.maxY = std::max(box_.maxY, p.y);
-}
-
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
-  p = {heldCoordinate(p.x), heldCoordinate(p.y)};
-  widen(p);
   char line[96];
   char* end = line + sizeof line - 8;
   char* at = putNumber(line, end, p.x);
@@ -84,9 +69,51 @@ bool PostScriptBackend::resetState() {
   lastJoin_ = 0;
   lastWidth_ = 1.0;
   strokeOpen_ = false;
+  lastDirection_.reset();
   anyFailed_ = anyFailed_ || failed_;
   failed_ = false;
   return put(formatInCLocale(64, "%g w %d j %d c 0 0 m", 1.0, 0, 0));
+}
+
+void PostScriptBackend::addStrokeInk(DevicePoint start, DevicePoint end, bool opens, bool ends) {
+  double half = std::fabs(lastWidth_) / 2;
+  double farthest = half * std::sqrt(2.0);  // a square cap's corner
+  std::optional<DevicePoint> direction = unitDirection(start, end);
+  // Only the part of the piece near the clip in force can show; where it is
+  // cut, its end adds no cap or join.
+  DevicePoint from = start, to = end;
+  bool shows = true;
+  if (auto near = ink_.clipBox(farthest)) shows = clipSegmentToBox(from, to, *near);
+  bool cutAtStart = from.x != start.x || from.y != start.y;
+  bool cutAtEnd = to.x != end.x || to.y != end.y;
+  ink_.beginShape();
+  if (shows && !direction) {
+    // A dot: a round or square cap around the point.
+    ink_.addToShape(start, lastCap_ == CODE_SQUARE ? farthest : half);
+  } else if (shows) {
+    // The piece's own rectangle, then what its ends add: round caps and
+    // round joins a disc, square caps half a width more along the line.
+    DevicePoint along{direction->x * half, direction->y * half};
+    DevicePoint across{-along.y, along.x};
+    auto addEnd = [&](DevicePoint p, bool cut, bool cap, double outwards) {
+      bool round =
+          !cut && (cap ? lastCap_ == CODE_ROUND : lastJoin_ == CODE_ROUND_JOIN - CODE_MITER);
+      double beyond = !cut && cap && lastCap_ == CODE_SQUARE ? outwards : 0;
+      DevicePoint base{p.x + along.x * beyond, p.y + along.y * beyond};
+      ink_.addToShape({base.x + across.x, base.y + across.y});
+      ink_.addToShape({base.x - across.x, base.y - across.y});
+      if (round) ink_.addToShape(p, half);
+    };
+    addEnd(from, cutAtStart, opens, -1);
+    addEnd(to, cutAtEnd, ends, 1);
+  }
+  // Only mitre joins (PostScript's join 0) reach farther; a piece of no
+  // length turns nothing.
+  if (!opens && lastJoin_ == 0 && lastDirection_ && direction)
+    if (auto tip = mitreTip(start, *lastDirection_, *direction, half)) ink_.addToShape(*tip);
+  ink_.endShape();
+  if (direction) lastDirection_ = direction;
+  if (ends) lastDirection_.reset();
 }
 
 void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
@@ -96,10 +123,12 @@ void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
     end.x = start.x + (end.x - start.x) / segment.length * 2.0;
     end.y = start.y + (end.y - start.y) / segment.length * 2.0;
   }
-  reach_ = std::max(reach_, segmentReach(segment));
+  start = {heldCoordinate(start.x), heldCoordinate(start.y)};
+  end = {heldCoordinate(end.x), heldCoordinate(end.y)};
   // A join with no stroke open (the piece before it was cut away and ended
   // its stroke) starts one.
-  if (isCap(segment.startCode) || !strokeOpen_) {
+  bool opens = isCap(segment.startCode) || !strokeOpen_;
+  if (opens) {
     if (!setGrey(segment.colour)) return;
     if (isCap(segment.startCode) && segment.startCode != lastCap_) {
       lastCap_ = segment.startCode;
@@ -115,31 +144,54 @@ void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
     }
     if (!putPoint(start, "m")) return;
     strokeOpen_ = true;
+    lastDirection_.reset();
   }
   strokeOpen_ = !isCap(segment.endCode);
-  putPoint(end, strokeOpen_ ? "l" : "l s");
+  if (putPoint(end, strokeOpen_ ? "l" : "l s")) addStrokeInk(start, end, opens, !strokeOpen_);
 }
 
 void PostScriptBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
-  if (takeNewSubpath() && !putPoint(start, "m")) return;
-  putPoint(end, "l");
+  start = {heldCoordinate(start.x), heldCoordinate(start.y)};
+  end = {heldCoordinate(end.x), heldCoordinate(end.y)};
+  bool opens = takeNewSubpath();
+  if (opens && !putPoint(start, "m")) return;
+  if (!putPoint(end, "l")) return;
+  // A clip path's pieces are no ink; an area's are.
+  for (DevicePoint p : {start, end})
+    if (emittingClip_)
+      ink_.addToClip(p);
+    else
+      ink_.addToShape(p);
 }
 
-void PostScriptBackend::beginFillGroup(int) {}
+void PostScriptBackend::beginFillGroup(int) { ink_.beginShape(); }
 
 void PostScriptBackend::endFillGroup(int colour, FillRule rule) {
-  if (setGrey(colour)) put(rule == FILL_EVEN_ODD ? "e n" : "f n");
+  if (setGrey(colour) && put(rule == FILL_EVEN_ODD ? "e n" : "f n")) ink_.endShape();
 }
 
-void PostScriptBackend::beginFilledPolygon(int colour) { setGrey(colour); }
+void PostScriptBackend::beginFilledPolygon(int colour) {
+  ink_.beginShape();
+  setGrey(colour);
+}
 
-void PostScriptBackend::endFilledPolygon(int) { put("f n"); }
+void PostScriptBackend::endFilledPolygon(int) {
+  if (put("f n")) ink_.endShape();
+}
 
-void PostScriptBackend::beginClipPath() {}
+void PostScriptBackend::beginClipPath() {
+  emittingClip_ = true;
+  ink_.beginClip();
+}
 
-void PostScriptBackend::endClipPath(FillRule rule) { put(rule == FILL_EVEN_ODD ? "ce n" : "cl n"); }
+void PostScriptBackend::endClipPath(FillRule rule) {
+  emittingClip_ = false;
+  if (put(rule == FILL_EVEN_ODD ? "ce n" : "cl n")) ink_.endClip();
+}
 
-void PostScriptBackend::resetClip() { put("ic"); }
+void PostScriptBackend::resetClip() {
+  if (put("ic")) ink_.resetClip();
+}
 
 void PostScriptBackend::setCurrentItem(const DisplayItem*) {
   // A failed append cuts short only the item it happened in.

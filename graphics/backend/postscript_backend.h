@@ -5,18 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "graphics/backend/backend.h"
+#include "graphics/backend/ink_extent.h"
 
 namespace kurvo {
-
-// The extremes of every coordinate written, in device units.
-struct PsBoundingBox {
-  double minX = 1e308, minY = 1e308, maxX = -1e308, maxY = -1e308;
-  bool empty() const { return minX > maxX; }
-};
 
 class PostScriptBackend final : public Backend {
  public:
@@ -27,10 +23,9 @@ class PostScriptBackend final : public Backend {
   // ("1 w 0 j 0 c 0 0 m") appended; false when the append failed.
   bool resetState();
 
-  const PsBoundingBox& boundingBox() const { return box_; }
-  // How far, in device units, ink can reach beyond the written coordinates
-  // (half the widest line, a square cap's corner, a mitre's point).
-  double strokeReach() const { return reach_; }
+  // The extent of the ink written, in device units: strokes with their caps
+  // and the mitres of mitre joins, areas, each cut to the clip in force.
+  const PsBoundingBox& boundingBox() const { return ink_.box(); }
   // Whether some item's lines could not all be appended.
   bool appendFailed() const { return anyFailed_ || failed_; }
 
@@ -53,7 +48,9 @@ class PostScriptBackend final : public Backend {
   bool put(std::string_view line);
   bool putPoint(DevicePoint p, const char* op);
   bool setGrey(int colour);
-  void widen(DevicePoint p);
+  // The ink of a piece from start to end: its ends with their caps or
+  // joins, and the mitre where it continues the open stroke.
+  void addStrokeInk(DevicePoint start, DevicePoint end, bool opens, bool ends);
 
   std::function<bool(std::string_view)> append_;
   int lastGrey_ = 0;
@@ -61,8 +58,10 @@ class PostScriptBackend final : public Backend {
   int lastJoin_ = 0;
   double lastWidth_ = 1.0;
   bool strokeOpen_ = false;  // a stroke's path goes on at the last point
-  PsBoundingBox box_;
-  double reach_ = 0;
+  bool emittingClip_ = false;
+  InkExtent ink_;
+  // The unit direction of the open stroke's last piece, for its next join.
+  std::optional<DevicePoint> lastDirection_;
   bool failed_ = false;  // the current item's lines are cut short
   bool anyFailed_ = false;
 };

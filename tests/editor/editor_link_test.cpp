@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/editor_harness.h"
@@ -43,6 +45,9 @@ TEST(EditorLink, TheWindowsHearOfEachSnapshotAndOfTheEnd) {
   h.startWith("abc");
   int before = h.snapshotsTold();
   h.keys("#2");
+  // The news follows the snapshot itself, which the harness waited for.
+  for (int i = 0; i < 5000 && h.snapshotsTold() <= before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GT(h.snapshotsTold(), before);
   EXPECT_EQ(h.finishTold(), 0);
   h.finish();

@@ -11,6 +11,7 @@
 #include "script/interpreter.h"
 #include "script/run_output.h"
 #include "script/runner.h"
+#include "support/constants_prelude.h"
 #include "support/run_program.h"
 #include "text/settings.h"
 
@@ -106,24 +107,6 @@ int EngineTest::runSource(const std::string& source) {
   runBuffers.outputListener = nullptr;
   freeLines(output);
   return result == RUN_ERROR ? errorCodeOf(message) : 0;
-}
-
-const std::string& constantsPrelude() {
-  static const std::string prelude = [] {
-    // Every integer constant of the constants include file, as globals on
-    // one line (the preprocessor's #include is not needed for them).
-    std::istringstream in(readFile(KURVO_SOURCE_DIR "/data/kurvo.h"));
-    std::string line, out;
-    while (std::getline(in, line)) {
-      char name[64];
-      int value;
-      char rest;
-      if (std::sscanf(line.c_str(), "#define %63s %d%c", name, &value, &rest) == 2)
-        out += std::string(out.empty() ? "int " : ", ") + name + " = " + std::to_string(value);
-    }
-    return out + ";";
-  }();
-  return prelude;
 }
 
 int EngineTest::runMain(const std::string& body) {

@@ -198,6 +198,9 @@ TEST_F(OptionsTest, Errors) {
       {"set(1.5, 1);", ERR_TYPE_MISMATCH},
       {"set(LINECAP, 1.0);", ERR_TYPE_MISMATCH},
       {"set(LINEWIDTH);", ERR_PARAMETER},
+      {"set(LINEWIDTH, sqrt(-1.0));", ERR_OUT_OF_RANGE},  // widths are finite
+      {"set(LINEWIDTH, 1e308 * 10);", ERR_OUT_OF_RANGE},
+      {"set(LINEWIDTH, 1e308);", 0},
       {"set(XRANGE, 1);", ERR_PARAMETER},
       {"get(PATTOFF);", ERR_UNRECOGNIZED_OPTION},
       {"get(33);", ERR_UNRECOGNIZED_OPTION},

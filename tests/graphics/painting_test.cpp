@@ -64,11 +64,39 @@ TEST_F(PaintingTest, AClosedTriangleJoinsItsClosingVertex) {
   ASSERT_EQ(runMain("set(LINEJOIN, ROUNDJOIN);\n"
                     "moveto(1, 1); lineto(3, 1); lineto(3, 3); closepath(); stroke();"),
             0);
+  // The closing vertex joins round too: a round end on a stroke that
+  // started with a butt cap would leave a notch there.
   EXPECT_EQ(segmentLines(), (std::vector<std::string>{
                                 "segment 100 100 300 100 w=5 c=0 0>4 full",
                                 "segment 300 100 300 300 w=5 c=0 4>4 full",
-                                "segment 300 300 100 100 w=5 c=0 4>1 full",
+                                "segment 300 300 100 100 w=5 c=0 4>4 full",
+                                "segment 100 100 300 100 w=5 c=0 4>0 stub",
                             }));
+}
+
+// A closed subpath that begins with a curve ends its polyline with the stub
+// of that curve's first chord, which ends with the cap.
+TEST_F(PaintingTest, AClosedPathThatStartsWithACurveEndsItsStroke) {
+  const char* shapes[] = {
+      "arc(10, 16, 4, 0, 360); closepath();",
+      "moveto(4, 4); curveto(4, 8, 8, 8, 8, 4); closepath();",
+      "moveto(4, 4); curveto(4, 8, 8, 8, 8, 4); curveto(8, 2, 4, 2, 4, 4); closepath();",
+  };
+  for (const char* shape : shapes) {
+    SCOPED_TRACE(shape);
+    backend.clear();
+    ASSERT_EQ(runMain(std::string("set(LINECAP, ROUNDCAP);\n") + shape + " stroke();"), 0);
+    auto pieces = segments();
+    ASSERT_GT(pieces.size(), 2u);
+    EXPECT_EQ(pieces.front().segment.startCode, 1);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_GE(pieces[i].segment.endCode, 3) << i;
+    const SegmentRecord& stub = pieces.back().segment;
+    EXPECT_FALSE(stub.full);
+    EXPECT_EQ(stub.startCode, 3);
+    EXPECT_EQ(stub.endCode, 1);
+    EXPECT_EQ(stub.start.x, pieces.front().segment.start.x);
+    EXPECT_EQ(stub.start.y, pieces.front().segment.start.y);
+  }
 }
 
 TEST_F(PaintingTest, SegmentsAreCutAgainstTheView) {
@@ -218,13 +246,28 @@ TEST_F(PaintingTest, TheHitGridRecordsScreenDrawingButNoClipPath) {
   for (const auto& r : backend.records()) EXPECT_FALSE(r.hit);
 }
 
-TEST_F(PaintingTest, ARedrawAppliesClipsWithTheLiveFillRule) {
-  ASSERT_EQ(runMain("box(1, 1, 5, 5); clip();"), 0);
-  ASSERT_EQ(backend.recordsOf(Call::ClipEnd).back().rule, 0);
-  currentState.fillRule = 1;
-  setAllStates(STATE_TO_DRAW);
-  drawPending();
-  EXPECT_EQ(backend.recordsOf(Call::ClipEnd).back().rule, 1);
+// What an item was painted with stays with it: a later set() changes
+// neither its dash caps nor a clip's fill rule, in a redraw either.
+TEST_F(PaintingTest, ALaterSetChangesNothingPainted) {
+  ASSERT_EQ(runMain("set(LINECAP, ROUNDCAP); set(LINESTYLE, 0.5, 0.5);\n"
+                    "moveto(1, 1); lineto(4, 1); stroke();\n"
+                    "set(FILLRULE, EVENODD); box(1, 1, 5, 5); box(2, 2, 3, 3); clip();\n"
+                    "set(LINECAP, BUTTCAP); set(FILLRULE, NONZWIND);"),
+            0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    auto dashes = segments();
+    ASSERT_EQ(dashes.size(), 3u);
+    for (const auto& d : dashes) {
+      EXPECT_EQ(d.segment.startCode, 1);
+      EXPECT_EQ(d.segment.endCode, 1);
+    }
+    ASSERT_EQ(backend.recordsOf(Call::ClipEnd).size(), 1u);
+    EXPECT_EQ(backend.recordsOf(Call::ClipEnd).back().rule, 1);
+    backend.clear();
+    setAllStates(STATE_TO_DRAW);
+    drawPending();
+  }
 }
 
 TEST_F(PaintingTest, CurvesAreFlattenedIntoChords) {

@@ -181,6 +181,32 @@ TEST_F(PathTest, ArctoRoundsTheCornerBetweenTwoLines) {
   EXPECT_EQ(runMain("arcto(4, 0, 4, 4, 1);"), ERR_NO_CURRENT_POINT);
 }
 
+// The corner turns by less than half a turn, also where the two headings
+// lie on either side of the zero direction: the arc is short and ends at
+// the second tangent point.
+TEST_F(PathTest, ArctoTurnsTheShortWay) {
+  const struct {
+    const char* path;
+    double x, y;  // the second tangent point
+  } table[] = {
+      {"moveto(10, 9); arcto(14, 9.5, 18, 9, 1);", 14.124, 9.4845},
+      {"moveto(10, 9); arcto(14, 8.5, 18, 9, 1);", 14.124, 8.5155},
+      {"moveto(18, 9); arcto(14, 9.5, 10, 9, 1);", 13.876, 9.4845},
+      {"moveto(18, 9); arcto(14, 8.5, 10, 9, 1);", 13.876, 8.5155},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(runMain(c.path), 0);
+    EXPECT_NEAR(currentState.currentPoint.x, c.x, 1e-3);
+    EXPECT_NEAR(currentState.currentPoint.y, c.y, 1e-3);
+    auto nodes = nodesOf(currentState.path);
+    ASSERT_EQ(nodes.size(), 2u);  // the line to the first tangent point and one short piece
+    auto* piece = dynamic_cast<CurveItem*>(nodes[1]->item);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NEAR(piece->control[0].x, 28 - c.x, 1e-3);  // the first tangent point, mirrored
+  }
+}
+
 TEST_F(PathTest, WhereisWritesTheCurrentPoint) {
   ASSERT_EQ(runMain("double x, y;\nmoveto(2.5, -1); whereis(&x, &y);\nmoveto(x * 2, y);"), 0);
   EXPECT_EQ(currentState.currentPoint.x, 5);

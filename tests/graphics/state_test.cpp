@@ -74,20 +74,39 @@ TEST_F(StateTest, GrestoreRestoresOptionsAndThePath) {
   EXPECT_EQ(currentState.currentPoint.x, 1);
 }
 
-TEST_F(StateTest, GrestoreAppendsAClipItemOnlyWhenTheSavedStateHadAClip) {
-  ASSERT_EQ(runMain("gsave();\nmoveto(0, 0); lineto(1, 0);\ngrestore();"), 0);
-  EXPECT_TRUE(currentState.path.empty());
+// The clip items of the picture, in drawing order.
+std::vector<DisplayNode*> clipNodes() {
+  std::vector<DisplayNode*> clips;
+  for (DisplayNode* n : nodesOf(displayedList))
+    if (dynamic_cast<ClipItem*>(n->item)) clips.push_back(n);
+  return clips;
+}
 
-  ASSERT_EQ(runMain("box(1, 1, 5, 5); clip();\ngsave();\nbox(2, 2, 3, 3); clip();\ngrestore();"),
+// grestore paints the clip it restores (or no clip, when it takes one
+// back) straight into the picture, so that neither newpath() nor a fill
+// that follows can lose it; it paints nothing when no clip changes.
+TEST_F(StateTest, GrestorePaintsTheClipItRestores) {
+  ASSERT_EQ(runMain("gsave();\nmoveto(0, 0); lineto(1, 0);\ngrestore();"), 0);
+  EXPECT_EQ(nodesOf(currentState.path).size(), 0u);
+  EXPECT_TRUE(clipNodes().empty());
+
+  ASSERT_EQ(runMain("box(1, 1, 5, 5); clip();\ngsave();\nbox(2, 2, 3, 3); clip();\ngrestore();\n"
+                    "newpath(); box(0, 0, 9, 9); fill();"),
             0);
-  auto path = nodesOf(currentState.path);
-  ASSERT_EQ(path.size(), 1u);
-  auto* clip = dynamic_cast<ClipItem*>(path[0]->item);
-  ASSERT_NE(clip, nullptr);
-  auto held = nodesOf(clip->held);
+  EXPECT_TRUE(currentState.path.empty());
+  auto clips = clipNodes();
+  ASSERT_EQ(clips.size(), 3u);
+  auto* restored = static_cast<ClipItem*>(clips[2]->item);
+  auto held = nodesOf(restored->held);
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held[0]->item->p1.x, 5);  // the restored clip, not the inner one
-  EXPECT_EQ(path[0]->line, 7);        // the grestore line
+  EXPECT_EQ(clips[2]->line, 7);       // the grestore line
+  EXPECT_FALSE(clips[2]->fill);
+
+  ASSERT_EQ(runMain("gsave();\narc(10, 13, 3, 0, 360); clip(); newpath();\ngrestore();"), 0);
+  clips = clipNodes();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_TRUE(static_cast<ClipItem*>(clips[1]->item)->held.empty());  // no clip in force
 }
 
 TEST_F(StateTest, ResetRestoresTheDefaultsButNotTheStack) {

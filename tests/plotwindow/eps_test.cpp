@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,27 @@ Picture drawnCleanly(const TempDir& dir, const std::string& script) {
 
 std::string boundingBoxLine(const std::string& eps) { return linesOf(eps).at(1); }
 
+// Checks that the declared box holds what Ghostscript paints and, with a
+// `slack`, that no side of it lies farther than that from the ink.
+void expectBoxHoldsInk(const Picture& p, const std::string& what,
+                       std::optional<double> slack = std::nullopt) {
+  auto ink = test::measuredInk(p.path);
+  ASSERT_TRUE(ink) << what;
+  int l, b, r, t;
+  ASSERT_EQ(
+      std::sscanf(boundingBoxLine(p.eps).c_str(), "%%%%BoundingBox: %d %d %d %d", &l, &b, &r, &t),
+      4);
+  EXPECT_LE(l, ink->left) << what;
+  EXPECT_LE(b, ink->bottom) << what;
+  EXPECT_GE(r, ink->right) << what;
+  EXPECT_GE(t, ink->top) << what;
+  if (!slack) return;
+  EXPECT_GE(l, ink->left - *slack) << what;
+  EXPECT_GE(b, ink->bottom - *slack) << what;
+  EXPECT_LE(r, ink->right + *slack) << what;
+  EXPECT_LE(t, ink->top + *slack) << what;
+}
+
 TEST(EpsFile, TheSquareGivesItsSevenBodyLines) {
   TempDir dir;
   Picture p = draw(dir,
@@ -90,16 +112,7 @@ TEST(EpsFile, TheSquareGivesItsSevenBodyLines) {
   EXPECT_EQ(lines.back(), "end");
 
   // Ghostscript paints the outline where it belongs, inside the declared box.
-  auto ink = test::measuredInk(p.path);
-  ASSERT_TRUE(ink);
-  int l, b, r, t;
-  ASSERT_EQ(
-      std::sscanf(boundingBoxLine(p.eps).c_str(), "%%%%BoundingBox: %d %d %d %d", &l, &b, &r, &t),
-      4);
-  EXPECT_LE(l, ink->left);
-  EXPECT_LE(b, ink->bottom);
-  EXPECT_GE(r, ink->right);
-  EXPECT_GE(t, ink->top);
+  expectBoxHoldsInk(p, "the square");
   test::GreyPage page = test::renderPage(p.path);
   ASSERT_GT(page.width, 0);
   // 2 cm on the page is 200 units: 0.28346 * 200 + 21 = 77.7 points.
@@ -128,17 +141,7 @@ TEST(EpsFile, DeclaredBoxesHoldTheInk) {
   TempDir dir;
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
-    Picture p = drawnCleanly(dir, script);
-    auto ink = test::measuredInk(p.path);
-    ASSERT_TRUE(ink) << script;
-    int l, b, r, t;
-    ASSERT_EQ(
-        std::sscanf(boundingBoxLine(p.eps).c_str(), "%%%%BoundingBox: %d %d %d %d", &l, &b, &r, &t),
-        4);
-    EXPECT_LE(l, ink->left) << script;
-    EXPECT_LE(b, ink->bottom) << script;
-    EXPECT_GE(r, ink->right) << script;
-    EXPECT_GE(t, ink->top) << script;
+    expectBoxHoldsInk(drawnCleanly(dir, script), script);
   }
 }
 
@@ -158,6 +161,9 @@ TEST(EpsFile, PathsOffThePageOrFarAwayStillRender) {
       "main() { moveto(5,5); rarrowto(1e300, 15); fill(); }",
       "main() { arc(12, 1e308, 8, 150, 30); fill(); moveto(1,1); lineto(1e300, -1e300); stroke();"
       " moveto(1,1); lineto(5,5); stroke(); }",
+      // widths beyond any real
+      "main() { set(LINEWIDTH, 1e308); moveto(1,1); lineto(5,5); stroke();"
+      " set(LINEWIDTH, -1e308); moveto(5,5); lineto(6,5); stroke(); }",
   };
   TempDir dir;
   for (const char* script : scripts) {
@@ -166,6 +172,40 @@ TEST(EpsFile, PathsOffThePageOrFarAwayStillRender) {
     EXPECT_EQ(p.eps.find("inf"), std::string::npos) << script;
     EXPECT_EQ(p.eps.find("nan"), std::string::npos) << script;
   }
+}
+
+// The declared box holds the ink and little more: the margin, mitres only
+// where mitre joins are written, and only ink inside the clip in force.
+TEST(EpsFile, DeclaredBoxesAreTight) {
+  const char* scripts[] = {
+      // wide lines with round and bevel joins, and a sharp mitre
+      "main() { set(LINEWIDTH, 0.8); set(LINEJOIN, ROUNDJOIN); moveto(3,3); lineto(8,12);"
+      " lineto(13,3); stroke(); }",
+      "main() { set(LINEWIDTH, 0.8); set(LINEJOIN, BEVELJOIN); moveto(3,3); lineto(8,20);"
+      " lineto(13,3); stroke(); }",
+      "main() { set(LINEWIDTH, 0.8); moveto(3,3); lineto(8,20); lineto(13,3); stroke(); }",
+      // closed shapes with mitre joins
+      "main() { set(LINEWIDTH, 0.5); moveto(4,4); lineto(10,4); lineto(7,12); closepath(); "
+      "stroke(); }",
+      // a line cut by a clip, and a fill that covers the clip
+      "main() { box(5,5,8,8); clip(); newpath(); set(LINEWIDTH, 0.3); moveto(0,6); lineto(20,7);"
+      " stroke(); }",
+      "main() { box(5,5,8,8); clip(); newpath(); box(0,0,20,26); fill(); }",
+  };
+  TempDir dir;
+  // The margin of 20 points, a point of rounding and one of Ghostscript's pixels.
+  constexpr double kSlack = 22;
+  for (const char* script : scripts) expectBoxHoldsInk(drawnCleanly(dir, script), script, kSlack);
+  std::string out = dir.file("clipping.eps");
+  ASSERT_EQ(runKurvo({"--eps", out, "examples/clipping.kvs"}).status, 0);
+  expectBoxHoldsInk({0, readFile(out), out}, "examples/clipping.kvs", kSlack);
+}
+
+TEST(EpsFile, LeavesTheOperandStackAsItFoundIt) {
+  TempDir dir;
+  Picture p = draw(dir, "main() { moveto(1,1); lineto(5,5); stroke(); }");
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(test::operandsLeft(p.path), 0);
 }
 
 TEST(EpsFile, BackEndWritesStateChangesOnce) {
@@ -205,9 +245,11 @@ TEST(EpsFile, EmptyPictureAndClamps) {
   TempDir dir;
   Picture empty = draw(dir, "main() { }");
   ASSERT_EQ(empty.status, 0);
-  EXPECT_EQ(boundingBoxLine(empty.eps), "%%BoundingBox: 0 0 0 0");
+  // A one-point box at the page's origin: tools that crop to the box take it.
+  EXPECT_EQ(boundingBoxLine(empty.eps), "%%BoundingBox: 21 21 22 22");
   EXPECT_TRUE(pageBody(empty.eps).empty());
   EXPECT_TRUE(test::rendersCleanly(empty.path, false));
+  EXPECT_TRUE(test::rendersCleanly(empty.path, true));
 
   Picture beyond = draw(dir, "main() { moveto(-5,-5); lineto(40,40); stroke(); }");
   ASSERT_EQ(beyond.status, 0);
@@ -216,8 +258,13 @@ TEST(EpsFile, EmptyPictureAndClamps) {
   // Ink wholly beyond one edge of the sheet shows nothing there.
   Picture off = draw(dir, "main() { moveto(50,50); lineto(80,80); lineto(30,80); stroke(); }");
   ASSERT_EQ(off.status, 0);
-  EXPECT_EQ(boundingBoxLine(off.eps), "%%BoundingBox: 0 0 0 0");
-  EXPECT_TRUE(test::rendersCleanly(off.path, false));
+  EXPECT_EQ(boundingBoxLine(off.eps), "%%BoundingBox: 21 21 22 22");
+  EXPECT_TRUE(test::rendersCleanly(off.path, true));
+
+  // A script that stops before it draws still gives a file the tools crop.
+  Picture early = draw(dir, "main() { x = y; }");
+  EXPECT_EQ(early.status, 1);
+  EXPECT_TRUE(test::rendersCleanly(early.path, true));
 }
 
 TEST(EpsFile, TheSameScriptGivesTheSameBytesWithSourceDateEpoch) {

@@ -45,6 +45,20 @@ bool rendersCleanly(const std::string& eps, bool crop, std::string* log) {
   return status == 0 && output.find("Error") == std::string::npos;
 }
 
+std::optional<int> operandsLeft(const std::string& eps) {
+  // The file runs as part of a bigger document would run it: the stack is
+  // counted after it, by a line appended to a copy.
+  TempDir dir;
+  std::string copy = dir.write("counted.ps", readFile(eps) + "\n(operands: ) print count ==\n");
+  std::string output;
+  if (runGhostscript("-dNODISPLAY", copy, output) != 0) return std::nullopt;
+  int count;
+  size_t at = output.find("operands: ");
+  if (at == std::string::npos || std::sscanf(output.c_str() + at, "operands: %d", &count) != 1)
+    return std::nullopt;
+  return count;
+}
+
 GreyPage renderPage(const std::string& eps, int dpi) {
   TempDir dir;
   std::string out = dir.file("page.pgm");

@@ -20,6 +20,10 @@ std::optional<InkBox> measuredInk(const std::string& eps);
 // the declared bounding box as the page (-dEPSCrop).
 bool rendersCleanly(const std::string& eps, bool crop, std::string* log = nullptr);
 
+// How many objects the file leaves on Ghostscript's operand stack; none
+// when Ghostscript fails.
+std::optional<int> operandsLeft(const std::string& eps);
+
 // The whole page rendered in grey at `dpi`; pixel (x, y) counts from the
 // page's lower-left corner, in points at 72 dpi.
 struct GreyPage {

@@ -1,0 +1,67 @@
+#include "graphics/backend/ink_extent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kurvo {
+
+namespace {
+
+// PostScript's default mitre limit: a mitre longer than this many line
+// widths is bevelled.
+constexpr double kMitreLimit = 10.0;
+
+}  // namespace
+
+void PsBoundingBox::add(DevicePoint p, double reach) {
+  minX = std::min(minX, p.x - reach);
+  minY = std::min(minY, p.y - reach);
+  maxX = std::max(maxX, p.x + reach);
+  maxY = std::max(maxY, p.y + reach);
+}
+
+void PsBoundingBox::add(const PsBoundingBox& other) {
+  if (other.empty()) return;
+  add(DevicePoint{other.minX, other.minY});
+  add(DevicePoint{other.maxX, other.maxY});
+}
+
+void PsBoundingBox::intersect(const PsBoundingBox& other) {
+  minX = std::max(minX, other.minX);
+  minY = std::max(minY, other.minY);
+  maxX = std::min(maxX, other.maxX);
+  maxY = std::min(maxY, other.maxY);
+}
+
+void InkExtent::endShape() {
+  if (clip_) shape_.intersect(*clip_);
+  ink_.add(shape_);
+  shape_ = {};
+}
+
+void InkExtent::endClip() {
+  if (clip_)
+    clip_->intersect(clipPath_);
+  else
+    clip_ = clipPath_;
+}
+
+std::optional<DoubleBox> InkExtent::clipBox(double margin) const {
+  if (!clip_) return std::nullopt;
+  return DoubleBox{clip_->minX - margin, clip_->minY - margin, clip_->maxX + margin,
+                   clip_->maxY + margin};
+}
+
+std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint out, double half) {
+  // sin of half the angle between the two lines.
+  double cosine = in.x * out.x + in.y * out.y;
+  double sinHalf = std::sqrt(std::max(0.0, (1 + cosine) / 2));
+  if (sinHalf * kMitreLimit < 1) return std::nullopt;  // bevelled
+  double bx = in.x - out.x, by = in.y - out.y;
+  double length = std::sqrt(bx * bx + by * by);
+  if (!(length > 1e-12)) return std::nullopt;  // straight on
+  double reach = half / sinHalf;
+  return DevicePoint{at.x + bx / length * reach, at.y + by / length * reach};
+}
+
+}  // namespace kurvo

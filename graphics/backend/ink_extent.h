@@ -1,0 +1,56 @@
+// The extent of the ink a PostScript page body paints: every stroke and area
+// widened by how far its ink reaches, and cut to the clip in force, so that
+// the declared box holds what can be seen and nothing else.
+#pragma once
+
+#include <optional>
+
+#include "graphics/geometry.h"
+
+namespace kurvo {
+
+// Minimum and maximum x and y, in device units; empty until something is added.
+struct PsBoundingBox {
+  double minX = 1e308, minY = 1e308, maxX = -1e308, maxY = -1e308;
+  bool empty() const { return minX > maxX || minY > maxY; }
+  // Widens the box by the square of half side `reach` around p.
+  void add(DevicePoint p, double reach = 0);
+  void add(const PsBoundingBox& other);
+  // Narrows the box to its overlap with `other` (empty when none).
+  void intersect(const PsBoundingBox& other);
+};
+
+class InkExtent {
+ public:
+  const PsBoundingBox& box() const { return ink_; }
+
+  // One shape (a stroked piece, a mitre, a filled area): its points, each
+  // with the reach of its ink, between begin and end; end adds the shape's
+  // box, cut to the clip in force.
+  void beginShape() { shape_ = {}; }
+  void addToShape(DevicePoint p, double reach = 0) { shape_.add(p, reach); }
+  void endShape();
+
+  // A clip path's points between begin and end; the clip in force becomes
+  // its overlap with the path's box.
+  void beginClip() { clipPath_ = {}; }
+  void addToClip(DevicePoint p) { clipPath_.add(p); }
+  void endClip();
+  // No clip in force.
+  void resetClip() { clip_.reset(); }
+  // The box of the clip in force grown by `margin` on every side; none when
+  // no clip is in force.
+  std::optional<DoubleBox> clipBox(double margin) const;
+
+ private:
+  PsBoundingBox ink_, shape_, clipPath_;
+  std::optional<PsBoundingBox> clip_;
+};
+
+// How far the mitre at a join reaches beyond the joint `at`, where a line of
+// half width `half` coming in along the unit direction `in` leaves along
+// `out`: the mitre's tip, or none where the mitre limit (10) bevels the join
+// or the line goes straight on.
+std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint out, double half);
+
+}  // namespace kurvo
