@@ -204,7 +204,8 @@ BuiltinNode::BuiltinNode(uint32_t nameToken) : nameToken_(nameToken) {}
 TypeCode BuiltinNode::eval(ValueCell& cell) {
   placeReaderAfter(nameToken_);
   errorSite = nullptr;
-  return callBuiltin(cell);
+  if (!record_) record_ = findBuiltin(lexer.tokenValue);
+  return callBuiltin(cell, record_);
 }
 
 MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),
