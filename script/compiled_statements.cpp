@@ -23,11 +23,6 @@ bool isBrace(uint32_t index, char c) {
          token(index).value == c;
 }
 
-// As evalCondition and the `for` clauses empty the temporary list.
-void clearTemporaries() {
-  if (!variables.temporaries.empty()) variables.temporaries.clear();
-}
-
 int normalEnd(ReaderPoint end) {
   endAt(end);
   return COMPLETE_NORMAL;
@@ -160,6 +155,7 @@ ReturnStatement::ReturnStatement(uint32_t keyword, CompiledExpression* value)
 
 int ReturnStatement::run(int) {
   if (entersValue_) enterLaterLine();
+  TemporariesScope scope;  // a pointer returned is kept first
   ValueCell cell = intCell(0);
   TypeCode t = TYPE_INT;
   // `return;` reads its `;` as an empty expression; otherwise the token after
@@ -211,10 +207,10 @@ Condition::Condition(uint32_t keyword, CompiledExpression* e)
 
 int32_t Condition::evaluate() const {
   if (entersLine) enterLaterLine();
+  TemporariesScope scope;
   ValueCell cell;
   const Terminator* end;
   TypeCode t = expression->evaluate(cell, end);
-  clearTemporaries();
   at(closingAt);
   return cellToInt(t, cell);
 }
@@ -266,9 +262,9 @@ namespace {
 
 // The init or increment clause, whose value goes unused.
 void sideClause(CompiledExpression* e, const Terminator*& stop) {
+  TemporariesScope scope;
   ValueCell cell;
   e->evaluateForEffect(cell, stop);
-  clearTemporaries();
 }
 
 void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
@@ -282,10 +278,10 @@ void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
 inline bool ForStatement::condition() const {
   if (entersCondition_) enterLaterLine();
   if (!header_.condition) return true;
+  TemporariesScope scope;
   ValueCell cell;
   const Terminator* stop;
   TypeCode t = header_.condition->evaluate(cell, stop);
-  clearTemporaries();
   at(stop->at);
   bool value = cellToInt(t, cell) != 0;
   requireSemicolon(stop, header_.conditionEnd);

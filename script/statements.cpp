@@ -23,9 +23,9 @@ void requireDelimiter(char c, int error) {
 }
 
 int32_t evalCondition() {
+  TemporariesScope scope;
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  variables.temporaries.clear();
   return cellToInt(t, cell);
 }
 
@@ -107,13 +107,13 @@ int runDo() {
 }
 
 // Reads an optional clause of a `for` header that ends with `end`;
-// returns whether it held an expression (its value in `cell`).
+// returns whether it held an expression (its value in `cell`, valid while
+// the caller's TemporariesScope lasts).
 bool forClause(ValueCell& cell, TypeCode& t, char end) {
   nextToken();
   if (isDelimiterToken(end)) return false;
   putBack();
   t = evalExpression(cell);
-  variables.temporaries.clear();
   return true;
 }
 
@@ -121,16 +121,22 @@ int runFor() {
   requireDelimiter('(', ERR_PARENS_EXPECTED);
   ValueCell cell;
   TypeCode t = TYPE_INT;
-  if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  {
+    TemporariesScope scope;
+    if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  }
   SavedPosition conditionStart = savePosition();
   // Where the body starts is found once: the header does not change.
   bool bodyKnown = false, isBlock = false;
   SavedPosition incrementStart{}, bodyStart{};
   while (true) {
     bool condition = true;
-    if (forClause(cell, t, ';')) {
-      condition = cellToInt(t, cell) != 0;
-      requireDelimiter(';', ERR_SEMICOLON);
+    {
+      TemporariesScope scope;
+      if (forClause(cell, t, ';')) {
+        condition = cellToInt(t, cell) != 0;
+        requireDelimiter(';', ERR_SEMICOLON);
+      }
     }
     if (!bodyKnown) {
       incrementStart = savePosition();
@@ -144,7 +150,10 @@ int runFor() {
     int c = runIteration(condition, bodyStart, isBlock);
     if (c >= 0) return c;
     restorePosition(incrementStart);
-    forClause(cell, t, ')');
+    {
+      TemporariesScope scope;
+      forClause(cell, t, ')');
+    }
     restorePosition(conditionStart);
   }
 }
@@ -196,6 +205,7 @@ int runSwitch() {
 }
 
 int runReturn() {
+  TemporariesScope scope;  // a pointer returned is kept first
   ValueCell cell;
   TypeCode t = evalExpression(cell);
   if (t == TYPE_POINTER) cell.target = keepReturnedPointer(cell.target);
@@ -304,6 +314,7 @@ int runStatementsFrom(int context, int depth) {
       int c = runKeyword(context);
       if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_TYPE) {
+      TemporariesScope scope;
       declareLocals(lexer.tokenValue);
     } else {
       runExpressionStatement();

@@ -307,6 +307,29 @@ struct VariableState {
 
 extern VariableState variables;
 
+// The temporaries made while one is in scope go when it ends, and only
+// they: a condition in a function called from a statement leaves the
+// statement's own temporaries alone.
+class TemporariesScope {
+ public:
+  // The usual case, none before, is told apart at once: counting a deque's
+  // elements costs a loop's condition more than the rest of its check.
+  TemporariesScope() : mark_(variables.temporaries.empty() ? 0 : variables.temporaries.size()) {}
+  ~TemporariesScope() {
+    std::deque<ValueDescriptor>& list = variables.temporaries;
+    if (list.empty()) return;
+    if (mark_ == 0)
+      list.clear();
+    else if (list.size() > mark_)
+      list.resize(mark_);
+  }
+  TemporariesScope(const TemporariesScope&) = delete;
+  TemporariesScope& operator=(const TemporariesScope&) = delete;
+
+ private:
+  size_t mark_;
+};
+
 // Fresh storage helpers.
 // A scalar in its own cell, holding zero; made in place where it is to be
 // kept, since copying a descriptor just built stalls on its stores.

@@ -20,10 +20,13 @@ using test::globalValue;
 using test::runScriptText;
 
 // `whereis(0)` in the scripts below gives the height of the local list,
-// `whereis(1)` the number of run-time descriptors in use.
+// `whereis(1)` the number of run-time descriptors in use, `whereis(2)` the
+// number of temporaries.
 ValueDescriptor* storageInUse() {
-  size_t n = fetchDouble(ARG_ONLY) == 0 ? variables.locals.top()
-                                        : variables.allocations.descriptorsInUse();
+  double what = fetchDouble(ARG_ONLY);
+  size_t n = what == 0   ? variables.locals.top()
+             : what == 1 ? variables.allocations.descriptorsInUse()
+                         : variables.temporaries.size();
   return makeIntResult(static_cast<int32_t>(n));
 }
 
@@ -113,6 +116,31 @@ TEST_P(RunStorage, StoredPointerArithmeticKeepsNoGrowingStorage) {
   for (const char* body : bodies) {
     std::string source = program(globals, body);
     ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("first"), globalValue("last")) << source;
+  }
+}
+
+// A condition in a function called in the middle of a statement leaves the
+// statement's pointer temporaries alone (an address computed before the
+// call is used after it), and temporaries do not pile up in a loop.
+TEST_P(RunStorage, ConditionsKeepTheTemporariesOfTheStatementAroundThem) {
+  const char* callees[] = {
+      "int zork() { if (1) return 1; return 0; }",
+      "int zork() { int k; while (k < 1) k++; return k; }",
+      "int zork() { int k; for (k = 0; k < 1; k++) ; return k; }",
+      "int zork() { int k; do k++; while (k < 1); return k; }",
+      "int zork() { switch (1) { case 1: return 1; } return 0; }",
+      "int zork() { int *q = a + 1; return q - a; }",
+  };
+  for (const char* callee : callees) {
+    std::string source = program(
+        (std::string("int a[40];\n") + callee).c_str(),
+        "r = *(a+1) + *(a+2) + *(a+3) + *(a+4) + *(a+5) + *(a+6) + *(a+7) + *(a+8) + *(a+9) + "
+        "*(a+10) + *(a+11) + ((a + 12) - (a + zork()));\n"
+        "for (i = 0; i < 300; i++) { int *q = a + 1; s = s + zork();\n"
+        "  if (q + i % 2) n++; if (i == 1) first = whereis(2); if (i == 299) last = whereis(2); }");
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("r"), 11) << source;
     EXPECT_EQ(globalValue("first"), globalValue("last")) << source;
   }
 }
