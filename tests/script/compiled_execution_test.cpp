@@ -927,6 +927,9 @@ TEST(StatementEnds, AgreeWithSkippingByTheReader) {
       "int x; main() { x = f((1), 2; if (x) x = (1)) + 2; do x++; if (x) x = 1; }",
       "int x; main() { if (x) { x = 1; if (x) { x = 2; } \n",
       "int x; main() { x = ((1); }",
+      "int x, y; main() { if (x) for (;;) if (y) x = 1; else { x = 2; } else switch (x) { }\n"
+      "  do if (x) y = 1; else y = 2; while (x); if (x) do do x++; while (0); while (1); }",
+      "int x; main() { if (x) do x++; until (1); while (x) if x y = 1; else; }",
   };
   for (const char* text : programs) {
     DecodedScript script(text);
@@ -937,7 +940,7 @@ TEST(StatementEnds, AgreeWithSkippingByTheReader) {
       placeReaderAt(first);
       try {
         skipStatement(isBlock);
-        expected = lastDecodedToken();
+        expected = lastConsumedToken();
         if (expected >= tokens.size()) expected = kNoToken;
       } catch (const ScriptError&) {
       }
