@@ -4,9 +4,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSaveFile>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
+#include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/qt/gpi_qt.h"
@@ -23,9 +26,26 @@ bool parseSide(const char* first, const char* last, int& side) {
   return error == std::errc() && end == last && side >= kMinImageSide && side <= kMaxImageSide;
 }
 
+// The whole page, centred, at equal scales: an image of another shape than
+// the page's has white margins on two sides.
+void showWholePage() {
+  ViewMapping& v = viewMapping;
+  double columns = v.box.xMax - v.box.xMin;
+  double rows = v.box.yMax - v.box.yMin;
+  double u = std::max(kPageWidth / columns, kPageHeight / rows);
+  v.x0 = (kPageWidth - u * columns) / 2;
+  v.y0 = (kPageHeight - u * rows) / 2;
+  v.x1 = v.x0 + u * columns;
+  v.y1 = v.y0 + u * rows;
+  v.ux = v.uy = u;
+  windowState.deviceLowerLeft = fromDevice({double(v.box.xMin), double(v.box.yMin)});
+  windowState.deviceUpperRight = fromDevice({double(v.box.xMax), double(v.box.yMax)});
+}
+
 // The image as the screen for as long as it lives: the client box, the back
-// end and the unzoomed view of the image's shape, as the plot window sets
-// them up; afterwards the screen is the device that draws nothing again.
+// end and the unzoomed view, as the plot window sets them up for the page's
+// shape, the whole page for any other; afterwards the screen is the device
+// that draws nothing again.
 class ImageScreen {
  public:
   ImageScreen(ScreenBackend& screen, ImageSize size) {
@@ -33,7 +53,9 @@ class ImageScreen {
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, size.width, size.height};
     ok_ = selectDevice(DEVICE_SCREEN) == 0;
-    applyBaseView(baseZoomForShape(size.width, size.height));
+    ZoomFactors zoom = baseZoomForShape(size.width, size.height);
+    applyBaseView(zoom);
+    if (zoom.x != 1.0 || zoom.y != 1.0) showWholePage();
   }
   ~ImageScreen() {
     DrawingLock lock;
@@ -49,11 +71,60 @@ class ImageScreen {
   bool ok_ = false;
 };
 
-int saveImage(QtPresentationSpace& space, const QImage& image, const std::string& out) {
-  {
-    DrawingLock lock;
-    space.endDrawing();
+// Where the run draws when the picture is drawn afresh once it has ended.
+class UnseenSpace final : public PresentationSpace {
+ public:
+  bool beginDrawing() override { return true; }
+  void endDrawing() override {}
+  void loadColourTable(const ColourTable&) override {}
+  void setLineAttrs(int, Mix) override {}
+  void setAreaAttrs(int, Mix) override {}
+  void setLineWidth(int) override {}
+  void setGeometricLineWidth(int) override {}
+  void setLineEnd(LineEnd) override {}
+  void setLineJoin(LineJoin) override {}
+  void beginPath() override {}
+  void endPath() override {}
+  void move(GpiPoint) override {}
+  void line(GpiPoint) override {}
+  void strokePath() override {}
+  void fillPath(GpiFillRule) override {}
+  void setClipPath(GpiFillRule) override {}
+  void resetClipPath() override {}
+  void box(GpiPoint) override {}
+};
+
+// The finished picture drawn once on the fresh image.
+void drawAfresh(ScreenBackend& screen, QtPresentationSpace& space) {
+  DrawingLock lock;
+  screen.setPresentationSpace(space);
+  setAllStates(STATE_TO_DRAW);
+  drawPending();
+}
+
+// The part of the image that holds ink, with the EPS file's margin of 20
+// points around it; all of it when there is none.
+QRect inkBox(const QImage& image) {
+  const QRgb white = qRgb(255, 255, 255);
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((row[x] | 0xff000000u) == white) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
   }
+  if (right < 0) return image.rect();
+  constexpr double kMarginCm = 20 / 72.0 * 2.54;
+  int margin = std::max(1, int(std::lround(kMarginCm / viewMapping.ux)));
+  QRect box(QPoint(left, top), QPoint(right, bottom));
+  return box.adjusted(-margin, -margin, margin, margin) & image.rect();
+}
+
+int saveImage(const QImage& image, const std::string& out) {
   // Written beside the file and put in its place once whole, so that a
   // failed write (a full disk, a size limit) leaves any old file as it was;
   // the image writer itself does not see such a failure in the buffer.
@@ -78,8 +149,33 @@ bool parseImageSize(const std::string& text, ImageSize& size) {
          parseSide(first + x + 1, first + text.size(), size.height);
 }
 
-int writePngOfScript(const std::string& out, ImageSize size, const std::string& script,
+bool parsePngArguments(int count, char** args, PngOptions& options, std::string& script,
+                       std::string& error) {
+  for (int i = 0; i < count; ++i) {
+    std::string arg = args[i];
+    if (arg == "--aliased") {
+      options.aliased = true;
+    } else if (arg == "--crop") {
+      options.crop = true;
+    } else if (arg == "--size" && i + 1 < count) {
+      if (!parseImageSize(args[++i], options.size)) {
+        error = "--size needs WxH, each 2 to 16384";
+        return false;
+      }
+    } else if (i == count - 1 && arg.compare(0, 2, "--") != 0) {
+      script = arg;
+      return true;
+    } else {
+      break;
+    }
+  }
+  error = "--png needs OUT.png, optionally --size WxH, --aliased, --crop, and SCRIPT";
+  return false;
+}
+
+int writePngOfScript(const std::string& out, const PngOptions& options, const std::string& script,
                      const std::function<void()>& beforeSave) {
+  const ImageSize size = options.size;
   QImage image(size.width, size.height, QImage::Format_RGB32);
   if (image.isNull()) {
     std::fprintf(stderr, "kurvo: no memory for an image of %dx%d pixels\n", size.width,
@@ -88,15 +184,25 @@ int writePngOfScript(const std::string& out, ImageSize size, const std::string& 
   }
   image.fill(Qt::white);
   QtPresentationSpace space(image);
-  ScreenBackend screen(space);
+  space.setAntialiased(!options.aliased);
+  // The screen's pixels are those the run draws as it goes, erasing included;
+  // smooth edges and a cropped image need the finished picture drawn afresh.
+  UnseenSpace unseen;
+  const bool afresh = !options.aliased || options.crop;
+  ScreenBackend screen(afresh ? static_cast<PresentationSpace&>(unseen) : space);
   ImageScreen selected(screen, size);
   if (!selected.ok()) {
     std::fprintf(stderr, "kurvo: no memory for the picture's hit grid\n");
     return 2;
   }
   return runScriptFile(script, [&](int status) {
+    if (afresh) drawAfresh(screen, space);
     if (beforeSave) beforeSave();
-    int saved = saveImage(space, image, out);
+    {
+      DrawingLock lock;
+      space.endDrawing();
+    }
+    int saved = saveImage(options.crop ? image.copy(inkBox(image)) : image, out);
     return saved != 0 ? saved : status;
   });
 }

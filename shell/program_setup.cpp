@@ -16,7 +16,10 @@
 namespace kurvo {
 
 void BatchWindows::message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
-bool BatchWindows::confirm(const std::string&) { return true; }
+bool BatchWindows::confirm(const std::string& question) {
+  std::fprintf(stderr, "%s\n", question.c_str());
+  return true;
+}
 int BatchWindows::replaceQuestion(int) { return REPLACE_YES; }
 
 int setUpProgram(const ProgramSetup& setup, std::string& problem) {
