@@ -8,17 +8,17 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include "editor/requests.h"
 #include "editor/screen.h"
@@ -35,7 +35,8 @@ namespace {
 // The centre of a cell (columns and rows from 1) in client pixels.
 QPoint cellCentre(EditorFrame& frame, int column, int row) {
   const EditorFont& f = frame.client().editorFont();
-  return {(column - 1) * f.cellWidth + f.cellWidth / 2, (row - 1) * f.cellHeight + f.cellHeight / 2};
+  return {(column - 1) * f.cellWidth + f.cellWidth / 2,
+          (row - 1) * f.cellHeight + f.cellHeight / 2};
 }
 
 // The row of the screen that shows `text`, or 0.
@@ -74,9 +75,14 @@ TEST(EditorFrameTest, TypedKeysTabAndInputMethodTextReachTheEditor) {
     QTest::keyClick(client, Qt::Key_Alt);
     EXPECT_EQ(nullptr, frame.menuBar()->activeAction());
     EXPECT_TRUE(client->hasFocus());
-    // Ctrl+Home, then Shift+Tab (Backtab) and Ctrl+E reach the editor as commands.
+    // An AltGr character and a keypad digit are typed as characters.
+    ProgramRun::step([&] { QTest::keyClick(client, '@', Qt::GroupSwitchModifier); });
+    ProgramRun::step([&] { QTest::keyClick(client, '5', Qt::KeypadModifier); });
+    EXPECT_EQ("c\xE9@5", ProgramRun::row(1).substr(ProgramRun::row(1).size() - 4));
+    // Home (a key of its own), then Ctrl+E: the line is deleted from its start.
+    ProgramRun::step([&] { QTest::keyClick(client, Qt::Key_Home); });
     ProgramRun::step([&] { QTest::keyClick(client, Qt::Key_E, Qt::ControlModifier); });
-    EXPECT_EQ("", ProgramRun::row(1).substr(0, 0));
+    EXPECT_EQ("", ProgramRun::row(1));
   });
 }
 
@@ -118,7 +124,8 @@ TEST(EditorFrameTest, ScrollBarActionsScrollTheView) {
     ProgramRun::step(
         [&] { frame.verticalBar().triggerAction(QAbstractSlider::SliderSingleStepAdd); });
     EXPECT_EQ("line 2", ProgramRun::row(first));
-    ProgramRun::step([&] { frame.verticalBar().triggerAction(QAbstractSlider::SliderPageStepAdd); });
+    ProgramRun::step(
+        [&] { frame.verticalBar().triggerAction(QAbstractSlider::SliderPageStepAdd); });
     EXPECT_NE("line 2", ProgramRun::row(first));
     EXPECT_GT(frame.verticalBar().value(), 1) << "the editor redraws the bar";
   });
@@ -159,10 +166,11 @@ TEST(EditorFrameTest, ExecOfAScriptWithAnErrorShowsItAndPutsTheCursorOnItsLine) 
     std::string shown = text->text().toStdString();
     EXPECT_FALSE(shown.empty());
     ProgramRun::step([&] { message->done(1); });
-    auto snapshot = editorSnapshot();
-    ASSERT_FALSE(snapshot->buffers.empty());
-    EXPECT_EQ(4, snapshot->lineNumber) << shown << " in "
-                                       << snapshot->buffers.front().name;
+    // The cursor stands on the line the message names.
+    EXPECT_NE(std::string::npos, shown.find("L 4")) << shown;
+    EXPECT_NE(std::string::npos, ProgramRun::row(screen().cursor().row).find("a = 1 +;"));
+    ProgramRun::step([&] { QTest::keyClick(&frame.client(), Qt::Key_Right); });
+    EXPECT_EQ(4, editorSnapshot()->lineNumber);
   });
 }
 

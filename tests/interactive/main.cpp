@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+  QApplication app(argc, argv);
   // The fonts, help files and kurvo.h of the build.
   kurvo::setProgramDirectory(KURVO_RUNTIME_DIR "/");
   ::testing::InitGoogleTest(&argc, argv);

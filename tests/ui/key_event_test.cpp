@@ -57,8 +57,8 @@ TEST(KeyEventTest, KeysGiveTheirEditorCodes) {
       {"Ctrl+F1", Qt::Key_F1, Qt::ControlModifier, {}, keyCode('$', 'I')},
       {"Alt+F1", Qt::Key_F1, Qt::AltModifier, {}, keyCode('$', 'U')},
       {"AltGr+q on X (group switch)", Qt::Key_At, Qt::GroupSwitchModifier, "@", charKey('@')},
-      {"AltGr reported as Ctrl+Alt", Qt::Key_BraceLeft, Qt::ControlModifier | Qt::AltModifier,
-       "{", charKey('{')},
+      {"AltGr reported as Ctrl+Alt", Qt::Key_BraceLeft, Qt::ControlModifier | Qt::AltModifier, "{",
+       charKey('{')},
   };
   for (const Case& c : cases) {
     KeyTranslation t = translated(c.key, c.modifiers, c.text);
