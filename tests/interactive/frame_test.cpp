@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -299,6 +300,67 @@ TEST(EditorFrameTest, QuitOfAChangedBufferAsksAndTheCloseBoxQuitsOneBuffer) {
     ProgramRun::step([&] { question->done(2); });
     EXPECT_EQ(1u, editorSnapshot()->buffers.size());
     EXPECT_FALSE(editorSnapshot()->finished);
+  });
+}
+
+TEST(EditorFrameTest, TheHelpKeyCancelsAndTheNotebooksPagesKeepEnterAndEsc) {
+  ProgramRun program;
+  program.run({"h.kvs"}, [](EditorFrame& frame) {
+    frame.runMenuCommand(267);
+    QDialog* find = ProgramRun::dialog("Find String");
+    ASSERT_TRUE(find);
+    find->findChild<QLineEdit*>()->setText("nowhere");
+    QTest::keyClick(find->findChild<QLineEdit*>(), Qt::Key_F1);
+    EXPECT_TRUE(ProgramRun::gone("Find String"));
+    EXPECT_EQ("", editorSnapshot()->searchString) << "the help key is Cancel";
+
+    frame.runMenuCommand(261);
+    QDialog* notebook = ProgramRun::dialog("Configuration");
+    ASSERT_TRUE(notebook);
+    auto* tabs = notebook->findChild<QTabWidget*>("Notebook");
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(5, tabs->count());
+    EXPECT_EQ("Marg", tabs->tabText(1).toStdString());
+    tabs->setCurrentIndex(1);  // Margins: Enter and Esc do nothing
+    QSpinBox* margin = notebook->findChild<QSpinBox*>("Right Margin");
+    ASSERT_TRUE(margin);
+    EXPECT_EQ(16, margin->minimum());
+    margin->setFocus();
+    QTest::keyClick(margin, Qt::Key_Escape);
+    QTest::keyClick(margin, Qt::Key_Return);
+    EXPECT_TRUE(notebook->isVisible());
+    tabs->setCurrentIndex(2);  // Miscellaneous: Esc cancels as in any dialog
+    QSpinBox* undo = notebook->findChild<QSpinBox*>("Undo Limit");
+    undo->setFocus();
+    QTest::keyClick(undo, Qt::Key_Escape);
+    EXPECT_TRUE(ProgramRun::gone("Configuration"));
+  });
+}
+
+TEST(EditorFrameTest, TheFrameSnapsToWholeCellsAndThePlotFrameFollowsItsMinimising) {
+  ProgramRun program;
+  program.run({"z.kvs"}, [](EditorFrame& frame) {
+    const EditorFont& font = frame.client().editorFont();
+    frame.resize(frame.width() + 3, frame.height() + font.cellHeight - 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return frame.client().width() % font.cellWidth == 0 &&
+                 frame.client().height() % font.cellHeight == 0;
+        },
+        5000))
+        << frame.client().width() << "x" << frame.client().height();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return screen().columns() == frame.client().columnsFitting(); }, 5000));
+    EXPECT_EQ(frame.width(), settingValue(&Settings::edit_width));
+
+    QWidget* plot = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "KurvoFrame") plot = w;
+    ASSERT_TRUE(plot);
+    frame.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plot->isMinimized(); }, 5000));
+    frame.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plot->isMinimized(); }, 5000));
   });
 }
 
