@@ -177,6 +177,14 @@ TEST(Requests, CoordinatesReplaceThePairAtTheCursor) {
   EXPECT_EQ(h.text(), "    moveto(3.5,4.5);");
 }
 
+// The commands' output files in the harness's temporary directory.
+int commandOutputsLeft(const EditorHarness& h) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(h.dir().file("temp")))
+    count += entry.path().filename().string().rfind("command-", 0) == 0;
+  return count;
+}
+
 TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   EditorHarness h;
   h.startWith("a");
@@ -187,11 +195,13 @@ TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   EXPECT_EQ(h.lines(), (Lines{"out 1", "out 2"}));
   EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
   h.keys("^Q");
-  // Only blanks: nothing to show.  The outputs are shown in the order the
-  // commands end, so once the second is shown the first was handled.
+  // Only blanks: nothing to show, and the output file goes once the editor
+  // has handled the command's end.
   h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo '   '; touch done"});
-  for (int i = 0; i < 500 && !std::filesystem::exists("done"); ++i) usleep(10000);
-  usleep(100000);
+  ASSERT_TRUE(h.awaitEvent([&](const kurvo::EditorSnapshot&) {
+    return std::filesystem::exists("done") && commandOutputsLeft(h) == 0;
+  }));
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
   h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo next"});
   ASSERT_TRUE(h.awaitEvent([](const kurvo::EditorSnapshot& s) { return s.buffers.size() == 2; }));
   EXPECT_EQ(h.bufferNames().size(), 2u);

@@ -14,6 +14,7 @@
 #include "script/interpreter.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
+#include "support/waiting.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(StopRequest, StopsAnEndlessLoop) {
   EditorHarness h;
   startScript(h, "main()\n{\n  int i;\n  i = 0;\n  while (1)\n    i = i + 1;\n}\n");
   h.putKeys("^G");
-  while (!kurvo::isRunning()) std::this_thread::yield();
+  ASSERT_TRUE(kurvo::test::waitFor([] { return kurvo::isRunning(); }));
   kurvo::requestStop();
   h.keys("&@");
   Messages messages = h.takeMessages();
@@ -180,7 +181,7 @@ TEST(StopRequest, StopsAnEndlessLoopOnOneLine) {
   EditorHarness h;
   startScript(h, "main()\n{\n  while (1) ;\n}\n");
   h.putKeys("^G");
-  while (!kurvo::isRunning()) std::this_thread::yield();
+  ASSERT_TRUE(kurvo::test::waitFor([] { return kurvo::isRunning(); }));
   kurvo::requestStop();
   h.keys("&@");
   EXPECT_EQ(h.takeMessages().size(), 1u);
