@@ -3,13 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/program_setup.h"
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
-#include "plot/stroke_fonts.h"
 #include "shell/png_output.h"
 
 namespace {
@@ -23,20 +22,10 @@ std::string writeScript(const char* width) {
   return path;
 }
 
-std::string fontDirectory() {
-  namespace fs = std::filesystem;
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fonts/").string();
-}
-
 void redraw(benchmark::State& state, const char* width) {
-  // The fonts are beside the kurvo executable, one folder up.
-  std::string message;
-  if (!kurvo::fontsLoaded() && !kurvo::loadFontsFrom(fontDirectory(), message)) {
-    state.SkipWithError(message.c_str());
-    return;
-  }
+  if (!kurvo::bench::setUp(state)) return;
   std::string script = writeScript(width);
-  kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", {}, script, [&] {
+  int status = kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", {}, script, [&] {
     for (auto _ : state) {
       kurvo::DrawingLock lock;
       kurvo::clearView();
@@ -45,6 +34,9 @@ void redraw(benchmark::State& state, const char* width) {
     }
   });
   std::remove(script.c_str());
+  std::remove("/tmp/kurvo-draw-pending.png");
+  // A failed script would leave nothing to draw: no figure then.
+  if (status != 0) state.SkipWithError("the script failed");
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 
