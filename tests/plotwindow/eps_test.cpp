@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "graphics/backend/postscript_backend.h"
+#include "graphics/display_list.h"
+#include "graphics/items.h"
 #include "graphics/pages.h"
 #include "graphics/setup.h"
 #include "graphics/view.h"
@@ -357,6 +359,24 @@ TEST_F(EpsWriter, UnwritablePathIsStatus253) {
   std::string message;
   EXPECT_EQ(writeEpsFile("/nonexistent-dir/x.eps", "t", message), EPS_CANNOT_OPEN);
   EXPECT_EQ(message, "unable to open file /nonexistent-dir/x.eps");
+}
+
+// A file that opens but cannot take the text (a full disk: /dev/full) is a
+// failure, not a written file; the batch mode reports it with status 2.
+TEST_F(EpsWriter, AWriteThatFailsIsStatus254) {
+  {
+    DrawingLock lock;
+    appendNode(displayedList, new LineItem({1, 1}, {5, 5}), {});
+  }
+  std::string message;
+  EXPECT_EQ(writeEpsFile("/dev/full", "t", message, false), EPS_WRITE_FAILED);
+  EXPECT_EQ(message, "unable to write to file");
+
+  TempDir dir;
+  std::string source = dir.write("s.kvs", "main() { moveto(1,1); lineto(5,5); stroke(); }");
+  auto r = runKurvo({"--eps", "/dev/full", source});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unable to write to file"), std::string::npos) << r.err;
 }
 
 }  // namespace
