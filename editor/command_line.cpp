@@ -141,12 +141,24 @@ LineRecord* fileLines(const std::string& name, uint8_t flags, Message& message) 
     return nullptr;
   }
   Message ignored;
-  LineRecord* list = readLines(ignored, stream, flags);
+  ReadNotes notes;
+  // The lines take the buffer's flags, not what this file's own reading found.
+  auto lineFlags = static_cast<uint8_t>(flags & ~LINE_FILE_FORM);
+  LineRecord* list = readLines(ignored, stream, lineFlags, kNoLimit, &notes);
   std::fclose(stream);
   if (!list) {
     setMessage(message, "file error");
     return nullptr;
   }
+  // A line cannot hold a NUL byte: merged, what follows one would be lost.
+  if (notes.nulBytes) {
+    forgetFileForms(list);
+    freeLines(list);
+    setMessage(message, nulBytesNote(name.c_str()));
+    return nullptr;
+  }
+  for (LineRecord* l = list; l; l = l->next)
+    l->flags = static_cast<uint8_t>(lineFlags | (l->flags & LINE_FILE_FORM));
   LineRecord* end = lastLine(list);
   LineRecord* first = list->next == end ? nullptr : list->next;
   if (first) {
@@ -321,7 +333,8 @@ int runCommandText(const std::string& whole, Message& message) {
     return 0;
   }
   if (!word.empty() && (word.back() == 'v' || word.rfind("view", 0) == 0)) {
-    if (showValue(trimmedLeft(text.substr(word.size())))) pushKey(ctrlKey('N'));
+    // The report's buffer is made current and shown.
+    showValue(trimmedLeft(text.substr(word.size())));
     return 0;
   }
   if (c == 'c' && text.size() > 1 && isPunct(text[1]) && text[1] != ':') {
@@ -439,7 +452,11 @@ int runCommandLine(Message& message) {
       return enterCommand(entry, open, message);
     } else if (code == KEY_ESC) {
       return 0;
-    } else if (code != KEY_CENTRE && code != eventKey('A')) {
+    } else if (code == eventKey('A')) {
+      // The line editor hands back a redraw owed since a replay; settled
+      // here, it is not asked for again.
+      redrawWindow();
+    } else if (code != KEY_CENTRE) {
       open.close();
       pushKey(code);
       return 0;

@@ -1,5 +1,7 @@
 #include "script/statements.h"
 
+#include <vector>
+
 #include "script/compile_cache.h"
 #include "script/compiled_statements.h"
 #include "script/declarations.h"
@@ -21,9 +23,9 @@ void requireDelimiter(char c, int error) {
 }
 
 int32_t evalCondition() {
+  TemporariesScope scope;
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  variables.temporaries.clear();
   return cellToInt(t, cell);
 }
 
@@ -80,6 +82,22 @@ int runWhile() {
   }
 }
 
+void skipDoTail();
+bool elseFollows();
+
+// Puts the reader before the `while` of a `do` loop whose body completed
+// with `c`.  After `break` or `continue` the body is read again from its
+// start and skipped; after it ran to its end, an `else` left over by an
+// `if` of the body that took its first branch is skipped.
+void moveToDoWhile(int c, const SavedPosition& bodyStart, bool isBlock) {
+  if (c == COMPLETE_BREAK || c == COMPLETE_CONTINUE) {
+    restorePosition(bodyStart);
+    skipStatement(isBlock);
+    return;
+  }
+  while (elseFollows()) skipStatement(peekBlock());
+}
+
 int runDo() {
   SavedPosition afterDo = savePosition();
   while (true) {
@@ -92,26 +110,33 @@ int runDo() {
       c = runStatements(CONTEXT_LOOP);
     }
     if (c == COMPLETE_RETURN) return c;
+    moveToDoWhile(c, bodyStart, isBlock);
     if (c == COMPLETE_BREAK) {
-      restorePosition(bodyStart);
-      skipStatement(isBlock);
+      skipDoTail();  // out of the loop without evaluating its condition
+      return COMPLETE_NORMAL;
     }
     nextToken();
     if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
     int32_t condition = evalCondition();
-    if (!condition || c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+    if (!condition) {
+      // The `;` that ends the statement, so that a `do` loop can be the body
+      // of another.
+      nextToken();
+      if (!isDelimiterToken(';')) putBack();
+      return COMPLETE_NORMAL;
+    }
     restorePosition(afterDo);
   }
 }
 
 // Reads an optional clause of a `for` header that ends with `end`;
-// returns whether it held an expression (its value in `cell`).
+// returns whether it held an expression (its value in `cell`, valid while
+// the caller's TemporariesScope lasts).
 bool forClause(ValueCell& cell, TypeCode& t, char end) {
   nextToken();
   if (isDelimiterToken(end)) return false;
   putBack();
   t = evalExpression(cell);
-  variables.temporaries.clear();
   return true;
 }
 
@@ -119,16 +144,22 @@ int runFor() {
   requireDelimiter('(', ERR_PARENS_EXPECTED);
   ValueCell cell;
   TypeCode t = TYPE_INT;
-  if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  {
+    TemporariesScope scope;
+    if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  }
   SavedPosition conditionStart = savePosition();
   // Where the body starts is found once: the header does not change.
   bool bodyKnown = false, isBlock = false;
   SavedPosition incrementStart{}, bodyStart{};
   while (true) {
     bool condition = true;
-    if (forClause(cell, t, ';')) {
-      condition = cellToInt(t, cell) != 0;
-      requireDelimiter(';', ERR_SEMICOLON);
+    {
+      TemporariesScope scope;
+      if (forClause(cell, t, ';')) {
+        condition = cellToInt(t, cell) != 0;
+        requireDelimiter(';', ERR_SEMICOLON);
+      }
     }
     if (!bodyKnown) {
       incrementStart = savePosition();
@@ -142,7 +173,10 @@ int runFor() {
     int c = runIteration(condition, bodyStart, isBlock);
     if (c >= 0) return c;
     restorePosition(incrementStart);
-    forClause(cell, t, ')');
+    {
+      TemporariesScope scope;
+      forClause(cell, t, ')');
+    }
     restorePosition(conditionStart);
   }
 }
@@ -194,9 +228,10 @@ int runSwitch() {
 }
 
 int runReturn() {
+  TemporariesScope scope;  // a pointer returned is kept first
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+  if (t == TYPE_POINTER) cell.target = keepReturnedPointer(cell.target);
   if (!isDelimiterToken(';')) nextToken();  // the `;` of `return expr;`
   interpreter.returnValue = ReturnValue{t, cell, true};
   return COMPLETE_RETURN;
@@ -274,27 +309,35 @@ void skipForHeader() {
 
 int runStatements(int context) {
   checkNesting();
-  return runStatementsFrom(context, context == CONTEXT_SWITCH ? 1 : 0);
+  if (context != CONTEXT_SWITCH) return runStatementsFrom(context, 0);
+  BlockScopes::open();  // the body, whose `{` has been read
+  return runStatementsFrom(context, 1);
 }
 
+std::vector<EntryList::Mark> BlockScopes::marks_;
+
 int runStatementsFrom(int context, int depth) {
+  BlockScopes scopes(depth);
   do {
     nextToken();
     if (isBraceToken('{')) {
+      BlockScopes::open();
       ++depth;
       continue;
     }
     if (isBraceToken('}')) {
+      scopes.close();
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }
     if (StatementNode* compiled = compiledStatementHere()) {
       int c = compiled->runForReader(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_KEYWORD) {
       int c = runKeyword(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_TYPE) {
+      TemporariesScope scope;
       declareLocals(lexer.tokenValue);
     } else {
       runExpressionStatement();
@@ -338,24 +381,85 @@ void skipSimpleStatement() {
   }
 }
 
+// Reads the parenthesised head of `if`, `while`, `for` and `switch` after
+// its keyword; false when no `(` follows.
+bool skipParenthesisedHead() {
+  nextToken();
+  if (!isDelimiterToken('(')) return false;
+  skipForHeader();
+  return true;
+}
+
+// Reads the start of a statement up to the statement it encloses: the
+// keyword and head of `if`, `while`, `for` and `switch`, or `do`.  Pushes the
+// keyword when the statement goes on after the enclosed one (`else` may
+// follow an `if`, `while (...);` ends a `do`).  False, with nothing read,
+// when the statement encloses none (or its head is not in parentheses).
+bool skipEnclosingHead(std::vector<int32_t>& open) {
+  SavedPosition start = savePosition();
+  nextToken();
+  if (lexer.tokenKind != TK_KEYWORD) {
+    putBack();
+    return false;
+  }
+  int32_t keyword = lexer.tokenValue;
+  if (keyword == HASH_DO) {
+    open.push_back(HASH_DO);
+    return true;
+  }
+  if (keyword != HASH_IF && keyword != HASH_WHILE && keyword != HASH_FOR &&
+      keyword != HASH_SWITCH) {
+    putBack();
+    return false;
+  }
+  if (!skipParenthesisedHead()) {
+    restorePosition(start);
+    return false;
+  }
+  if (keyword == HASH_IF) open.push_back(HASH_IF);
+  return true;
+}
+
+// Reads the `while (...);` that ends a `do` loop.
+void skipDoTail() {
+  nextToken();
+  if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
+  skipSimpleStatement();
+}
+
+// Reads an `else` when one comes next; otherwise leaves the token.
+bool elseFollows() {
+  nextToken();
+  if (isKeyword(HASH_ELSE)) return true;
+  putBack();
+  return false;
+}
+
 }  // namespace
 
+// Skips the whole statement as the grammar reads it, so that an `else`
+// goes with the nearest `if` also in a statement not run.  Iterates rather
+// than recurses, so that deep nesting needs no stack.
 void skipStatement(bool isBlock) {
-  if (isBlock) {
-    skipBlock();
-    return;
+  std::vector<int32_t> open;  // enclosing statements not ended yet
+  while (true) {
+    while (!isBlock && skipEnclosingHead(open)) isBlock = peekBlock();
+    if (isBlock)
+      skipBlock();
+    else
+      skipSimpleStatement();
+    bool elseBranch = false;
+    while (!open.empty() && !elseBranch) {
+      int32_t keyword = open.back();
+      open.pop_back();
+      if (keyword == HASH_DO)
+        skipDoTail();
+      else
+        elseBranch = elseFollows();
+    }
+    if (!elseBranch) return;
+    isBlock = peekBlock();
   }
-  nextToken();
-  if (isKeyword(HASH_DO)) {
-    // A skipped do loop takes its `while (...)` with it.
-    skipStatement(peekBlock());
-    nextToken();
-    if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
-    skipSimpleStatement();
-    return;
-  }
-  putBack();
-  skipSimpleStatement();
 }
 
 }  // namespace kurvo

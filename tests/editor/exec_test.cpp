@@ -49,6 +49,22 @@ TEST(Exec, AnErrorPutsTheCursorOnItsLineAndErrListFollows) {
   EXPECT_TRUE(kurvo::lastLine(h.current()->lines)->prev->flags & kurvo::OPEN_READ_ONLY);
 }
 
+// Every line of "ErrList", the report lines too, is read only as its status
+// line says.
+TEST(Exec, ErrListsReportLinesCannotBeEdited) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  y = 2;\n}\n");
+  h.keys("^G&@^N");
+  h.takeMessages();  // the run's report
+  ASSERT_EQ(h.current()->name, std::string("ErrList"));
+  Lines report = h.lines();
+  h.keys(typed("xy") + "^E^H#2^X^J#2" + typed("z"));
+  EXPECT_EQ(h.lines(), report);
+  for (const std::string& m : h.takeMessages()) EXPECT_EQ(m, "read only");
+  EXPECT_EQ(h.current()->changed, 0);
+  EXPECT_NE(h.statusLine().find("ErrList - read only"), std::string::npos);
+}
+
 TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
   EditorHarness h;
   startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");
@@ -132,6 +148,25 @@ TEST(Breakpoint, StopsTheScriptShowsAValueStepsAndContinues) {
   EXPECT_FALSE(kurvo::editorSnapshot()->running);
   EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
+}
+
+TEST(Exec, ViewOnTheCommandLineShowsTheReport) {
+  EditorHarness h;
+  startScript(h, "int x;\nmain()\n{\n  x = 7;\n  printf(\"%d\", x);\n}\n");
+  h.keys("^G&@");
+  h.takeMessages();
+  ASSERT_EQ(h.bufferNames(), (Lines{"t.kvs", "Output"}));
+  for (const char* command : {"view x", "v x"}) {
+    h.request({kurvo::RequestKind::COMMAND_LINE, {}, command});
+    EXPECT_EQ(h.current()->name, std::string("data value(s) of x")) << command;
+    EXPECT_EQ(h.lines(), (Lines{"int x = 7"})) << command;
+    h.keys("^Q");
+    EXPECT_EQ(h.current()->name, std::string("t.kvs")) << command;
+  }
+  // A name that is no variable leaves the buffers as they are.
+  h.request({kurvo::RequestKind::COMMAND_LINE, {}, "view nothing"});
+  EXPECT_EQ(h.current()->name, std::string("t.kvs"));
+  EXPECT_NE(h.statusLine().find("not a variable, or out of scope"), std::string::npos);
 }
 
 TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
