@@ -134,9 +134,10 @@ std::vector<Control> fontControls(QFormLayout* form, const NotebookPage& page,
       size->addItem(QString::fromStdString(s));
     if (size->count() > 0) size->setCurrentIndex(0);
   };
-  QObject::connect(family, &QComboBox::editTextChanged, size, fillSizes);
   family->setEditText(fromEditorText(values[0].text));
+  fillSizes(family->currentText());
   size->setEditText(fromEditorText(values[1].text));
+  QObject::connect(family, &QComboBox::editTextChanged, size, fillSizes);
   return {{[family] {
             return FieldValue{0, toEditorText(family->currentText())};
           }},

@@ -220,6 +220,9 @@ TEST(EditorFrameTest, TheNotebookChangesTheTabSizeAndTheFont) {
     QComboBox* size = notebook->findChild<QComboBox*>("Size");
     ASSERT_TRUE(tabSize && size);
     EXPECT_EQ(256, tabSize->maximum());
+    QSpinBox* ordinary = notebook->findChild<QSpinBox*>("Ordinary");
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ("White", ordinary->text().toStdString()) << "colours show by name";
     tabSize->setValue(4);
     size->setEditText(QString::fromStdString(larger));
     QList<QDialogButtonBox*> boxes = notebook->findChildren<QDialogButtonBox*>();
@@ -328,6 +331,18 @@ TEST(EditorFrameTest, TheHelpKeyCancelsAndTheNotebooksPagesKeepEnterAndEsc) {
     margin->setFocus();
     QTest::keyClick(margin, Qt::Key_Escape);
     QTest::keyClick(margin, Qt::Key_Return);
+    EXPECT_TRUE(notebook->isVisible());
+    tabs->setCurrentIndex(4);  // Font: Enter applies the font at once
+    QComboBox* size = notebook->findChild<QComboBox*>("Size");
+    ASSERT_TRUE(size);
+    ASSERT_GT(size->count(), 2) << "the family's sizes are listed";
+    const int before = frame.client().editorFont().size;
+    QString other = size->itemText(size->itemText(0).toInt() == before ? 1 : 0);
+    size->setEditText(other);
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame.client().editorFont().size == other.toInt(); }, 5000));
     EXPECT_TRUE(notebook->isVisible());
     tabs->setCurrentIndex(2);  // Miscellaneous: Esc cancels as in any dialog
     QSpinBox* undo = notebook->findChild<QSpinBox*>("Undo Limit");
