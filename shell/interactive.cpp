@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "editor/requests.h"
 #include "editor/screen.h"
@@ -129,7 +130,12 @@ class InteractiveProgram {
     frame_->raise();
     frame_->activateWindow();
     frame_->client().startBlinking();
-    session_.start(ring);
+    try {
+      session_.start(ring);
+    } catch (const std::system_error&) {
+      services_->message("Unable to create thread");
+      return 1;
+    }
     return 0;
   }
 
