@@ -1,0 +1,45 @@
+#include "plotwindow/qt/plot_display.h"
+
+#include "graphics/drawing_observer.h"
+#include "graphics/pages.h"
+#include "graphics/view.h"
+#include "graphics/window_state.h"
+#include "plotwindow/base_view.h"
+
+namespace kurvo {
+
+PlotDisplay::PlotDisplay(int width, int height)
+    : image_(width, height), screen_(image_.space()), observer_(image_) {
+  DrawingLock lock;
+  setScreenBackend(&screen_);
+  setDrawingObserver(&observer_);
+}
+
+PlotDisplay::~PlotDisplay() {
+  DrawingLock lock;
+  setDrawingObserver(nullptr);
+  setScreenBackend(nullptr);
+  image_.space().endDrawing();
+  windowState.clientBox = ClientBox{};
+  viewMapping = defaultView();
+}
+
+bool PlotDisplay::resize(int width, int height) {
+  DrawingLock lock;
+  image_.resize(width, height);
+  windowState.clientBox = ClientBox{0, 0, width, height};
+  bool ok = selectDevice(DEVICE_SCREEN) == 0;
+  // A client of exactly the page's shape shows the whole page, also after
+  // a client of another shape.
+  applyBaseView(baseZoomForShape(width, height));
+  return ok;
+}
+
+void PlotDisplay::drawAll() {
+  DrawingLock lock;
+  clearView();
+  setAllStates(STATE_TO_DRAW);
+  drawPending();
+}
+
+}  // namespace kurvo
