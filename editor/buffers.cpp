@@ -152,6 +152,7 @@ void removeBuffer(FileRecord* file) {
   if (file->name && isOutputFile(file->name)) removeOutputFile(file->name);
   regionBeforeFree(file);
   forgetMarksOf(file);
+  forgetFileForms(file->unfoldedLines ? file->unfoldedLines : file->lines);
   freeLines(file->unfoldedLines);
   freeUndoLists(file);
   freeLines(file->lines);
@@ -311,8 +312,13 @@ void toggleBinaryRepresentation() {
   if (!(file->openFlags & OPEN_BINARY)) return showModal("active only in binary mode");
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   bool alternate = file->openFlags & OPEN_ALT_REP;
-  if ((alternate ? altRepToHex(lines->next) : hexToAltRep(lines->next)) != 0)
+  // What undo keeps changes form with the buffer, so that undoing restores the bytes.
+  if (convertUndoTexts(file, alternate ? altRepLineToHex : hexLineToAltRep) != 0)
     return showModal("out of memory");
+  if ((alternate ? altRepToHex(lines->next) : hexToAltRep(lines->next)) != 0) {
+    convertUndoTexts(file, alternate ? hexLineToAltRep : altRepLineToHex);
+    return showModal("out of memory");
+  }
   file->openFlags ^= OPEN_ALT_REP;
   redraw();
 }

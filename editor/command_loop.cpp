@@ -24,6 +24,7 @@
 #include "editor/undo.h"
 #include "platform/window_services.h"
 #include "script/runner.h"
+#include "text/files.h"
 #include "text/key_input.h"
 #include "text/settings.h"
 
@@ -242,10 +243,18 @@ void probeMemory() {
     delete[] probe;
 }
 
+// A buffer whose file holds NUL bytes says so once, when it is first shown.
+void tellOfNulBytes(FileRecord* file) {
+  if ((file->bufferFlags & (BUFFER_NUL_BYTES | BUFFER_NUL_TOLD)) != BUFFER_NUL_BYTES) return;
+  file->bufferFlags |= BUFFER_NUL_TOLD;
+  showModal(nulBytesNote(file->name));
+}
+
 // The loop: rounds until a command returns.
 int loop() {
   while (true) {
     probeMemory();
+    tellOfNulBytes(editorState.currentFile);
     Message message;
     LineRecord* line = editorState.currentLine;
     LineRecord* snapshot = copyLine(message, line);

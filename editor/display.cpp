@@ -173,12 +173,30 @@ void redrawWindow() {
   placeScreenCursor();
 }
 
+// The room for the name on the status line.
+size_t statusNameRoom() {
+  int w = editorState.screenRight - editorState.screenLeft;
+  return static_cast<size_t>(std::max(wideScreen() ? w - 33 : w - 18, 0));
+}
+
+// A buffer's path with its marks, fitted to the status line: a path too long
+// loses its start, so that the file's name and the marks stay in view.
+std::string fittedName(std::string_view path, std::string_view marks) {
+  size_t room = statusNameRoom();
+  if (path.size() + marks.size() <= room) return std::string(path) + std::string(marks);
+  constexpr std::string_view kCut = "...";
+  size_t keep = room > marks.size() + kCut.size() ? room - marks.size() - kCut.size() : 0;
+  size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (keep < name.size()) return cut(std::string(name) + std::string(marks), room);
+  return std::string(kCut) + std::string(path.substr(path.size() - keep)) + std::string(marks);
+}
+
 std::string formatStatus(std::string_view name, int line, int column) {
   int w = editorState.screenRight - editorState.screenLeft;
   bool wide = wideScreen();
   int nameWidth = std::max(wide ? w - 32 : w - 17, 1);
-  std::string text = padded(cut(name, static_cast<size_t>(std::max(wide ? w - 33 : w - 18, 0))),
-                            static_cast<size_t>(nameWidth));
+  std::string text = padded(cut(name, statusNameRoom()), static_cast<size_t>(nameWidth));
   char fields[64];
   std::snprintf(fields, sizeof fields, wide ? " Line %-5d Col %-3d" : " L %-5d C %-3d", line,
                 column);
@@ -187,15 +205,18 @@ std::string formatStatus(std::string_view name, int line, int column) {
 
 std::string statusText() {
   const FileRecord* file = editorState.currentFile;
-  std::string name = file && file->name ? file->name : "";
+  std::string path = file && file->name ? file->name : "";
   uint8_t flags = file && file->lines ? file->lines->flags : 0;
+  std::string marks;
   if (flags & LINE_FOLDED)
-    name += " - folded";
+    marks = " - folded";
   else if (flags & OPEN_READ_ONLY)
-    name += " - read only";
+    marks = " - read only";
+  if (flags & OPEN_CRLF) marks += " [CRLF]";
   int column = editorState.cursorColumn + (file ? file->hScroll : 0) - editorState.screenLeft;
   std::string text =
-      formatStatus(name, editorState.currentLine ? editorState.currentLine->number : 0, column);
+      formatStatus(fittedName(path, marks),
+                   editorState.currentLine ? editorState.currentLine->number : 0, column);
   return text + modeFlags(editorState.insertMode);
 }
 

@@ -283,6 +283,22 @@ bool changeLineText(LineRecord* line, FileRecord* file, const std::string& text)
   return true;
 }
 
+// Two text lines joined: one blank between them, the second's indent gone.
+std::string joinedText(const LineRecord* line, const LineRecord* next) {
+  std::string text(line->text, trimmedLength(line->text));
+  text += ' ';
+  text += next->text + leadingBlanks(next->text);
+  return text;
+}
+
+// Two lines of a binary buffer joined: their bytes, one after the other.
+std::string joinedBytes(const LineRecord* line, const LineRecord* next, uint8_t openFlags) {
+  if (openFlags & OPEN_ALT_REP)
+    return bytesToAltRep(altRepToBytes(line->text) + altRepToBytes(next->text));
+  std::string bytes = hexToBytes(line->text) + hexToBytes(next->text);
+  return bytesToHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
 }  // namespace
 
 void splitLine() {
@@ -320,9 +336,8 @@ void joinLines() {
   if (!lineEditable(line) || !next || !next->next || !lineEditable(next)) return;
   FileRecord* file = editorState.currentFile;
   Message message;
-  std::string text(line->text, trimmedLength(line->text));
-  text += ' ';
-  text += next->text + leadingBlanks(next->text);
+  std::string text = file->openFlags & OPEN_BINARY ? joinedBytes(line, next, file->openFlags)
+                                                   : joinedText(line, next);
   if (!changeLineText(line, file, text)) return;
   regionBeforeUnlink(file, next, next);
   if (next->mark == MARK_LINES || next->mark == MARK_RECT) next->mark = MARK_NONE;

@@ -54,8 +54,9 @@ void store(std::shared_ptr<EditorSnapshot> next) {
     next->generation = ++s.generation;
     s.snapshot = std::move(next);
   }
-  s.published.notify_all();
+  // The windows hear of it before anyone waiting for it wakes.
   windows::snapshotPublished();
+  s.published.notify_all();
 }
 
 bool takeRequest(EditorRequest& request) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/linelist.h"
 
@@ -59,6 +60,11 @@ int undoStep(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
 // their former order.
 int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, Message& message);
 
+// Converts the texts the undo and redo lists keep of their own (saved and
+// deleted lines), all or none, when a binary buffer switches between its
+// hex and alternate representations.  Non-zero when memory runs out.
+int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*));
+
 void dropOldest(FileRecord* file, bool redo);
 // Frees both lists of a buffer (Quit).
 void freeUndoLists(FileRecord* file);
@@ -67,6 +73,11 @@ void freeUndoLists(FileRecord* file);
 UndoRecord* newestLineChange(FileRecord* file, const LineRecord* line);
 // Whether the undo list holds a LINE_CHANGED record for `line` (cheap).
 bool hasLineChange(const LineRecord* line);
+
+// Whether a further edit may be merged into the newest undo record: not when
+// the buffer was read or written since that record was made, for then the
+// save point would still match a buffer that differs from the file.
+bool mayExtendNewest(const FileRecord* file);
 
 // The buffer as it was when last written: its save point is here.
 void markSaved(FileRecord* file);

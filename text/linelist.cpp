@@ -139,6 +139,8 @@ std::string hexPairsToBytes(const char* text, size_t length, size_t pairs) {
   return bytes;
 }
 
+}  // namespace
+
 std::string bytesToAltRep(const std::string& bytes) {
   std::string text;
   text.reserve(2 * bytes.size());
@@ -157,6 +159,8 @@ std::string bytesToAltRep(const std::string& bytes) {
   return text;
 }
 
+namespace {
+
 // Trailing blanks of an alternate-representation text; the blank of "_ "
 // (the byte 0x20) is not one of them.
 size_t altRepLength(const char* text) {
@@ -169,6 +173,8 @@ size_t altRepLength(const char* text) {
   return length;
 }
 
+}  // namespace
+
 std::string hexLineToAltRep(const char* text) {
   size_t length = lengthWithoutWhiteSpace(text);
   return bytesToAltRep(hexPairsToBytes(text, length, (length + 1) / 2));
@@ -178,6 +184,8 @@ std::string altRepLineToHex(const char* text) {
   std::string bytes = altRepToBytes(text);
   return bytesToHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
+
+namespace {
 
 // Replaces the text of every record from `first` up to the last one by
 // `convert` of it, all or none.

@@ -25,10 +25,19 @@ enum : uint8_t {
   OPEN_PARTIAL = 0x04,
   OPEN_ALT_REP = 0x08,
   LINE_FOLDED = 0x10,
+  OPEN_CRLF = 0x20,  // a text file whose lines end in CR LF
+  // 0x40 marks the lines a script printed into "Output".
+  LINE_FILE_FORM = 0x80,  // the line's bytes in its file differ from its text
 };
 
 // FileRecord::bufferFlags.
-enum : uint8_t { BUFFER_PARSED = 0x02, BUFFER_OUTPUT = 0x40, BUFFER_ERRLIST = 0x80 };
+enum : uint8_t {
+  BUFFER_PARSED = 0x02,
+  BUFFER_NUL_BYTES = 0x04,  // its text file holds NUL bytes, which a line cannot
+  BUFFER_NUL_TOLD = 0x08,   // the user has been told so
+  BUFFER_OUTPUT = 0x40,
+  BUFFER_ERRLIST = 0x80,
+};
 
 struct LineRecord {
   char* text;  // owned; allocated by allocText
@@ -41,6 +50,17 @@ struct LineRecord {
 };
 
 struct UndoRecord;
+
+// A file on disk as a buffer last read or wrote it, so that a save notices a
+// change made to it meanwhile.
+struct DiskStamp {
+  std::string path;  // empty: no file known
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+};
 
 struct FileRecord {
   char* name;  // owned; allocated by allocText
@@ -73,6 +93,7 @@ struct FileRecord {
   int64_t undoPosition;
   int64_t savedPosition;
   bool savePointLost;
+  DiskStamp disk;
 };
 
 // Caller's message buffer: operations copy their failure message into it.
@@ -189,6 +210,10 @@ std::string bytesToHex(const unsigned char* bytes, size_t count);
 // dropped) and of a line in the alternate representation.
 std::string hexToBytes(const char* text);
 std::string altRepToBytes(const char* text);
+// The alternate representation of bytes; a line's text from one form to the other.
+std::string bytesToAltRep(const std::string& bytes);
+std::string hexLineToAltRep(const char* text);
+std::string altRepLineToHex(const char* text);
 // Switch every record from `first` up to, not including, the last one between
 // the two forms.  Non-zero when memory runs out; the list is then unchanged.
 int hexToAltRep(LineRecord* first);
