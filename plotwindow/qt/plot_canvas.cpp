@@ -101,14 +101,9 @@ void PlotCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     handlers_.doubleClicked(devicePoint(event->position()));
 }
 
-// Characters typed here belong to the editor; Alt combinations are not
-// characters.
+// Keys are the window's: accelerators, or typing for the editor.
 void PlotCanvas::keyPressEvent(QKeyEvent* event) {
-  if (!event->text().isEmpty() && !(event->modifiers() & Qt::AltModifier) && handlers_.typed) {
-    handlers_.typed(event->text());
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (handlers_.keyPressed) handlers_.keyPressed(*event);
 }
 
 }  // namespace kurvo

@@ -24,7 +24,7 @@ class PlotCanvas : public QWidget {
     std::function<void(DevicePoint)> leftReleased;
     std::function<void(DevicePoint)> doubleClicked;
     std::function<void(DevicePoint)> rightPressed;
-    std::function<void(const QString& text)> typed;
+    std::function<void(const QKeyEvent&)> keyPressed;
   };
 
   PlotCanvas(PlotImage& image, QWidget* parent = nullptr);

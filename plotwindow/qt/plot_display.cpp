@@ -4,7 +4,7 @@
 #include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
-#include "plotwindow/base_view.h"
+#include "plotwindow/views.h"
 
 namespace kurvo {
 
@@ -25,13 +25,16 @@ PlotDisplay::~PlotDisplay() {
 }
 
 bool PlotDisplay::resize(int width, int height) {
-  DrawingLock lock;
-  image_.resize(width, height);
-  windowState.clientBox = ClientBox{0, 0, width, height};
-  bool ok = selectDevice(DEVICE_SCREEN) == 0;
-  // A client of exactly the page's shape shows the whole page, also after
-  // a client of another shape.
-  applyBaseView(baseZoomForShape(width, height));
+  bool ok;
+  {
+    DrawingLock lock;
+    image_.resize(width, height);
+    windowState.clientBox = ClientBox{0, 0, width, height};
+    ok = selectDevice(DEVICE_SCREEN) == 0;
+    clearView();
+  }
+  // Tells the windows of the view and the scroll bars, with no lock held.
+  baseViewForShape(width, height);
   return ok;
 }
 

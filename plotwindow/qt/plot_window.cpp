@@ -1,58 +1,123 @@
 #include "plotwindow/qt/plot_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMenuBar>
-#include <QShortcut>
-#include <QWindowStateChangeEvent>
+#include <QScrollBar>
 #include <thread>
 
 #include "editor/requests.h"
+#include "frame/delivery.h"
+#include "frame/menus.h"
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
 #include "plotwindow/eps_writer.h"
+#include "plotwindow/frame_placement.h"
+#include "plotwindow/keyword_menus.h"
+#include "plotwindow/plot_commands.h"
+#include "plotwindow/qt/keyword_menu.h"
 #include "plotwindow/qt/plot_canvas.h"
 #include "plotwindow/qt/printing.h"
 #include "plotwindow/qt/select_printer.h"
+#include "plotwindow/readout.h"
+#include "plotwindow/scroll_bars.h"
+#include "plotwindow/views.h"
 #include "screen_backend/hit_test.h"
-#include "text/keys.h"
 #include "text/settings.h"
+#include "ui/gui_thread.h"
 #include "ui/modal_service.h"
+#include "ui/qt_key_press.h"
 
 namespace kurvo {
 
 namespace {
 
-// The client's size before the window has one: the default client.
+// The client's size before the window has one: a page's shape.
 constexpr int kFirstWidth = 400, kFirstHeight = 520;
+constexpr int kValueIds = 5000;
 
 class PlotLink : public PlotWindowLink {
  public:
   explicit PlotLink(PlotWindow* window) : window_(window) {}
-  void printPicture() override {
-    if (window_) window_->printPicture();
-  }
-  void exportEps() override {
-    if (window_) window_->exportEps();
-  }
+  void printPicture() override { onGui(&PlotWindow::printPicture); }
+  void exportEps() override { onGui(&PlotWindow::exportEps); }
   void flashLine(int32_t line) override {
-    if (window_) window_->flashLine(line);
+    QPointer<PlotWindow> w = window_;
+    postToGui([w, line] {
+      if (w) w->flashLine(line);
+    });
   }
   void followFrameState(FrameState state) override {
-    if (window_) window_->followFrameState(state);
+    QPointer<PlotWindow> w = window_;
+    postToGui([w, state] {
+      if (w) w->followFrameState(state);
+    });
   }
 
  private:
+  void onGui(void (PlotWindow::*call)()) {
+    QPointer<PlotWindow> w = window_;
+    postToGui([w, call] {
+      if (w) (w.data()->*call)();
+    });
+  }
   QPointer<PlotWindow> window_;
 };
 
-// The editor reads &C, then the digits and Return: it goes to the line.
-void sendGoToLine(int32_t line) {
-  std::vector<uint16_t> pushed{KEY_RETURN};
-  std::string digits = std::to_string(line);
-  for (auto c = digits.rbegin(); c != digits.rend(); ++c) pushed.push_back(charKey(*c));
-  windows::editor()->putSequence(eventKey('C'), pushed);
+// On the menu bar a right press opens a menu as a left press does, in help
+// mode; the bar itself would ignore it.
+class HelpModeFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* target, QEvent* event) override {
+    bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonRelease) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::RightButton) return false;
+    if (press) keywordMenuState.helpMode = true;
+    QMouseEvent left(event->type(), mouse->position(), mouse->globalPosition(), Qt::LeftButton,
+                     press ? Qt::LeftButton : Qt::NoButton, mouse->modifiers());
+    QCoreApplication::sendEvent(target, &left);
+    return true;
+  }
+};
+
+FrameState stateOf(const QWidget& window) {
+  if (window.isMinimized()) return FrameState::MINIMISED;
+  if (window.isMaximized()) return FrameState::MAXIMISED;
+  return FrameState::NORMAL;
+}
+
+void applyBar(QScrollBar& bar, const ScrollBarState& state) {
+  QSignalBlocker quiet(bar);
+  bar.setRange(state.rangeMin, state.rangeMax);
+  bar.setPageStep(std::max(1, state.thumb));
+  bar.setValue(state.position);
+}
+
+ScrollAction scrollActionOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+      return ScrollAction::LINE_BACK;
+    case QAbstractSlider::SliderSingleStepAdd:
+      return ScrollAction::LINE_FORWARD;
+    case QAbstractSlider::SliderPageStepSub:
+      return ScrollAction::PAGE_BACK;
+    case QAbstractSlider::SliderPageStepAdd:
+      return ScrollAction::PAGE_FORWARD;
+    case QAbstractSlider::SliderMove:
+      return ScrollAction::SLIDER_TRACK;
+    default:
+      return ScrollAction::OTHER;
+  }
+}
+
+void blinkAndWait(const Blink& blink) {
+  std::this_thread::sleep_for(kBlinkTime);
+  endBlink(blink);
 }
 
 }  // namespace
@@ -62,13 +127,28 @@ PlotWindow::PlotWindow(ModalService& modal, QWidget* parent)
       modal_(modal),
       display_(kFirstWidth, kFirstHeight),
       worker_([this] { display_.drawAll(); }),
-      canvas_(new PlotCanvas(display_.image(), this)) {
+      canvas_(new PlotCanvas(display_.image())),
+      hBar_(new QScrollBar(Qt::Horizontal)),
+      vBar_(new QScrollBar(Qt::Vertical)),
+      valuePopup_(new QMenu(this)) {
   setObjectName("KurvoFrame");
-  setWindowTitle("Kurvo Display");
-  setCentralWidget(canvas_);
+  setWindowTitle(kPlotTitle);
+  auto* client = new QWidget;
+  auto* grid = new QGridLayout(client);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->addWidget(canvas_, 0, 0);
+  grid->addWidget(vBar_, 0, 1);
+  grid->addWidget(hBar_, 1, 0);
+  setCentralWidget(client);
+  valuePopup_->setObjectName("ValuePopup");
   display_.image().setListener([this](const QRect&) { canvas_->frontImageChanged(); });
+  buildKeywordMenus();
   buildMenus();
   connectCanvas();
+  connectScrollBar(false);
+  connectScrollBar(true);
+  updateScrollBars();
 }
 
 PlotWindow::~PlotWindow() {
@@ -86,75 +166,239 @@ void PlotWindow::placeFromSettings() {
 
 std::shared_ptr<PlotWindowLink> PlotWindow::link() { return std::make_shared<PlotLink>(this); }
 
-void PlotWindow::buildMenus() {
-  struct Item {
-    const char* menu;
-    const char* text;
-    int command;
-  };
-  static constexpr Item kItems[] = {
-      {"Misc", "~Redraw", 603},       {"Misc", "~Stop draw", 610}, {"Misc", "R~eset", 602},
-      {"Zoom", "~Box Zoom", 607},     {"Zoom", "~Undo Zoom", 601}, {"Help", "~Help", 606},
-      {"Help", "~Product Info", 321},
-  };
-  QMenu* menu = nullptr;
-  QString title;
-  for (const Item& item : kItems) {
-    if (title != item.menu) {
-      title = item.menu;
-      menu = menuBar()->addMenu(title);
-    }
-    QString text = QString(item.text).replace('~', '&');
-    int code = item.command;
-    menu->addAction(text, this, [this, code] { command(code); });
+void PlotWindow::buildKeywordMenus() {
+  menuBar()->installEventFilter(new HelpModeFilter(this));
+  for (const KeywordMenu& menu : keywordMenus()) {
+    QMenu* popup = makeKeywordMenu(menu, this, [this](int id) { command(id); });
+    menuBar()->addMenu(popup);
+    if (menu.submenuId == kSetOSubmenu) optionsMenu_ = popup;
   }
-  // F10 goes to the editor's frame; Alt+H prints.
-  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-  connect(f10, &QShortcut::activated, this, [this] { command(311); });
-  auto* print = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
-  connect(print, &QShortcut::activated, this, [this] { command(318); });
+  connect(valuePopup_, &QMenu::triggered, this,
+          [this](QAction* item) { command(item->data().toInt()); });
+  // A popup dismissed without a choice takes its words away, so that the
+  // next one starts afresh.
+  connect(valuePopup_, &QMenu::aboutToHide, this, [this] {
+    queueToGui([menu = QPointer<QMenu>(valuePopup_)] {
+      if (menu && !menu->isVisible()) {
+        menu->clear();
+        keywordMenuState.popup.clear();
+      }
+    });
+  });
+}
+
+void PlotWindow::buildMenus() {
+  QMenu* menu = nullptr;
+  int submenu = 0;
+  for (const PlotMenuItem& item : plotMenuItems()) {
+    if (item.submenuId != submenu) {
+      submenu = item.submenuId;
+      menu = menuBar()->addMenu(item.submenu);
+      connect(menu, &QMenu::aboutToShow, this, [this] { updateMenuStates(); });
+    }
+    int code = item.command;
+    QAction* action = menu->addAction(QString(item.text).replace('~', '&'), this,
+                                      [this, code] { command(code); });
+    action->setData(code);
+    if (code == CMD_COORD_MATCH || code == CMD_RELATIVE_COORDS) action->setCheckable(true);
+    viewItems_.push_back(action);
+  }
+}
+
+void PlotWindow::updateMenuStates() {
+  PlotMenuStates states = plotMenuStates();
+  for (QAction* action : viewItems_) {
+    switch (action->data().toInt()) {
+      case CMD_UNDO_ZOOM:
+        action->setEnabled(states.undoZoomEnabled);
+        break;
+      case CMD_REST_VIEW:
+        action->setEnabled(states.restViewEnabled);
+        break;
+      case CMD_COORD_MATCH:
+        action->setChecked(states.coordMatchChecked);
+        break;
+      case CMD_RELATIVE_COORDS:
+        action->setChecked(states.relativeCoordsChecked);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void PlotWindow::connectCanvas() {
   PlotCanvas::Handlers handlers;
   handlers.resized = [this](int width, int height) {
-    worker_.post([this, width, height] { display_.resize(width, height); });
+    worker_.post([this, width, height] {
+      display_.resize(width, height);
+      postToGui([this] { updateScrollBars(); });
+    });
     worker_.requestRedraw();
   };
-  handlers.rightPressed = [this](DevicePoint at) { rightClick(at); };
-  handlers.typed = [](const QString& text) {
-    auto editor = windows::editor();
-    editor->insertText(text.toLatin1().toStdString());
-    editor->focusEditor();
+  handlers.moved = [this](DevicePoint at) {
+    setWindowTitle(QString::fromStdString(pointerTitle(at)));
+    if (QApplication::mouseButtons() & Qt::LeftButton) showBoxOf([at] { boxMove(at); });
   };
+  handlers.leftPressed = [this](DevicePoint at) {
+    activateWindow();
+    showBoxOf([at] { boxPress(at); });
+  };
+  handlers.leftReleased = [this](DevicePoint at) { showBoxOf([at] { boxRelease(at); }); };
+  handlers.doubleClicked = [this](DevicePoint at) {
+    worker_.post([at] {
+      markPointer(at);
+      doubleClickReadout(at);
+    });
+    windows::editor()->focusEditor();
+  };
+  handlers.rightPressed = [this](DevicePoint at) {
+    worker_.post([this, at] {
+      Hit hit = findHit(display_.screen(), int32_t(at.x), int32_t(at.y));
+      rightClickAt(at, hit.item ? hit.line : -1);
+      if (hit.item) blinkAndWait(beginItemBlink(hit.item));
+    });
+    windows::editor()->focusEditor();
+  };
+  handlers.keyPressed = [this](const QKeyEvent& event) { keyPressed(event); };
   canvas_->setHandlers(std::move(handlers));
 }
 
-void PlotWindow::command(int code) {
-  switch (code) {
-    case 311:
-      windows::editor()->postMenuCommand(uint16_t(code));
-      break;
-    case 318:
-      printPicture();
-      break;
-    case 333:
-      exportEps();
-      break;
-    case 603:
-      worker_.post(removeMarkers);
-      worker_.requestRedraw();
-      break;
-    case 610:
-      worker_.stopDrawing();
-      break;
-    default:
-      return;
-  }
-  if (code >= 311 && code <= 610) windows::editor()->focusEditor();
+// Runs a change of the zoom box on the worker, then shows the box as it is.
+void PlotWindow::showBoxOf(const std::function<void()>& change) {
+  worker_.post([this, change] {
+    change();
+    ZoomBox box;
+    {
+      DrawingLock lock;
+      box = viewState.box;
+    }
+    QPointer<PlotCanvas> canvas(canvas_);
+    postToGui([canvas, box] {
+      if (canvas) canvas->showBox(box.shown, box.corner1, box.corner2);
+    });
+  });
 }
 
-void PlotWindow::viewChanged() { worker_.requestRedraw(); }
+// Accelerators first; whatever else types goes to the editor, which takes
+// the focus.
+void PlotWindow::keyPressed(const QKeyEvent& event) {
+  KeyPress press = keyPressOf(event);
+  if (int code = acceleratorCommand(AcceleratorTable::PLOT_WINDOW, press)) return command(code);
+  if (press.alt && press.key == VirtualKey::NONE) return;  // an Alt combination, no character
+  if (deliverKey(translateKey(press))) windows::editor()->focusEditor();
+}
+
+// The bars act on their actions and on the slider let go, never while it
+// is dragged.
+void PlotWindow::connectScrollBar(bool vertical) {
+  QScrollBar* bar = vertical ? vBar_ : hBar_;
+  bar->setTracking(false);
+  connect(bar, &QScrollBar::actionTriggered, this, [this, bar, vertical](int action) {
+    ScrollAction what = scrollActionOf(action);
+    if (what == ScrollAction::SLIDER_TRACK) return;
+    int position = bar->sliderPosition();
+    // The bar shows where the view is, not where the click would move it.
+    applyBar(*bar, plotScrollBarNow(vertical));
+    scroll(vertical, what, position);
+  });
+  connect(bar, &QScrollBar::sliderReleased, this, [this, bar, vertical] {
+    scroll(vertical, ScrollAction::SLIDER_POSITION, bar->sliderPosition());
+  });
+}
+
+void PlotWindow::scroll(bool vertical, ScrollAction action, int position) {
+  int extent = vertical ? canvas_->deviceSize().height() : canvas_->deviceSize().width();
+  worker_.post([this, vertical, action, position, extent] {
+    if (scrollPlot(vertical, action, position, extent)) worker_.requestRedraw();
+    postToGui([this] { updateScrollBars(); });
+  });
+}
+
+void PlotWindow::updateScrollBars() {
+  applyBar(*hBar_, plotScrollBarNow(false));
+  applyBar(*vBar_, plotScrollBarNow(true));
+}
+
+void PlotWindow::popUp(QMenu& menu) {
+  QSize size = menu.sizeHint();
+  QPoint origin = canvas_->mapToGlobal(QPoint(0, 0));
+  QPoint at(centredPopup(origin.x(), canvas_->width(), size.width()),
+            centredPopup(origin.y(), canvas_->height(), size.height()));
+  menu.popup(at, menu.actions().isEmpty() ? nullptr : menu.actions().front());
+}
+
+void PlotWindow::carryOut(const KeywordAction& chosen) {
+  KeywordAction action = chosen;
+  if (!action.popup.empty()) {
+    valuePopup_->clear();
+    for (size_t k = 0; k < action.popup.size(); ++k)
+      valuePopup_->addAction(QString::fromStdString(action.popup[k]))->setData(kValueIds + int(k));
+    keywordMenuState.popup = action.popup;
+    action.popup.clear();
+  }
+  bool popOptions = action.popUpOptions && action.refused.empty();
+  // The read-out switch publishes under drawingMutex: on the worker.
+  worker_.post([action] { performKeywordAction(action); });
+  if (!chosen.refused.empty() || !chosen.helpTopic.empty()) return;
+  if (!chosen.popup.empty()) popUp(*valuePopup_);
+  if (popOptions && optionsMenu_) popUp(*optionsMenu_);
+}
+
+void PlotWindow::command(int code) {
+  switch (plotCommandRoute(code)) {
+    case PlotCommandRoute::KEYWORD: {
+      auto snapshot = editorSnapshot();
+      carryOut(keywordChoice(code, {snapshot->workingCopy, snapshot->workingIndex}));
+      if (code >= kValueIds) valuePopup_->clear();
+      break;
+    }
+    case PlotCommandRoute::EDITOR_FRAME:
+      deliverMenuCommand(code);
+      break;
+    case PlotCommandRoute::PRINT:
+      printPicture();
+      break;
+    case PlotCommandRoute::EPS_FILE:
+      exportEps();
+      break;
+    case PlotCommandRoute::HELP_TOPIC:
+      worker_.post([code] { showHelpTopic(plotHelpTopic(code), true); });
+      break;
+    case PlotCommandRoute::VIEW:
+      showBoxOf([this, code] {
+        runViewCommand(code);
+        postToGui([this] { updateScrollBars(); });
+      });
+      worker_.requestRedraw();
+      break;
+    case PlotCommandRoute::REDRAW:
+      worker_.post(redrawPlot);
+      worker_.requestRedraw();
+      break;
+    case PlotCommandRoute::RESET:
+      worker_.post([this] {
+        std::string problem = resetPlot();
+        if (!problem.empty()) windows::message(problem);
+        postToGui([this] { updateScrollBars(); });
+      });
+      worker_.requestRedraw();
+      break;
+    case PlotCommandRoute::STOP_DRAW:
+      worker_.stopDrawing();
+      break;
+    case PlotCommandRoute::DEFAULT:
+      return;
+  }
+  if (focusesEditorAfter(code)) windows::editor()->focusEditor();
+}
+
+// A repaint covers the zoom box.
+void PlotWindow::viewChanged() {
+  showBoxOf(forgetBox);
+  worker_.requestRedraw();
+  updateScrollBars();
+}
 
 std::string PlotWindow::currentFileName() {
   auto snapshot = editorSnapshot();
@@ -209,29 +453,14 @@ void PlotWindow::writeEps(const std::string& path) {
   worker_.requestRedraw();
 }
 
-void PlotWindow::rightClick(DevicePoint at) {
-  worker_.post([this, at] {
-    Hit hit = findHit(display_.screen(), int32_t(at.x), int32_t(at.y));
-    if (!hit.item) return;
-    sendGoToLine(hit.line);
-    windows::editor()->focusEditor();
-    Blink blink = beginItemBlink(hit.item);
-    std::this_thread::sleep_for(kBlinkTime);
-    endBlink(blink);
-  });
-}
-
 void PlotWindow::flashLine(int32_t line) {
-  worker_.post([line] {
-    Blink blink = beginLineBlink(line);
-    std::this_thread::sleep_for(kBlinkTime);
-    endBlink(blink);
-  });
+  worker_.post([line] { blinkAndWait(beginLineBlink(line)); });
 }
 
 void PlotWindow::followFrameState(FrameState state) {
-  if (state == FrameState::MINIMISED && !isMinimized()) showMinimized();
-  if (state == FrameState::NORMAL && (isMinimized() || isMaximized())) showNormal();
+  std::optional<FrameState> follow = followingFrameState(state, stateOf(*this));
+  if (follow == FrameState::MINIMISED) showMinimized();
+  if (follow == FrameState::NORMAL) showNormal();
 }
 
 // The program ends from the editor; the plot window stays.
@@ -250,28 +479,15 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 void PlotWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  FrameState state = isMinimized()   ? FrameState::MINIMISED
-                     : isMaximized() ? FrameState::MAXIMISED
-                                     : FrameState::NORMAL;
+  FrameState state = stateOf(*this);
   if (state == frameState_) return;
   frameState_ = state;
   if (state != FrameState::MAXIMISED) windows::editor()->followFrameState(state);
 }
 
 void PlotWindow::storePlacement() {
-  if (isMinimized() || isMaximized() || !isVisible()) return;
-  QRect g(pos(), size());
-  auto x = int16_t(g.x()), y = int16_t(g.y()), w = int16_t(g.width()), h = int16_t(g.height());
-  Settings now = settingsSnapshot();
-  if (now.plot_x_pos == x && now.plot_y_pos == y && now.plot_width == w && now.plot_height == h)
-    return;
-  updateSettings([&](Settings& s) {
-    s.plot_x_pos = x;
-    s.plot_y_pos = y;
-    s.plot_width = w;
-    s.plot_height = h;
-  });
-  settingsUnchanged = false;
+  if (!isVisible()) return;
+  storeFramePlacement(FrameWindow::PLOT, {x(), y(), width(), height()}, stateOf(*this));
 }
 
 }  // namespace kurvo

@@ -39,7 +39,8 @@ TEST_F(PlotWindowTest, TheRunsPictureIsThePngOfTheScript) {
   EXPECT_GT(inkedPixels(shown), 1000);
   TempDir out;
   std::string script = out.write("t.kvs", kHouse);
-  ProgramResult png = runKurvo({"--png", out.file("t.png"), "--size", "400x520", script});
+  ProgramResult png =
+      runKurvo({"--png", out.file("t.png"), "--aliased", "--size", "400x520", script});
   ASSERT_EQ(png.status, 0) << png.err;
   QImage expected(QString::fromStdString(out.file("t.png")));
   EXPECT_EQ(differingPixels(shown, expected), 0);
@@ -55,7 +56,8 @@ TEST_F(PlotWindowTest, AResizeDrawsThePictureAgainAtTheNewSize) {
   ASSERT_EQ(shown.size(), QSize(300, 390));
   TempDir out;
   std::string script = out.write("t.kvs", kHouse);
-  ASSERT_EQ(runKurvo({"--png", out.file("t.png"), "--size", "300x390", script}).status, 0);
+  ASSERT_EQ(runKurvo({"--png", out.file("t.png"), "--aliased", "--size", "300x390", script}).status,
+            0);
   EXPECT_EQ(differingPixels(shown, QImage(QString::fromStdString(out.file("t.png")))), 0);
 }
 
