@@ -310,8 +310,15 @@ void PlotWindow::connectScrollBar(bool vertical) {
 void PlotWindow::scroll(bool vertical, ScrollAction action, int position) {
   int extent = vertical ? canvas_->deviceSize().height() : canvas_->deviceSize().width();
   worker_.post([this, vertical, action, position, extent] {
-    if (scrollPlot(vertical, action, position, extent)) worker_.requestRedraw();
-    postToGui([this] { updateScrollBars(); });
+    std::optional<int> moved = scrollPlot(vertical, action, position, extent);
+    if (!moved) return;
+    worker_.requestRedraw();
+    postToGui([this, vertical, moved] {
+      updateScrollBars();
+      // Where the step put it, which the view's position may round down.
+      QSignalBlocker quiet(scrollBar(vertical));
+      scrollBar(vertical).setValue(*moved);
+    });
   });
 }
 

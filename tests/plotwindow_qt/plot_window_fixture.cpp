@@ -1,11 +1,14 @@
 #include "plot_window_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTest>
 
 #include "editor/editor_link.h"
 #include "platform/window_services.h"
 #include "plotwindow/qt/plot_canvas.h"
+#include "plotwindow/views.h"
 
 namespace kurvo::test {
 
@@ -21,6 +24,7 @@ void PlotWindowTest::TearDown() {
 void PlotWindowTest::start(const std::string& script, int width, int height) {
   editor_->write("t.kvs", script);
   editor_->start({{"t.kvs", ""}});
+  setUpPlotWindow();  // the views' rings and the run's reset of them
   windows::installEditor(std::make_shared<KeyInputEditorLink>());
   window_ = std::make_unique<PlotWindow>(modal_);
   windows::installPlotWindow(window_->link());
@@ -48,6 +52,33 @@ void PlotWindowTest::settle() {
 
 QImage PlotWindowTest::grab() {
   return window_->canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QMenu* PlotWindowTest::menu(const std::string& title) {
+  for (QAction* action : window_->menuBar()->actions())
+    if (action->menu() && action->text().remove('&') == QString::fromStdString(title))
+      return action->menu();
+  ADD_FAILURE() << "no menu " << title;
+  return nullptr;
+}
+
+void PlotWindowTest::pick(const std::string& title, const std::string& word,
+                          Qt::MouseButton button) {
+  QMenu* keywords = menu(title);
+  ASSERT_NE(keywords, nullptr);
+  keywords->popup(window_->mapToGlobal(QPoint(0, 0)));
+  QLabel* entry = nullptr;
+  for (QLabel* label : keywords->findChildren<QLabel*>())
+    if (label->text() == QString::fromStdString(word)) entry = label;
+  ASSERT_NE(entry, nullptr) << word << " in " << title;
+  QTest::mousePress(entry, button);
+  QTest::mouseRelease(entry, button);
+  EXPECT_FALSE(keywords->isVisible());
+  settle();
+}
+
+QPoint PlotWindowTest::at(int x, int y) const {
+  return QPoint(x, window_->canvas().deviceSize().height() - 1 - y);
 }
 
 int differingPixels(const QImage& a, const QImage& b) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,14 @@ class PlotWindowTest : public ::testing::Test {
   void settle();
   // The canvas as the screen shows it.
   QImage grab();
+  // A menu of the menu bar by its title.
+  QMenu* menu(const std::string& title);
+  // Picks `word` from the keyword menu `title` with the left button (the
+  // right one: help mode) as a user does, the menu open.
+  void pick(const std::string& title, const std::string& word,
+            Qt::MouseButton button = Qt::LeftButton);
+  // The point of the canvas, in its own coordinates, of a device point.
+  QPoint at(int x, int y) const;
 
   std::unique_ptr<EditorHarness> editor_;
   ModalService modal_;
