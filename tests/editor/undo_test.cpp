@@ -144,6 +144,40 @@ TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
   EXPECT_EQ(h.current()->changed, 1);
 }
 
+// At the window's right edge a typed character ends a round of the command
+// loop (the window scrolls); the rounds' edits of one line are one step, and
+// Undo gives back the line's exact text.  A trailing blank typed at the end
+// of a long line leaves nothing to undo.
+TEST(Undo, EditsOfALongLineAcrossRounds) {
+  const std::string longLine = std::string(300, 'a') + "  ";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string edited;  // the line afterwards
+    int undoCount;
+  } cases[] = {
+      {"typing at the edge", "#0" + right(78) + typed("xyz") + "#4" + typed("w"),
+       std::string(78, 'a') + "xywz" + std::string(222, 'a') + "  ", 1},
+      {"overwriting across the edge", right(78) + typed("xyz") + "#4" + typed("w"),
+       std::string(78, 'a') + "xywaa" + std::string(217, 'a') + "  ", 1},
+      {"a trailing blank at the end", "#0#1^`", longLine + " ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(80, 10);
+    h.startWith(longLine + "\nb");
+    h.keys(c.keys + "#2");
+    EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+    EXPECT_EQ(h.current()->undoCount, c.undoCount);
+    if (c.undoCount == 0) continue;
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), (Lines{longLine, "b"}));
+    EXPECT_EQ(h.current()->lines->next->changes, 0);
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+  }
+}
+
 }  // namespace
 
 namespace {
