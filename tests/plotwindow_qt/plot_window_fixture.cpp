@@ -36,8 +36,11 @@ void PlotWindowTest::start(const std::string& script, int width, int height) {
   ASSERT_EQ(window_->canvas().deviceSize(), QSize(width, height));
 }
 
-void PlotWindowTest::runScript() {
-  editor_->keys("^G&@");
+void PlotWindowTest::runScript(std::chrono::seconds limit) {
+  uint64_t serial = editor_->putKeys("^G&@");  // the key after Exec takes its report
+  ASSERT_TRUE(waitForSnapshot(
+      [serial](const EditorSnapshot& s) { return s.inputSerial >= serial && s.idle; }, limit))
+      << editor_->dump();
   settle();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,9 @@ class PlotWindowTest : public ::testing::Test {
   // The editor on `script` (saved as "t.kvs"), and the window with a client
   // of `width` by `height` pixels, shown and drawn.
   void start(const std::string& script, int width = 400, int height = 520);
-  // Exec in the editor, then the window settled.
-  void runScript();
+  // Exec in the editor, then the window settled; a long run may take up
+  // to `limit`.
+  void runScript(std::chrono::seconds limit = std::chrono::seconds(20));
   // Until the worker has nothing left and the GUI thread has painted.
   void settle();
   // The canvas as the screen shows it.

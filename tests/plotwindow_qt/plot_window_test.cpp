@@ -88,11 +88,13 @@ TEST_F(PlotWindowTest, ARightClickLeadsTheEditorToTheLineThatDrewIt) {
 // leaves part of it undrawn; Redraw draws all of it.
 TEST_F(PlotWindowTest, StopDrawLeavesTheRestForRedraw) {
   start(
-      "main()\n{\n  int i;\n  moveto(1, 1);\n"
-      "  for (i = 0; i < 1000000; i++) lineto(1 + (i % 1000) * 0.018, 1 + (i / 1000) * 0.024);\n"
-      "  stroke();\n}\n",
+      "main()\n{\n  int i;\n  double y;\n  moveto(1, 1);\n"
+      "  for (i = 0; i < 500000; i++) {\n"
+      "    y = 1 + (i / 500) * 0.024;\n"
+      "    lineto(1 + (i % 500) * 0.036, y); lineto(1.018 + (i % 500) * 0.036, y);\n"
+      "  }\n  stroke();\n}\n",
       400, 520);
-  runScript();
+  runScript(std::chrono::seconds(240));  // a million segments, also in a slow build
   int whole = inkedPixels(grab());
   ASSERT_GT(whole, 10000);
 
