@@ -9,17 +9,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/program_setup.h"
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
 #include "platform/qt/plot_image.h"
 #include "platform/thread.h"
-#include "plot/setup.h"
-#include "plot/stroke_fonts.h"
 #include "plotwindow/qt/plot_canvas.h"
 #include "plotwindow/qt/plot_window.h"
 #include "plotwindow/views.h"
@@ -44,19 +42,11 @@ QApplication& application() {
   return app;
 }
 
+// The program's set-up, an application object and the views' rings.
 bool setUp(benchmark::State& state) {
   application();
-  kurvo::setProgramDirectory(KURVO_PROGRAM_DIR);
-  kurvo::updateSettings([](kurvo::Settings& s) { s.include_path = KURVO_PROGRAM_DIR; });
-  kurvo::installPlotting();
+  if (!kurvo::bench::setUp(state)) return false;
   kurvo::setUpPlotWindow();
-  namespace fs = std::filesystem;
-  std::string fonts = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fonts/");
-  std::string message;
-  if (!kurvo::fontsLoaded() && !kurvo::loadFontsFrom(fonts, message)) {
-    state.SkipWithError(message.c_str());
-    return false;
-  }
   return true;
 }
 
