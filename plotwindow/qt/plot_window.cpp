@@ -232,7 +232,7 @@ void PlotWindow::connectCanvas() {
   handlers.resized = [this](int width, int height) {
     worker_.post([this, width, height] {
       display_.resize(width, height);
-      postToGui([this] { updateScrollBars(); });
+      onGui([](PlotWindow& w) { w.updateScrollBars(); });
     });
     worker_.requestRedraw();
   };
@@ -313,12 +313,20 @@ void PlotWindow::scroll(bool vertical, ScrollAction action, int position) {
     std::optional<int> moved = scrollPlot(vertical, action, position, extent);
     if (!moved) return;
     worker_.requestRedraw();
-    postToGui([this, vertical, moved] {
-      updateScrollBars();
+    onGui([vertical, moved](PlotWindow& w) {
+      w.updateScrollBars();
       // Where the step put it, which the view's position may round down.
-      QSignalBlocker quiet(scrollBar(vertical));
-      scrollBar(vertical).setValue(*moved);
+      QSignalBlocker quiet(w.scrollBar(vertical));
+      w.scrollBar(vertical).setValue(*moved);
     });
+  });
+}
+
+// The worker's news for the window, dropped when the window is gone.
+void PlotWindow::onGui(std::function<void(PlotWindow&)> work) {
+  QPointer<PlotWindow> self(this);
+  postToGui([self, work = std::move(work)] {
+    if (self) work(*self);
   });
 }
 
@@ -375,7 +383,7 @@ void PlotWindow::command(int code) {
     case PlotCommandRoute::VIEW:
       showBoxOf([this, code] {
         runViewCommand(code);
-        postToGui([this] { updateScrollBars(); });
+        onGui([](PlotWindow& w) { w.updateScrollBars(); });
       });
       worker_.requestRedraw();
       break;
@@ -387,7 +395,7 @@ void PlotWindow::command(int code) {
       worker_.post([this] {
         std::string problem = resetPlot();
         if (!problem.empty()) windows::message(problem);
-        postToGui([this] { updateScrollBars(); });
+        onGui([](PlotWindow& w) { w.updateScrollBars(); });
       });
       worker_.requestRedraw();
       break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ class PlotWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  void onGui(std::function<void(PlotWindow&)> work);
   void buildMenus();
   void buildKeywordMenus();
   void connectCanvas();
