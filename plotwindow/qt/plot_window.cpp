@@ -91,11 +91,14 @@ FrameState stateOf(const QWidget& window) {
   return FrameState::NORMAL;
 }
 
+// A thumb of the whole window leaves nothing to scroll over; Qt's slider
+// shows it across the whole bar with an empty range.
 void applyBar(QScrollBar& bar, const ScrollBarState& state) {
   QSignalBlocker quiet(bar);
-  bar.setRange(state.rangeMin, state.rangeMax);
+  bool whole = state.thumb >= state.rangeMax - state.rangeMin;
+  bar.setRange(state.rangeMin, whole ? state.rangeMin : state.rangeMax);
   bar.setPageStep(std::max(1, state.thumb));
-  bar.setValue(state.position);
+  bar.setValue(whole ? state.rangeMin : state.position);
 }
 
 ScrollAction scrollActionOf(int action) {

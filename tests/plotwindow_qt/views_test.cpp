@@ -100,11 +100,17 @@ TEST_F(ViewsTest, BoxZoomPutsThePagesLinesWhereTheBoxMapsThem) {
 TEST_F(ViewsTest, TheScrollBarsPanByTheirSteps) {
   start(kLines, 400, 520);
   runScript();
+  // Unzoomed, the thumb is the whole bar.
+  EXPECT_EQ(window_->scrollBar(false).maximum(), 0);
+  EXPECT_EQ(window_->scrollBar(true).maximum(), 0);
   drag(at(100, 100), at(200, 230));
   window_->command(CMD_BOX_ZOOM);
   settle();
   QScrollBar& bar = window_->scrollBar(false);
   PageView before = viewNow();
+  // The box's 100 of 400 pixels zoom by 4: a quarter of the bar is the thumb.
+  EXPECT_EQ(bar.pageStep(), 100);
+  EXPECT_EQ(bar.maximum(), 400 - 100);
   ASSERT_GT(bar.maximum(), 0);
   int position = bar.value();
   bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
