@@ -132,3 +132,33 @@ TEST_F(PlotWindowTest, TheCloseBoxIsIgnoredAndThePlacementKept) {
 
 }  // namespace
 }  // namespace kurvo::test
+
+namespace kurvo::test {
+namespace {
+
+// The editor's side of the frame states, as the plot window tells it.
+struct FrameStates : EditorLink {
+  std::vector<FrameState> told;
+  void followFrameState(FrameState state) override { told.push_back(state); }
+};
+
+TEST_F(PlotWindowTest, MinimisingAndRestoringAreSharedWithTheEditorsFrame) {
+  start(kHouse, 400, 520);
+  auto states = std::make_shared<FrameStates>();
+  windows::installEditor(states);
+  window_->showMinimized();
+  settle();
+  window_->showNormal();
+  settle();
+  EXPECT_EQ(states->told, (std::vector<FrameState>{FrameState::MINIMISED, FrameState::NORMAL}));
+  // The editor's frame minimised: the plot window follows, and back.
+  window_->followFrameState(FrameState::MINIMISED);
+  settle();
+  EXPECT_TRUE(window_->isMinimized());
+  window_->followFrameState(FrameState::NORMAL);
+  settle();
+  EXPECT_FALSE(window_->isMinimized());
+}
+
+}  // namespace
+}  // namespace kurvo::test
