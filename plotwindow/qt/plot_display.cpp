@@ -9,13 +9,15 @@
 namespace kurvo {
 
 PlotDisplay::PlotDisplay(int width, int height)
-    : image_(width, height), screen_(image_.space()), observer_(image_) {
+    : image_(width, height), screen_(image_.space()), observer_(image_) {}
+
+void PlotDisplay::install() {
   DrawingLock lock;
   setScreenBackend(&screen_);
   setDrawingObserver(&observer_);
 }
 
-PlotDisplay::~PlotDisplay() {
+void PlotDisplay::uninstall() {
   DrawingLock lock;
   setDrawingObserver(nullptr);
   setScreenBackend(nullptr);

@@ -1,8 +1,8 @@
 // What the plot window shows, as the worker thread keeps it: the image the
 // screen back end paints (published to a front image that the GUI thread
 // draws), the back end with its hit grid, and the drawing observer that
-// publishes.  Made and released on the GUI thread while no script runs;
-// everything else here runs on the worker, under drawingMutex.
+// publishes.  Everything here but making and freeing runs on the worker,
+// under drawingMutex.
 #pragma once
 
 #include <functional>
@@ -15,15 +15,17 @@ namespace kurvo {
 
 class PlotDisplay {
  public:
-  // Installs itself as the screen and the drawing observer.
   PlotDisplay(int width, int height);
-  // The screen is the device that draws nothing again.
-  ~PlotDisplay();
   PlotDisplay(const PlotDisplay&) = delete;
   PlotDisplay& operator=(const PlotDisplay&) = delete;
 
   PlotImage& image() { return image_; }
   ScreenBackend& screen() { return screen_; }
+
+  // Becomes the screen and the drawing observer.
+  void install();
+  // The screen is the device that draws nothing again.
+  void uninstall();
 
   // The client is now `width` by `height` device pixels: a new image, the
   // device selected anew, the unzoomed view of its shape.  Returns false when

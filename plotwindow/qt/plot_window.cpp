@@ -146,6 +146,7 @@ PlotWindow::PlotWindow(ModalService& modal, QWidget* parent)
   setCentralWidget(client);
   valuePopup_->setObjectName("ValuePopup");
   display_.image().setListener([this](const QRect&) { canvas_->frontImageChanged(); });
+  worker_.post([this] { display_.install(); });
   buildKeywordMenus();
   buildMenus();
   connectCanvas();
@@ -156,6 +157,7 @@ PlotWindow::PlotWindow(ModalService& modal, QWidget* parent)
 
 PlotWindow::~PlotWindow() {
   worker_.stopDrawing();
+  worker_.post([this] { display_.uninstall(); });
   worker_.waitIdle();
   display_.image().setListener(nullptr);
 }
