@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -311,8 +312,15 @@ void toggleBinaryRepresentation() {
   if (!(file->openFlags & OPEN_BINARY)) return showModal("active only in binary mode");
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   bool alternate = file->openFlags & OPEN_ALT_REP;
-  if ((alternate ? altRepToHex(lines->next) : hexToAltRep(lines->next)) != 0)
+  // The copies kept for undo switch too: undoing puts them back in the buffer.
+  std::vector<LineRecord*> records;
+  try {
+    for (LineRecord* l = lines->next; l && l->next; l = l->next) records.push_back(l);
+    collectSavedLines(file, records);
+  } catch (const std::bad_alloc&) {
     return showModal("out of memory");
+  }
+  if (switchRepresentation(records, !alternate) != 0) return showModal("out of memory");
   file->openFlags ^= OPEN_ALT_REP;
   redraw();
 }

@@ -389,4 +389,26 @@ void markSaved(FileRecord* file) {
 
 void loseSavePoint(FileRecord* file) { file->savePointLost = true; }
 
+void collectSavedLines(const FileRecord* file, std::vector<LineRecord*>& lines) {
+  // What freeOwned frees: a chain to its end, a deletion up to its last line.
+  auto chain = [&lines](LineRecord* from, const LineRecord* last) {
+    for (LineRecord* l = from; l; l = l == last ? nullptr : l->next) lines.push_back(l);
+  };
+  for (const UndoRecord* newest : {file->undoNewest, file->redoNewest})
+    for (const UndoRecord* r = newest; r; r = r->older) switch (r->kind) {
+        case LINE_CHANGED:
+        case RECT_MOVED:
+          chain(r->first, nullptr);
+          break;
+        case LINES_DELETED:
+          chain(r->first, r->last);
+          break;
+        case BLOCK_CHANGED:
+          chain(r->third, nullptr);
+          break;
+        default:
+          break;
+      }
+}
+
 }  // namespace kurvo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "text/linelist.h"
 
@@ -62,6 +63,10 @@ int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
 void dropOldest(FileRecord* file, bool redo);
 // Frees both lists of a buffer (Quit).
 void freeUndoLists(FileRecord* file);
+
+// Adds the line copies the undo and redo lists of `file` own (the texts they
+// give back), so that a change of the buffer's representation reaches them.
+void collectSavedLines(const FileRecord* file, std::vector<LineRecord*>& lines);
 
 // The newest LINE_CHANGED record of the undo list for `line`, or null.
 UndoRecord* newestLineChange(FileRecord* file, const LineRecord* line);

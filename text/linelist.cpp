@@ -179,13 +179,13 @@ std::string altRepLineToHex(const char* text) {
   return bytesToHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
-// Replaces the text of every record from `first` up to the last one by
-// `convert` of it, all or none.
-int convertLines(LineRecord* first, std::string (*convert)(const char*), uint8_t setFlags,
-                 uint8_t clearFlags) {
+// Replaces the text of each record by `convert` of it, all or none.
+int convertRecords(const std::vector<LineRecord*>& records, std::string (*convert)(const char*),
+                   uint8_t setFlags, uint8_t clearFlags) {
   std::vector<char*> texts;
   try {
-    for (LineRecord* r = first; r && r->next; r = r->next) {
+    texts.reserve(records.size());
+    for (LineRecord* r : records) {
       std::string converted = convert(r->text);
       char* text = allocText(converted.data(), converted.size());
       if (!text) throw std::bad_alloc();
@@ -195,13 +195,20 @@ int convertLines(LineRecord* first, std::string (*convert)(const char*), uint8_t
     for (char* text : texts) freeText(text);
     return 1;
   }
-  size_t i = 0;
-  for (LineRecord* r = first; r && r->next; r = r->next) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    LineRecord* r = records[i];
     freeText(r->text);
-    r->text = texts[i++];
+    r->text = texts[i];
     r->flags = static_cast<uint8_t>((r->flags | setFlags) & ~clearFlags);
   }
   return 0;
+}
+
+// The records from `first` up to, not including, the last one.
+std::vector<LineRecord*> recordsBeforeLast(LineRecord* first) {
+  std::vector<LineRecord*> records;
+  for (LineRecord* r = first; r && r->next; r = r->next) records.push_back(r);
+  return records;
 }
 
 }  // namespace
@@ -486,8 +493,13 @@ std::string altRepToBytes(const char* text) {
   return bytes;
 }
 
-int hexToAltRep(LineRecord* first) { return convertLines(first, hexLineToAltRep, OPEN_ALT_REP, 0); }
+int hexToAltRep(LineRecord* first) { return switchRepresentation(recordsBeforeLast(first), true); }
 
-int altRepToHex(LineRecord* first) { return convertLines(first, altRepLineToHex, 0, OPEN_ALT_REP); }
+int altRepToHex(LineRecord* first) { return switchRepresentation(recordsBeforeLast(first), false); }
+
+int switchRepresentation(const std::vector<LineRecord*>& records, bool toAlternate) {
+  if (toAlternate) return convertRecords(records, hexLineToAltRep, OPEN_ALT_REP, 0);
+  return convertRecords(records, altRepLineToHex, 0, OPEN_ALT_REP);
+}
 
 }  // namespace kurvo

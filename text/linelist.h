@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kurvo {
 
@@ -193,5 +194,8 @@ std::string altRepToBytes(const char* text);
 // the two forms.  Non-zero when memory runs out; the list is then unchanged.
 int hexToAltRep(LineRecord* first);
 int altRepToHex(LineRecord* first);
+// The same for the given records (lines of a buffer and the copies its undo
+// lists keep), all or none.
+int switchRepresentation(const std::vector<LineRecord*>& records, bool toAlternate);
 
 }  // namespace kurvo
