@@ -83,6 +83,11 @@ namespace kurvo {
 // raises error 35 when there is none.
 void callMain(LineRecord* program);
 
+// What a run leaves of its calls, also after an error: no depth of calls,
+// loops or switches, and no caller line (it points into the program, which
+// may be freed before the next run asks for it).
+void resetCallState();
+
 // Encodes `source`, runs the declaration pass and calls `main`, on a thread
 // with the interpreter's stack.  Returns 0 after a normal end (also
 // `exit(0)`), else the error code.  The encoded program is left in

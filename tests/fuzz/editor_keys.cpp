@@ -182,8 +182,13 @@ class KeysRun {
            editorState.repeatCount == 0 && !editorState.commandLineOpen && editorState.nesting <= 1;
   }
 
-  // Undoes step by step back to the start, then redoes as many steps.
+  // Undoes step by step back to the start, then redoes as many steps.  Undo
+  // is ignored on a protected line: a folded view is left first (Ctrl+V
+  // leaves any), and the cursor goes to the first line.
   void checkUndoAndRedo(FileRecord* f) {
+    if (f->unfoldedLines) put({ctrlKey('V')});
+    put({KEY_CTRL_HOME});
+    if (!(f = ours()) || !plainState() || f->unfoldedLines) return brokenHistory();
     std::string now = bufferBytes(f, true);
     int undone = 0;
     for (int limit = f->undoCount + 1; f->undoCount > 0 && undone < limit; ++undone) {

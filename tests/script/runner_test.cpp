@@ -200,6 +200,21 @@ TEST_F(RunnerTest, AnErrorIsReportedInErrList) {
   EXPECT_FALSE(isRunning());
 }
 
+// A call that fails leaves no caller line behind, however it was reached:
+// the next run's first marker would read it after the program was freed.
+TEST_F(RunnerTest, AFailedCallLeavesNoCallerLine) {
+  const char* scripts[] = {
+      "int f() { return q; }\nint g = f();\nmain() { }",
+      "int f() { return q; }\nmain()\n{\n  f();\n}",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    setSource(script);
+    EXPECT_EQ(run(), RUN_ERROR);
+    EXPECT_EQ(callerSourceLine(), 0);
+  }
+}
+
 // Runs that never end by themselves: each loop round and each call counts
 // against a step budget, and Ctrl+Break reaches a recursion without loops.
 const char* const runawayScripts[] = {
