@@ -321,7 +321,8 @@ int runCommandText(const std::string& whole, Message& message) {
     return 0;
   }
   if (!word.empty() && (word.back() == 'v' || word.rfind("view", 0) == 0)) {
-    if (showValue(trimmedLeft(text.substr(word.size())))) pushKey(ctrlKey('N'));
+    // The report's buffer is made current and shown.
+    showValue(trimmedLeft(text.substr(word.size())));
     return 0;
   }
   if (c == 'c' && text.size() > 1 && isPunct(text[1]) && text[1] != ':') {

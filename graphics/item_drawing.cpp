@@ -234,7 +234,7 @@ bool beyondTolerance(PagePoint x0, PagePoint xk, PagePoint middle, double tolera
 // within the flatness tolerance of the curve.
 std::vector<PagePoint> flatten(const std::array<PagePoint, 4>& control) {
   Cubic curve = polynomial(control);
-  double u = viewMapping.ux / 1.4142;
+  double u = flatteningUnit() / 1.4142;
   double tolerance = u * std::max(currentState.flatness, 1);
   double h = 1.0;
   while (h > u && h > kMinCurveStep) h /= 2;

@@ -15,7 +15,10 @@ bool drawOnOtherDevice(const OtherDevice& device) {
   const PagePoint lowerLeft = windowState.deviceLowerLeft;
   const PagePoint upperRight = windowState.deviceUpperRight;
   bool ok = !device.begin || device.begin();
-  if (ok) ok = selectDevice(device.kind, device.width, device.height) == 0;
+  if (ok)
+    ok = (device.kind == DEVICE_FILE_PAGE
+              ? selectDevice(device.kind, device.page)
+              : selectDevice(device.kind, device.width, device.height)) == 0;
   if (ok) {
     currentState.outputMode = device.outputMode;
     setAllStates(STATE_TO_DRAW);

@@ -34,6 +34,57 @@ void wholePage(ViewMapping& v) {
   v.y1 = kPageHeight;
 }
 
+// The whole page at the EPS file's scale, its sheet's point `page` corner at
+// the device origin.
+void filePage(ViewMapping& v, const PointBox& page) {
+  wholePage(v);
+  constexpr double unitsPerCm = kPointsPerPsUnit * 100 * kFileUnitsPerPoint;
+  v.ux = v.uy = 1 / unitsPerCm;
+  v.curveUnit = kPageWidth / 2000;
+  v.box.xMin = int32_t(std::lround((kSheetOriginPoints - page.left) * kFileUnitsPerPoint));
+  v.box.yMin = int32_t(std::lround((kSheetOriginPoints - page.bottom) * kFileUnitsPerPoint));
+  v.box.xMax = v.box.xMin + int32_t(std::lround(kPageWidth * unitsPerCm));
+  v.box.yMax = v.box.yMin + int32_t(std::lround(kPageHeight * unitsPerCm));
+}
+
+int selectKind(int kind, int width, int height, const PointBox& page) {
+  DrawingLock lock;
+  ViewMapping& v = viewMapping;
+  v.curveUnit = 0;
+  switch (kind) {
+    case DEVICE_SCREEN:
+      v.box = clientDeviceBox(windowState.clientBox);
+      v.ux = v.x1 / (v.box.xMax - v.box.xMin);
+      v.uy = v.y1 / (v.box.yMax - v.box.yMin);
+      if (!screenBackend().allocateHitGrid(v.box)) return 1;
+      break;
+    case DEVICE_PRINTER: {
+      int32_t m = int32_t(roundHalfToZero((width - width * 0.9803921568627452) / 2));
+      v.box = {m, width - 1, m, height - 1};
+      wholePage(v);
+      v.ux = kPageWidth / (width - m - 1);
+      v.uy = kPageHeight / (height - m - 1);
+      break;
+    }
+    case DEVICE_POSTSCRIPT:
+      v.box = {0, 2000, 0, 2600};
+      wholePage(v);
+      v.ux = kPageWidth / 2000;
+      v.uy = kPageHeight / 2600;
+      break;
+    case DEVICE_FILE_PAGE:
+      filePage(v, page);
+      break;
+    default:
+      return 1;
+  }
+  windowState.deviceLowerLeft = fromDevice({double(v.box.xMin), double(v.box.yMin)});
+  windowState.deviceUpperRight = fromDevice({double(v.box.xMax), double(v.box.yMax)});
+  resetDeviceClip();
+  publishReadout();
+  return 0;
+}
+
 }  // namespace
 
 ViewMapping defaultView() {
@@ -81,37 +132,15 @@ bool differByHalfDeviceUnit(PagePoint a, PagePoint b) {
 }
 
 int selectDevice(int kind, int width, int height) {
-  DrawingLock lock;
-  ViewMapping& v = viewMapping;
-  switch (kind) {
-    case DEVICE_SCREEN:
-      v.box = clientDeviceBox(windowState.clientBox);
-      v.ux = v.x1 / (v.box.xMax - v.box.xMin);
-      v.uy = v.y1 / (v.box.yMax - v.box.yMin);
-      if (!screenBackend().allocateHitGrid(v.box)) return 1;
-      break;
-    case DEVICE_PRINTER: {
-      int32_t m = int32_t(roundHalfToZero((width - width * 0.9803921568627452) / 2));
-      v.box = {m, width - 1, m, height - 1};
-      wholePage(v);
-      v.ux = kPageWidth / (width - m - 1);
-      v.uy = kPageHeight / (height - m - 1);
-      break;
-    }
-    case DEVICE_POSTSCRIPT:
-      v.box = {0, 2000, 0, 2600};
-      wholePage(v);
-      v.ux = kPageWidth / 2000;
-      v.uy = kPageHeight / 2600;
-      break;
-    default:
-      return 1;
-  }
-  windowState.deviceLowerLeft = fromDevice({double(v.box.xMin), double(v.box.yMin)});
-  windowState.deviceUpperRight = fromDevice({double(v.box.xMax), double(v.box.yMax)});
-  resetDeviceClip();
-  publishReadout();
-  return 0;
+  return kind == DEVICE_FILE_PAGE ? 1 : selectKind(kind, width, height, {});
+}
+
+int selectDevice(int kind, const PointBox& page) {
+  return kind == DEVICE_FILE_PAGE ? selectKind(kind, 0, 0, page) : 1;
+}
+
+double flatteningUnit() {
+  return viewMapping.curveUnit > 0 ? viewMapping.curveUnit : viewMapping.ux;
 }
 
 }  // namespace kurvo

@@ -18,6 +18,7 @@ struct ViewMapping {
   double x0 = 0, y0 = 0;                     // page coordinates of the view's lower-left corner
   double x1 = kPageWidth, y1 = kPageHeight;  // and of its upper-right corner
   double ux = 1, uy = 1;                     // page units per device unit
+  double curveUnit = 0;                      // the device unit curves are flattened to; 0: ux
 };
 
 // The one view.  Read and written under drawingMutex.
@@ -44,12 +45,42 @@ ViewUnits viewUnits();
 // Whether two points differ by more than half a device unit in x or in y.
 bool differByHalfDeviceUnit(PagePoint a, PagePoint b);
 
-enum DeviceKind : int { DEVICE_SCREEN = 0, DEVICE_PRINTER = 7, DEVICE_POSTSCRIPT = 8 };
+// Where the EPS file puts the page on its sheet: the page origin 21 pt right
+// of and above the sheet's corner, 0.28346 pt per 0.1 mm.
+inline constexpr double kSheetOriginPoints = 21;
+inline constexpr double kPointsPerPsUnit = 0.28346;
+
+// A box on the EPS file's sheet in whole points, as its "%%BoundingBox:"
+// line gives it.
+struct PointBox {
+  int left = 0, bottom = 0, right = 0, top = 0;
+  bool empty() const { return right <= left || top <= bottom; }
+  friend bool operator==(const PointBox&, const PointBox&) = default;
+};
+
+// The page of a PDF or SVG file: the picture's box on the EPS sheet, at the
+// EPS file's equal scales, in device units of 0.001 pt from the box's
+// lower-left corner.
+inline constexpr int kFileUnitsPerPoint = 1000;
+
+enum DeviceKind : int {
+  DEVICE_SCREEN = 0,
+  DEVICE_PRINTER = 7,
+  DEVICE_POSTSCRIPT = 8,
+  DEVICE_FILE_PAGE = 9,
+};
 
 // Selects the device and its view (the screen reads the client box, the
-// printer takes its printable area in pixels).  Returns 0, or 1 when the
-// screen's hit grid cannot be allocated.
+// printer takes its printable area in pixels, the file page its box).
+// Returns 0, or 1 when the screen's hit grid cannot be allocated or the kind
+// is unknown.
 int selectDevice(int kind, int width = 0, int height = 0);
+int selectDevice(int kind, const PointBox& page);
+
+// Page units of one device unit for flattening curves: ux, but the
+// PostScript device's on the file page, so that PDF and SVG files get the
+// EPS file's chords.
+double flatteningUnit();
 
 // The view before any window exists: the base view of the default client
 // of 800 by 1040 pixels.

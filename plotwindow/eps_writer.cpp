@@ -18,6 +18,7 @@
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/window_services.h"
+#include "plotwindow/picture_box.h"
 #include "script/builtins.h"
 #include "script/runner.h"
 #include "text/files.h"
@@ -78,10 +79,6 @@ const char* const documentFrame[] = {
     "",  // the list's last line, never written
 };
 
-constexpr double kPointsPerUnit = 0.28346;  // 0.1 mm in points
-constexpr double kOriginShift = 21;         // the prolog's translate, points
-constexpr double kMargin = 20;
-
 // The document under construction: a line list and the cursor lines are
 // appended after.
 struct Document {
@@ -125,27 +122,9 @@ bool buildFrame(Document& doc, const std::string& title) {
   return true;
 }
 
-// The box of an empty picture: one point at the page's origin, which the
-// usual tools accept where they refuse a box of no size.
-constexpr const char* kEmptyBoundingBox = "%%BoundingBox: 21 21 22 22";
-
-// The declared box: the ink as the prolog maps it, widened by the margin,
-// clamped to the sheet.
-std::string boundingBoxLine(const PsBoundingBox& ink) {
-  if (ink.empty()) return kEmptyBoundingBox;
-  auto toPoints = [](double units) { return kPointsPerUnit * units + kOriginShift; };
-  // Both ends are held to the sheet, so that ink beyond one edge never gives
-  // a box whose left lies right of its right; ink only off the sheet is an
-  // empty picture.
-  double left = std::clamp(toPoints(ink.minX) - kMargin, 20.0, 590.0);
-  double bottom = std::clamp(toPoints(ink.minY) - kMargin, 20.0, 770.0);
-  double right = std::clamp(toPoints(ink.maxX) + kMargin, 20.0, 590.0);
-  double top = std::clamp(toPoints(ink.maxY) + kMargin, 20.0, 770.0);
-  if (static_cast<int>(left) >= static_cast<int>(right) ||
-      static_cast<int>(bottom) >= static_cast<int>(top))
-    return kEmptyBoundingBox;
-  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", static_cast<int>(left),
-                         static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top));
+std::string boundingBoxLine(const PointBox& box) {
+  return formatInCLocale(80, "%%%%BoundingBox: %d %d %d %d", box.left, box.bottom, box.right,
+                         box.top);
 }
 
 // Draws the displayed list through the PostScript back end, keeping the
@@ -258,7 +237,7 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     return EPS_OUT_OF_MEMORY;
   }
   doc.moveTo("%!PS");
-  if (!doc.append(boundingBoxLine(ps.boundingBox()))) {
+  if (!doc.append(boundingBoxLine(sheetBoundingBox(ps.boundingBox())))) {
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }

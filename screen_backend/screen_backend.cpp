@@ -47,28 +47,24 @@ GpiFillRule gpiRule(FillRule rule) {
 
 }  // namespace
 
-ScreenBackend::ScreenBackend(PresentationSpace& space) : space_(&space) {
-  space_->loadColourTable(kLogicalColours);
+ScreenBackend::ScreenBackend(PresentationSpace& space, const ColourTable& colours)
+    : space_(&space), colours_(colours) {
+  space_->loadColourTable(colours_);
 }
 
 void ScreenBackend::setPresentationSpace(PresentationSpace& space) {
   space_ = &space;
   polylineOpen_ = false;
-  space_->loadColourTable(kLogicalColours);
+  space_->loadColourTable(colours_);
 }
 
 void ScreenBackend::drawSegment(const SegmentRecord& segment) {
   if (segment.colour < 0) return;
   int width = int(roundHalfToZero(segment.width));
-  DevicePoint end = segment.end;
-  if (width > 1 && !segment.full && segment.length != 0) {
-    end.x = segment.start.x + (segment.end.x - segment.start.x) / segment.length * 2.0;
-    end.y = segment.start.y + (segment.end.y - segment.start.y) / segment.length * 2.0;
-  }
   if (width > 1) {
-    drawWideSegment(segment, rounded(segment.start), rounded(end), width);
+    drawWideSegment(segment, rounded(segment.start), rounded(drawnEnd(segment)), width);
   } else {
-    drawThinSegment(segment, rounded(segment.start), rounded(end));
+    drawThinSegment(segment, rounded(segment.start), rounded(segment.end));
   }
 }
 

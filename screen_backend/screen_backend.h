@@ -13,8 +13,10 @@ namespace kurvo {
 
 class ScreenBackend final : public Backend {
  public:
-  // Draws on `space`, which must outlive the back end or be replaced first.
-  explicit ScreenBackend(PresentationSpace& space);
+  // Draws on `space`, which must outlive the back end or be replaced first,
+  // with the colours of `colours` (the screen's, or the EPS file's greys for
+  // a PDF file).
+  explicit ScreenBackend(PresentationSpace& space, const ColourTable& colours = kLogicalColours);
 
   // Another space to draw on (printing swaps a printer's in and back); its
   // colour table is loaded.
@@ -49,6 +51,7 @@ class ScreenBackend final : public Backend {
   void beginArea(int colour);
 
   PresentationSpace* space_;
+  ColourTable colours_;
   HitGrid grid_;
   const DisplayItem* current_ = nullptr;
   bool polylineOpen_ = false;

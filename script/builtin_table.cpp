@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "script/lexer.h"
@@ -39,11 +40,13 @@ BuiltinRow builtinTable[kBuiltinCount + 1] = {
 
 namespace {
 
-// The built-ins' name hashes, sorted, for the encoder's lookup.
-const std::array<int32_t, kBuiltinCount>& sortedBuiltinHashes() {
-  static const std::array<int32_t, kBuiltinCount> hashes = [] {
-    std::array<int32_t, kBuiltinCount> h{};
-    for (int i = 0; i < kBuiltinCount; ++i) h[i] = nameHash(builtinTable[i].name);
+// The built-ins' name hashes with their rows, sorted, for the encoder's
+// lookup.
+using HashedRow = std::pair<int32_t, int>;
+const std::array<HashedRow, kBuiltinCount>& sortedBuiltinHashes() {
+  static const std::array<HashedRow, kBuiltinCount> hashes = [] {
+    std::array<HashedRow, kBuiltinCount> h{};
+    for (int i = 0; i < kBuiltinCount; ++i) h[i] = {nameHash(builtinTable[i].name), i};
     std::sort(h.begin(), h.end());
     return h;
   }();
@@ -58,9 +61,13 @@ int builtinIndex(const char* name) {
   return -1;
 }
 
-bool isBuiltinHash(int32_t hash) {
+bool isBuiltinName(int32_t hash, std::string_view name) {
+  // Other names may hash like a built-in's: the text decides.
   const auto& h = sortedBuiltinHashes();
-  return std::binary_search(h.begin(), h.end(), hash);
+  for (auto it = std::lower_bound(h.begin(), h.end(), HashedRow{hash, -1});
+       it != h.end() && it->first == hash; ++it)
+    if (name == builtinTable[it->second].name) return true;
+  return false;
 }
 
 namespace {

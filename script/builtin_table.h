@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kurvo {
 
@@ -15,7 +16,8 @@ using BuiltinFunction = ValueDescriptor* (*)();
 
 struct BuiltinRow {
   const char* name;
-  BuiltinFunction function;  // filled in by the graphics and plotting libraries; null when they are absent
+  BuiltinFunction
+      function;  // filled in by the graphics and plotting libraries; null when they are absent
   int32_t reserved;
 };
 
@@ -26,8 +28,9 @@ extern BuiltinRow builtinTable[kBuiltinCount + 1];
 
 // Row index of a name, or -1.
 int builtinIndex(const char* name);
-// Whether a name hash is one of the built-ins' (used when encoding calls).
-bool isBuiltinHash(int32_t hash);
+// Whether `name`, whose hash is `hash`, is a built-in's (used when encoding
+// calls).
+bool isBuiltinName(int32_t hash, std::string_view name);
 // Sets the function of the row named `name`; false if there is no such row.
 bool setBuiltinFunction(const char* name, BuiltinFunction function);
 

@@ -95,15 +95,17 @@ int binaryPrecedence(const TextToken& t) {
   }
 }
 
-bool isTypeName(const TextToken& t) {
-  return t.kind == TK_IDENTIFIER && isTypeHash(nameHash(t.text));
+bool isTypeWord(const TextToken& t) {
+  return t.kind == TK_IDENTIFIER && isTypeName(nameHash(t.text), t.text);
 }
 
 // Words after which an expression starts afresh: type names and the
 // keywords that are not followed by a parenthesised header.
 bool isSeparatorWord(const TextToken& t) {
   if (t.kind != TK_IDENTIFIER) return false;
-  switch (int32_t h = nameHash(t.text)) {
+  int32_t h = nameHash(t.text);
+  if (!isKeywordName(h, t.text)) return isTypeName(h, t.text);
+  switch (h) {
     case HASH_RETURN:
     case HASH_CASE:
     case HASH_ELSE:
@@ -113,7 +115,7 @@ bool isSeparatorWord(const TextToken& t) {
     case HASH_DEFAULT:
       return true;
     default:
-      return isTypeHash(h);
+      return false;
   }
 }
 
@@ -287,7 +289,7 @@ class Folder {
       keep(x);
       return nonConstant(op, x.last, x.ok);
     }
-    if (isDelimiter(t, '(') && i_ + 1 < tokens_.size() && isTypeName(token(i_ + 1))) return cast();
+    if (isDelimiter(t, '(') && i_ + 1 < tokens_.size() && isTypeWord(token(i_ + 1))) return cast();
     return postfix();
   }
 

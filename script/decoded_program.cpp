@@ -102,6 +102,13 @@ void discardDecodedProgram() {
 
 uint32_t lastDecodedToken() { return lastRead; }
 
+uint32_t lastConsumedToken() {
+  if (lastRead >= program.tokens.size()) return lastRead;
+  const DecodedToken& t = program.tokens[lastRead];
+  bool putBack = lexer.line == program.lines[t.line].record && lexer.pos < t.end;
+  return putBack && lastRead > 0 ? lastRead - 1 : lastRead;
+}
+
 bool nextDecodedToken() {
   const DecodedLine* d =
       currentLine && currentLine->record == lexer.line ? currentLine : decodedFor(lexer.line);

@@ -69,6 +69,9 @@ bool nextDecodedToken();
 // The index of the token nextToken read last: tokens.size() for the end of
 // the source, kNoToken when it did not come from the table.
 uint32_t lastDecodedToken();
+// The same, except that a token read and put back again is not counted:
+// the one before it.
+uint32_t lastConsumedToken();
 
 // The reader as nextToken leaves it after reading token `index`, and as
 // putBack leaves it after that.

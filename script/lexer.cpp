@@ -1,6 +1,8 @@
 #include "script/lexer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -39,28 +41,45 @@ int32_t nameHash(std::string_view text) {
   return static_cast<int32_t>(result);
 }
 
-bool isKeywordHash(int32_t h) {
-  switch (h) {
-    case HASH_ELSE:
-    case HASH_IF:
-    case HASH_DO:
-    case HASH_FOR:
-    case HASH_BREAK:
-    case HASH_CASE:
-    case HASH_WHILE:
-    case HASH_RETURN:
-    case HASH_SWITCH:
-    case HASH_DEFAULT:
-    case HASH_CONTINUE:
-      return true;
-    default:
-      return false;
-  }
+namespace {
+
+struct ReservedWord {
+  int32_t hash;
+  std::string_view text;
+};
+
+constexpr ReservedWord kKeywords[] = {
+    {HASH_ELSE, "else"},
+    {HASH_IF, "if"},
+    {HASH_DO, "do"},
+    {HASH_FOR, "for"},
+    {HASH_BREAK, "break"},
+    {HASH_CASE, "case"},
+    {HASH_WHILE, "while"},
+    {HASH_RETURN, "return"},
+    {HASH_SWITCH, "switch"},
+    {HASH_DEFAULT, "default"},
+    {HASH_CONTINUE, "continue"},
+};
+
+constexpr ReservedWord kTypes[] = {
+    {HASH_CHAR, "char"}, {HASH_INT, "int"}, {HASH_FLOAT, "float"}, {HASH_DOUBLE, "double"}};
+
+// Other names may hash like a reserved word: the text decides.
+template <size_t N>
+bool isReserved(const ReservedWord (&words)[N], int32_t hash, std::string_view text) {
+  for (const ReservedWord& w : words)
+    if (w.hash == hash) return w.text == text;
+  return false;
 }
 
-bool isTypeHash(int32_t h) {
-  return h == HASH_CHAR || h == HASH_INT || h == HASH_FLOAT || h == HASH_DOUBLE;
+}  // namespace
+
+bool isKeywordName(int32_t hash, std::string_view text) {
+  return isReserved(kKeywords, hash, text);
 }
+
+bool isTypeName(int32_t hash, std::string_view text) { return isReserved(kTypes, hash, text); }
 
 // ---------------------------------------------------------------------------
 // Reader position
@@ -128,9 +147,42 @@ int32_t decimalValue(const char* s, size_t n) {
   return static_cast<int32_t>(negative ? 0u - v : v);
 }
 
+// Whether the real constant `s` (digits, point, exponent, perhaps a sign)
+// is at least 1 in magnitude: the decimal exponent of its first
+// significant digit is not negative.
+bool atLeastOne(const char* s, size_t n) {
+  size_t i = n > 0 && s[0] == '-' ? 1 : 0;
+  int64_t order = 0;  // decimal exponent of the first significant digit, plus one
+  bool significant = false, afterPoint = false;
+  for (; i < n && (isDigit(s[i]) || s[i] == '.'); ++i) {
+    if (s[i] == '.') {
+      afterPoint = true;
+    } else if (s[i] != '0' || significant) {
+      significant = true;
+      if (!afterPoint) ++order;
+    } else if (afterPoint) {
+      --order;
+    }
+  }
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = i < n && s[i] == '-';
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    int64_t exponent = 0;
+    for (; i < n && isDigit(s[i]); ++i)
+      exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), 1 << 30);
+    order += negative ? -exponent : exponent;
+  }
+  return order > 0;
+}
+
 double realValue(const char* s, size_t n) {
   double v = 0.0;
-  std::from_chars(s, s + n, v);
+  if (std::from_chars(s, s + n, v).ec == std::errc::result_out_of_range) {
+    // Beyond the double range: infinite, or zero below it, as strtod gives.
+    v = atLeastOne(s, n) ? HUGE_VAL : 0.0;
+    if (n > 0 && s[0] == '-') v = -v;
+  }
   return v;
 }
 
@@ -367,8 +419,8 @@ void appendString(std::string& buffer, const std::string& text) {
 }
 
 char identifierLetter(int32_t hash) {
-  if (isKeywordHash(hash)) return ENTRY_KEYWORD;
-  if (isTypeHash(hash)) return ENTRY_TYPE;
+  if (isKeywordName(hash, lexer.tokenText)) return ENTRY_KEYWORD;
+  if (isTypeName(hash, lexer.tokenText)) return ENTRY_TYPE;
   SavedPosition here = savePosition();
   std::string name = lexer.tokenText;
   bool call = scanSourceToken() == TK_DELIMITER && lexer.tokenText == "(";
@@ -376,7 +428,7 @@ char identifierLetter(int32_t hash) {
   lexer.tokenText = name;
   lexer.tokenKind = TK_IDENTIFIER;
   if (!call) return ENTRY_VARIABLE;
-  return isBuiltinHash(hash) ? ENTRY_BUILTIN : ENTRY_FUNCTION;
+  return isBuiltinName(hash, name) ? ENTRY_BUILTIN : ENTRY_FUNCTION;
 }
 
 void appendEntry(std::string& buffer, bool& inComment) {

@@ -87,8 +87,9 @@ enum : int32_t {
 };
 
 int32_t nameHash(std::string_view text);
-bool isKeywordHash(int32_t hash);
-bool isTypeHash(int32_t hash);
+// Whether `text`, whose hash is `hash`, is a keyword, or a type name.
+bool isKeywordName(int32_t hash, std::string_view text);
+bool isTypeName(int32_t hash, std::string_view text);
 
 // The entry letters of hashed identifiers in the encoded program.
 enum : char {

@@ -1,6 +1,8 @@
 #include "script/operations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -24,18 +26,24 @@ ValueDescriptor* movableTarget(ValueDescriptor* target) {
   return target;
 }
 
-void moveTarget(ValueDescriptor* target, int32_t elements) {
+// Offsets are computed wide; one beyond the int range is kept at the end
+// of the range, outside every block, so that using it is error 50.
+int32_t saturatedOffset(int64_t elements) {
+  return static_cast<int32_t>(std::clamp<int64_t>(elements, INT32_MIN, INT32_MAX));
+}
+
+void moveTarget(ValueDescriptor* target, int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  target->offset =
-      static_cast<int32_t>(static_cast<uint32_t>(target->offset) + static_cast<uint32_t>(elements));
-  target->count -= elements;
+  target->offset = saturatedOffset(target->offset + elements);
+  target->count = saturatedOffset(target->count - elements);
 }
 
 // A copy of `target` moved by `elements`, valid for the statement.
-ValueDescriptor* offsetCopy(ValueDescriptor* target, int32_t elements) {
+ValueDescriptor* offsetCopy(ValueDescriptor* target, int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  pointerIdentity(target);  // the copy points where the original does
   variables.temporaries.push_back(*target);
   ValueDescriptor* copy = &variables.temporaries.back();
   copy->temporary = true;
@@ -61,7 +69,7 @@ uint32_t pointerOrInteger(TypeCode t, const ValueCell& c) {
 TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op) {
   if (t == TYPE_POINTER && rt == TYPE_POINTER) {
     if (op == '+' || !sameStorage(cell.target, rhs.target)) raiseError(ERR_POINTER_OPERATION);
-    cell = intCell(cell.target->offset - rhs.target->offset);
+    cell = intCell(static_cast<int32_t>(int64_t{cell.target->offset} - rhs.target->offset));
     return TYPE_INT;
   }
   if (t != TYPE_POINTER) {  // n + p is p + n
@@ -69,7 +77,7 @@ TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, in
     std::swap(cell, rhs);
     std::swap(t, rt);
   }
-  int32_t n = cellToInt(rt, rhs);
+  int64_t n = cellToInt(rt, rhs);
   int32_t carried = cell.carriedSize;
   cell.target = offsetCopy(cell.target, op == '-' ? -n : n);
   cell.carriedSize = carried;
@@ -80,7 +88,7 @@ TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, in
 void movePointerAssign(ValueCell& value, int code, TypeCode rt, ValueCell rhs) {
   if (code != OP_ADD_ASSIGN && code != OP_SUB_ASSIGN) raiseError(ERR_POINTER_OPERATION);
   if (!isIntegral(rt)) raiseError(rt == TYPE_POINTER ? ERR_POINTER_OPERATION : ERR_ILLEGAL_CAST);
-  int32_t n = cellToInt(rt, rhs);
+  int64_t n = cellToInt(rt, rhs);
   moveTarget(movableTarget(value.target), code == OP_ADD_ASSIGN ? n : -n);
 }
 

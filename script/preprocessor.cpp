@@ -29,6 +29,23 @@ PreprocessorPosition lastPosition;
 // Where the preprocessed lines of included files came from.
 std::unordered_map<const LineRecord*, std::pair<std::string, int32_t>> includedOrigins;
 
+// A macro invocation replaced on a line: where its expansion begins and how
+// long it is, and how long the invocation was in the line as written.
+struct Replacement {
+  uint32_t start;
+  uint32_t length;
+  uint32_t replacedLength;
+};
+// The replacements made on each preprocessed line that has any, in order.
+std::unordered_map<const LineRecord*, std::vector<Replacement>> lineReplacements;
+
+void noteReplacements(const LineRecord* line, std::vector<Replacement>&& made) {
+  if (made.empty())
+    lineReplacements.erase(line);
+  else
+    lineReplacements[line] = std::move(made);
+}
+
 struct FreeLines {
   void operator()(LineRecord* first) const { freeLines(first); }
 };
@@ -260,8 +277,10 @@ class Expander {
   // `more`: the lines an argument list may run on into (none: it must close
   // on the text); `kept`: names that are never expanded (the parameters of a
   // definition being read).
-  Expander(LineSource* more, const std::vector<std::string>* kept, int depth)
-      : more_(more), kept_(kept), depth_(depth) {}
+  // `made`, when given, is told of each replacement in the text.
+  Expander(LineSource* more, const std::vector<std::string>* kept, int depth,
+           std::vector<Replacement>* made = nullptr)
+      : more_(more), kept_(kept), depth_(depth), made_(made) {}
 
   // Expands `text` in place; false when an argument list stayed open.
   bool expand(std::string& text, bool& inComment) {
@@ -344,12 +363,14 @@ class Expander {
   uint32_t replace(std::string& text, uint32_t start, uint32_t end, const std::string& piece) {
     uint32_t resume = spliceText(text, start, end, piece);
     if (more_) more_->replaced(start, end, resume - start);
+    if (made_) made_->push_back({start, resume - start, end - start});
     return resume;
   }
 
   LineSource* more_;
   const std::vector<std::string>* kept_;
   int depth_;
+  std::vector<Replacement>* made_;
 };
 
 // --- Definitions ---------------------------------------------------------------
@@ -468,8 +489,10 @@ class Preprocessor {
   LineRecord* copyLine(LineRecord* line, LineRecord* end) {
     std::string text = line->text;
     LineSource more(line, end, frame());
-    Expander(&more, nullptr, 0).expand(text, inComment_);
+    std::vector<Replacement> made;
+    Expander(&more, nullptr, 0, &made).expand(text, inComment_);
     LineRecord* copy = appendLine(output_, outputTail_, text);
+    noteReplacements(copy, std::move(made));
     copy->number = frames_.size() == 1 ? line->number : 0;
     if (frames_.size() > 1) includedOrigins[copy] = {frame().file, line->number};
     copy->mark = line->mark;
@@ -703,9 +726,23 @@ PreprocessorPosition preprocessedOrigin(const LineRecord* line) {
   return origin;
 }
 
+uint32_t sourceOffset(const LineRecord* preprocessedLine, uint32_t offset) {
+  auto it = lineReplacements.find(preprocessedLine);
+  if (it == lineReplacements.end()) return offset;
+  int64_t growth = 0;  // how much longer the text before `offset` became
+  for (const Replacement& r : it->second) {
+    if (offset < r.start) break;
+    // Inside an expansion: the invocation's start as written.
+    if (offset < r.start + r.length) return static_cast<uint32_t>(r.start - growth);
+    growth += int64_t(r.length) - int64_t(r.replacedLength);
+  }
+  return static_cast<uint32_t>(std::max<int64_t>(0, offset - growth));
+}
+
 LineRecord* preprocessSource(LineRecord* first, LineRecord* end, const std::string& includePath) {
   LexerGuard guard;
   includedOrigins.clear();
+  lineReplacements.clear();
   return Preprocessor(includePath).run(first, end);
 }
 
@@ -734,11 +771,13 @@ bool expandMacros(LineRecord* line) {
   try {
     std::string text = line->text;
     bool inComment = false;
-    bool complete = Expander(nullptr, nullptr, 0).expand(text, inComment);
+    std::vector<Replacement> made;
+    bool complete = Expander(nullptr, nullptr, 0, &made).expand(text, inComment);
     char* copy = allocText(text.data(), text.size());
     if (!copy) raiseError(ERR_OUT_OF_MEMORY);
     freeText(line->text);
     line->text = copy;
+    noteReplacements(line, std::move(made));
     return complete;
   } catch (const std::bad_alloc&) {
     raiseError(ERR_OUT_OF_MEMORY);

@@ -58,6 +58,11 @@ const PreprocessorPosition& preprocessorPosition();
 // and its line there, or no file and the line's own number.
 PreprocessorPosition preprocessedOrigin(const LineRecord* preprocessedLine);
 
+// The offset in the line as written (in the source or an included file)
+// of `offset` on a line of the last preprocessed source: a place inside a
+// macro's expansion is the start of the macro's name.
+uint32_t sourceOffset(const LineRecord* preprocessedLine, uint32_t offset);
+
 // Preprocesses `first` and the lines after it, up to and not including `end`
 // (null: to the end of the list).  Returns the preprocessed lines (null when
 // none holds a token), each with the source line's number (0 for lines of

@@ -13,10 +13,27 @@ RunBuffers runBuffers;
 
 namespace {
 
+// The last line of a buffer as the run's appends left it, so that an
+// append need not walk the whole buffer; known only while a run owns the
+// buffers (outside one, a buffer may be freed and another made in its place).
+struct KnownEnd {
+  LineRecord* top = nullptr;
+  LineRecord* last = nullptr;
+};
+KnownEnd outputEnd, errListEnd;
+bool endsKnown = false;
+
+LineRecord* lastLineOf(LineRecord* top, KnownEnd& known) {
+  LineRecord* from = endsKnown && known.top == top && known.last ? known.last : top;
+  LineRecord* last = lastLine(from);
+  known = {top, last};
+  return last;
+}
+
 // Inserts `text` before the end marker of the buffer starting at `top`.
-LineRecord* appendToBuffer(LineRecord* top, std::string_view text) {
+LineRecord* appendToBuffer(LineRecord* top, KnownEnd& known, std::string_view text) {
   if (!top) return nullptr;
-  LineRecord* last = lastLine(top);
+  LineRecord* last = lastLineOf(top, known);
   bool hasEnd = last != top && last->text && std::strcmp(last->text, kEndMarker) == 0;
   LineRecord* cursor = last;
   LineRecord* head = top;
@@ -35,13 +52,13 @@ std::string formatLine(const char* format, va_list args) {
 }  // namespace
 
 void appendOutputLine(std::string_view text, uint8_t flags) {
-  LineRecord* line = appendToBuffer(runBuffers.output, text);
+  LineRecord* line = appendToBuffer(runBuffers.output, outputEnd, text);
   if (line) line->flags = flags;
   if (runBuffers.outputListener) runBuffers.outputListener(text);
 }
 
 void appendErrListLine(std::string_view text) {
-  LineRecord* line = appendToBuffer(runBuffers.errList, text);
+  LineRecord* line = appendToBuffer(runBuffers.errList, errListEnd, text);
   if (!line) return;
   line->number = 0;
   line->changes = 1;
@@ -65,5 +82,10 @@ void errListPrintf(const char* format, ...) {
 }
 
 int32_t bufferLineCount(LineRecord* top) { return countLines(top); }
+
+void keepBufferEnds(bool keep) {
+  endsKnown = keep;
+  outputEnd = errListEnd = KnownEnd{};
+}
 
 }  // namespace kurvo

@@ -33,6 +33,11 @@ void appendErrListLine(std::string_view text);
 void outputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void errListPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Between keepBufferEnds(true) and keepBufferEnds(false) the buffers of
+// runBuffers stay in place and only the appends above add lines to them
+// (the run owns them): appending then takes constant time.
+void keepBufferEnds(bool keep);
+
 // Number of lines in a buffer, markers included.
 int32_t bufferLineCount(LineRecord* top);
 

@@ -184,6 +184,9 @@ int reportError(int code, Phase phase, LineRecord*& listHead, int& errorLine, in
     runnerState.errorFile = origin.file;
     runnerState.errorFileLine = origin.fileLine;
   }
+  // A preprocessor error's offset is in the line as written already.
+  uint32_t written = phase == Phase::Preprocessing ? p.offset : sourceOffset(p.line, p.offset);
+  runnerState.errorSourceColumn = int(written) + runnerState.columns.first;
   int column = p.found ? int(p.offset) + runnerState.columns.first : 0;
   errListPrintf("%s", runnerState.errorMessage);
   errListPrintf("on line %d at offset %d", p.found ? p.reportedLine : 0, p.found ? column : 0);
@@ -276,6 +279,7 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
   runnerState.sourceFile = sourceFile;
   runnerState.errorFile.clear();
   runnerState.errorFileLine = 0;
+  runnerState.errorSourceColumn = 0;
   errorLine = 0;
   errorColumn = 0;
   decideReset(sourceFile);
@@ -288,8 +292,10 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
                                : nullptr;
 
   // The buffers belong to this run only.
+  keepBufferEnds(true);
   struct ForgetBuffers {
     ~ForgetBuffers() {
+      keepBufferEnds(false);
       runBuffers.output = nullptr;
       runBuffers.errList = nullptr;
       runBuffers.errListFile = nullptr;

@@ -53,6 +53,9 @@ struct RunnerState {
   // Where the error of the last run lies, for batch reports.
   std::string errorFile;  // the included file, or empty for the source
   int errorFileLine = 0;
+  // The error's column in its line as written, before macros were expanded
+  // (counted from columns.first, without scrolling).
+  int errorSourceColumn = 0;
 };
 
 extern RunnerState runnerState;

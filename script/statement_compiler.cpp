@@ -54,8 +54,8 @@ CompiledExpression* fixedExpressionFrom(uint32_t first) {
 }
 
 // Reads with the real reader where the statement executor would, to learn
-// where that reading ends: `read` moves the reader, and the token read last
-// is the end.
+// where that reading ends: `read` moves the reader, and the token it read
+// last and did not put back is the end.
 template <class Read>
 uint32_t readAhead(ReaderPoint from, Read read) {
   ReaderSnapshot snapshot;
@@ -65,7 +65,7 @@ uint32_t readAhead(ReaderPoint from, Read read) {
   } catch (const ScriptError&) {
     throw Refused{};
   }
-  uint32_t end = lastDecodedToken();
+  uint32_t end = lastConsumedToken();
   if (end >= tokens().size()) throw Refused{};
   return end;
 }

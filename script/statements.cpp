@@ -1,5 +1,7 @@
 #include "script/statements.h"
 
+#include <vector>
+
 #include "script/compile_cache.h"
 #include "script/compiled_statements.h"
 #include "script/declarations.h"
@@ -80,6 +82,22 @@ int runWhile() {
   }
 }
 
+void skipDoTail();
+bool elseFollows();
+
+// Puts the reader before the `while` of a `do` loop whose body completed
+// with `c`.  After `break` or `continue` the body is read again from its
+// start and skipped; after it ran to its end, an `else` left over by an
+// `if` of the body that took its first branch is skipped.
+void moveToDoWhile(int c, const SavedPosition& bodyStart, bool isBlock) {
+  if (c == COMPLETE_BREAK || c == COMPLETE_CONTINUE) {
+    restorePosition(bodyStart);
+    skipStatement(isBlock);
+    return;
+  }
+  while (elseFollows()) skipStatement(peekBlock());
+}
+
 int runDo() {
   SavedPosition afterDo = savePosition();
   while (true) {
@@ -92,14 +110,21 @@ int runDo() {
       c = runStatements(CONTEXT_LOOP);
     }
     if (c == COMPLETE_RETURN) return c;
+    moveToDoWhile(c, bodyStart, isBlock);
     if (c == COMPLETE_BREAK) {
-      restorePosition(bodyStart);
-      skipStatement(isBlock);
+      skipDoTail();  // out of the loop without evaluating its condition
+      return COMPLETE_NORMAL;
     }
     nextToken();
     if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
     int32_t condition = evalCondition();
-    if (!condition || c == COMPLETE_BREAK) return COMPLETE_NORMAL;
+    if (!condition) {
+      // The `;` that ends the statement, so that a `do` loop can be the body
+      // of another.
+      nextToken();
+      if (!isDelimiterToken(';')) putBack();
+      return COMPLETE_NORMAL;
+    }
     restorePosition(afterDo);
   }
 }
@@ -338,24 +363,85 @@ void skipSimpleStatement() {
   }
 }
 
+// Reads the parenthesised head of `if`, `while`, `for` and `switch` after
+// its keyword; false when no `(` follows.
+bool skipParenthesisedHead() {
+  nextToken();
+  if (!isDelimiterToken('(')) return false;
+  skipForHeader();
+  return true;
+}
+
+// Reads the start of a statement up to the statement it encloses: the
+// keyword and head of `if`, `while`, `for` and `switch`, or `do`.  Pushes the
+// keyword when the statement goes on after the enclosed one (`else` may
+// follow an `if`, `while (...);` ends a `do`).  False, with nothing read,
+// when the statement encloses none (or its head is not in parentheses).
+bool skipEnclosingHead(std::vector<int32_t>& open) {
+  SavedPosition start = savePosition();
+  nextToken();
+  if (lexer.tokenKind != TK_KEYWORD) {
+    putBack();
+    return false;
+  }
+  int32_t keyword = lexer.tokenValue;
+  if (keyword == HASH_DO) {
+    open.push_back(HASH_DO);
+    return true;
+  }
+  if (keyword != HASH_IF && keyword != HASH_WHILE && keyword != HASH_FOR &&
+      keyword != HASH_SWITCH) {
+    putBack();
+    return false;
+  }
+  if (!skipParenthesisedHead()) {
+    restorePosition(start);
+    return false;
+  }
+  if (keyword == HASH_IF) open.push_back(HASH_IF);
+  return true;
+}
+
+// Reads the `while (...);` that ends a `do` loop.
+void skipDoTail() {
+  nextToken();
+  if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
+  skipSimpleStatement();
+}
+
+// Reads an `else` when one comes next; otherwise leaves the token.
+bool elseFollows() {
+  nextToken();
+  if (isKeyword(HASH_ELSE)) return true;
+  putBack();
+  return false;
+}
+
 }  // namespace
 
+// Skips the whole statement as the grammar reads it, so that an `else`
+// goes with the nearest `if` also in a statement not run.  Iterates rather
+// than recurses, so that deep nesting needs no stack.
 void skipStatement(bool isBlock) {
-  if (isBlock) {
-    skipBlock();
-    return;
+  std::vector<int32_t> open;  // enclosing statements not ended yet
+  while (true) {
+    while (!isBlock && skipEnclosingHead(open)) isBlock = peekBlock();
+    if (isBlock)
+      skipBlock();
+    else
+      skipSimpleStatement();
+    bool elseBranch = false;
+    while (!open.empty() && !elseBranch) {
+      int32_t keyword = open.back();
+      open.pop_back();
+      if (keyword == HASH_DO)
+        skipDoTail();
+      else
+        elseBranch = elseFollows();
+    }
+    if (!elseBranch) return;
+    isBlock = peekBlock();
   }
-  nextToken();
-  if (isKeyword(HASH_DO)) {
-    // A skipped do loop takes its `while (...)` with it.
-    skipStatement(peekBlock());
-    nextToken();
-    if (!isKeyword(HASH_WHILE)) raiseError(ERR_WHILE_EXPECTED);
-    skipSimpleStatement();
-    return;
-  }
-  putBack();
-  skipSimpleStatement();
 }
 
 }  // namespace kurvo

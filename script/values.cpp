@@ -282,6 +282,7 @@ uint32_t pointerIdentity(const ValueDescriptor* target) {
   if (target->block)
     return target->block->base +
            static_cast<uint32_t>(target->offset) * static_cast<uint32_t>(target->size);
+  if (!target->identity) target->identity = takeIdentity(16);
   return target->identity;
 }
 

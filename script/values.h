@@ -79,7 +79,10 @@ struct ValueDescriptor {
     double d;
     ValueDescriptor* target;
   } cell;
-  uint32_t identity;  // stable identity of a descriptor without a block
+  // Stable identity of a descriptor without a block (a variable in its own
+  // cell), given when a pointer to it is first compared, printed or
+  // converted; 0 until then.
+  mutable uint32_t identity;
 };
 
 // The value of an expression.

@@ -10,8 +10,11 @@
 #include "shell/batch_keys.h"
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
+#include "shell/pdf_output.h"
+#include "shell/picture_file.h"
 #include "shell/png_output.h"
 #include "shell/program_setup.h"
+#include "shell/svg_output.h"
 
 namespace kurvo {
 
@@ -22,6 +25,8 @@ const char* const usageText =
     "  kurvo [FILE [OPTIONS]]...            edit FILEs; options -r -b -fN -lN\n"
     "  kurvo --run SCRIPT                   run SCRIPT without a window\n"
     "  kurvo --eps OUT.eps SCRIPT           run SCRIPT, write its picture as EPS\n"
+    "  kurvo --pdf OUT.pdf SCRIPT           run SCRIPT, write its picture as PDF\n"
+    "  kurvo --svg OUT.svg SCRIPT           run SCRIPT, write its picture as SVG\n"
     "  kurvo --png OUT.png [--size WxH] SCRIPT\n"
     "                                       run SCRIPT, write its picture as a PNG of W by H\n"
     "                                       pixels (default 800x1040, the page's shape); an\n"
@@ -43,13 +48,8 @@ int notBuiltYet(const char* mode) {
 
 // Runs SCRIPT, then writes its picture (also after a script error) to OUT.
 int writeEpsOfScript(const std::string& out, const std::string& script) {
-  return runScriptFile(script, [&](int status) {
-    std::string message;
-    if (writeEpsFile(out, script, message, false) != EPS_WRITTEN) {
-      std::fprintf(stderr, "kurvo: %s\n", message.c_str());
-      return 2;
-    }
-    return status;
+  return writePictureOfScript(script, [&](std::string& message) {
+    return writeEpsFile(out, script, message, false) == EPS_WRITTEN;
   });
 }
 
@@ -108,6 +108,14 @@ int kurvoMain(int argc, char** argv) {
   if (mode == "--eps") {
     if (argc != 4) return usageError("--eps needs OUT.eps and SCRIPT");
     return withProgram(false, [&] { return writeEpsOfScript(argv[2], argv[3]); });
+  }
+  if (mode == "--pdf") {
+    if (argc != 4) return usageError("--pdf needs OUT.pdf and SCRIPT");
+    return withProgram(false, [&] { return writePdfOfScript(argv[2], argv[3]); });
+  }
+  if (mode == "--svg") {
+    if (argc != 4) return usageError("--svg needs OUT.svg and SCRIPT");
+    return withProgram(false, [&] { return writeSvgOfScript(argv[2], argv[3]); });
   }
   if (mode == "--png") return withProgram(false, [&] { return writePng(argc, argv); });
   if (mode == "--keys") return withProgram(true, [&] { return runKeysMode(argc - 2, argv + 2); });

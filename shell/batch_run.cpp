@@ -103,6 +103,9 @@ RunOutcome runOnInterpreterThread(ScriptBuffers& buffers) {
   runBuffers.outputListener = [](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+    // Also into a pipe or a file at once: a run stopped by a signal or a
+    // time-out has written all it printed.
+    std::fflush(stdout);
   };
   runnerState.columns = ErrorColumns{};
   LineRecord* listHead = buffers.source->lines;
@@ -126,7 +129,7 @@ int reportRun(const RunOutcome& outcome, const ScriptBuffers& buffers, const std
     printErrList(buffers.errList->lines);
     const std::string& file = runnerState.errorFile.empty() ? path : runnerState.errorFile;
     int line = runnerState.errorFile.empty() ? outcome.errorLine : runnerState.errorFileLine;
-    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, outcome.errorColumn,
+    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, runnerState.errorSourceColumn,
                  outcome.message.c_str());
     return 1;
   }

@@ -453,11 +453,27 @@ int loadIntoRing(FileRecord*& ring, const char* name, uint8_t openFlags, bool at
 namespace {
 
 std::string& programDirectoryText() {
-  static std::string directory = executableDirectory();
+  static std::string directory = programDirectoryFor(executableDirectory());
   return directory;
 }
 
+// The file whose presence says that a directory holds the program's files.
+constexpr const char* kDataMarker = "os2kurvo.hlp";
+
+bool holdsProgramFiles(const std::string& directory) {
+  return ::access((directory + kDataMarker).c_str(), R_OK) == 0;
+}
+
 }  // namespace
+
+std::string programDirectoryFor(const std::string& executableDirectory) {
+  if (executableDirectory.empty() || holdsProgramFiles(executableDirectory))
+    return executableDirectory;
+  // PREFIX/bin/ gives PREFIX/share/kurvo/.
+  std::string parent = directoryOf(executableDirectory.substr(0, executableDirectory.size() - 1));
+  std::string shared = (parent.empty() ? executableDirectory + "../" : parent) + "share/kurvo/";
+  return holdsProgramFiles(shared) ? shared : executableDirectory;
+}
 
 const std::string& programDirectory() { return programDirectoryText(); }
 

@@ -12,9 +12,14 @@
 
 namespace kurvo {
 
-// The directory of the running program's executable, with a final "/";
-// empty when it cannot be found.
+// The directory of the program's files (fonts, help files, kurvo.h), with a
+// final "/": the executable's own directory when they are there (the build
+// folder), else ../share/kurvo/ from it when they are there (an installed
+// copy, PREFIX/bin/kurvo), else the executable's directory; empty when the
+// executable cannot be found.
 const std::string& programDirectory();
+// The same choice for an executable in `executableDirectory` (ending in "/").
+std::string programDirectoryFor(const std::string& executableDirectory);
 // Puts the program's files elsewhere (tests, each in its own directory).
 // Only before any other thread runs.
 void setProgramDirectory(const std::string& directory);

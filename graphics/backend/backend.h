@@ -43,6 +43,14 @@ struct SegmentRecord {
   bool full = true;
 };
 
+// Where the drawn piece of a segment ends: at its end, or for a stub two
+// device units from its start.
+inline DevicePoint drawnEnd(const SegmentRecord& s) {
+  if (s.full || s.length == 0) return s.end;
+  return {s.start.x + (s.end.x - s.start.x) / s.length * 2.0,
+          s.start.y + (s.end.y - s.start.y) / s.length * 2.0};
+}
+
 // Device coordinates are held to this, so that far-away path points still
 // fit what a back end can write (screen integers, PostScript reals); nothing
 // out there shows.

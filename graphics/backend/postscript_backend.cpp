@@ -41,12 +41,14 @@ PostScriptBackend::PostScriptBackend(std::function<bool(std::string_view)> appen
     : append_(std::move(appendLine)) {}
 
 bool PostScriptBackend::put(std::string_view line) {
+  if (!append_) return true;
   if (failed_) return false;
   if (!append_(line)) failed_ = true;
   return !failed_;
 }
 
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
+  if (!append_) return true;
   char line[96];
   char* end = line + sizeof line - 8;
   char* at = putNumber(line, end, p.x);
@@ -118,11 +120,7 @@ void PostScriptBackend::addStrokeInk(DevicePoint start, DevicePoint end, bool op
 
 void PostScriptBackend::drawSegment(const SegmentRecord& segment) {
   if (segment.colour < 0) return;
-  DevicePoint start = segment.start, end = segment.end;
-  if (!segment.full && segment.length != 0) {
-    end.x = start.x + (end.x - start.x) / segment.length * 2.0;
-    end.y = start.y + (end.y - start.y) / segment.length * 2.0;
-  }
+  DevicePoint start = segment.start, end = drawnEnd(segment);
   start = {heldCoordinate(start.x), heldCoordinate(start.y)};
   end = {heldCoordinate(end.x), heldCoordinate(end.y)};
   // A join with no stroke open (the piece before it was cut away and ended

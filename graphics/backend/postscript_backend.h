@@ -17,7 +17,8 @@ namespace kurvo {
 class PostScriptBackend final : public Backend {
  public:
   // `appendLine` adds one line to the document; false when memory ran out.
-  explicit PostScriptBackend(std::function<bool(std::string_view)> appendLine);
+  // Without it the back end only measures the ink.
+  explicit PostScriptBackend(std::function<bool(std::string_view)> appendLine = {});
 
   // The writer state at the start of a page body, and its reset line
   // ("1 w 0 j 0 c 0 0 m") appended; false when the append failed.

@@ -177,10 +177,12 @@ void QtPresentationSpace::box(GpiPoint corner) {
 // Cosmetic lines go through Qt's line rasteriser at whole pixel coordinates, where it
 // draws the pixels of the points themselves.
 QPointF QtPresentationSpace::linePoint(GpiPoint p) const {
+  if (onCoordinates_) return QPointF(p.x, height_ - p.y);
   return QPointF(p.x, height_ - 1.0 - p.y);
 }
 
 QPointF QtPresentationSpace::pathPoint(GpiPoint p) const {
+  if (onCoordinates_) return QPointF(p.x, height_ - p.y);
   return QPointF(p.x + 0.5, height_ - 0.5 - p.y);
 }
 

@@ -34,6 +34,10 @@ class QtPresentationSpace : public PresentationSpace {
   QtPresentationSpace& operator=(const QtPresentationSpace&) = delete;
 
   bool isDrawing() const { return painter_.isActive(); }
+  // Device points become the device's own coordinates instead of the centres of its
+  // pixels: for a vector file whose units are far finer than anything drawn, so that
+  // whole device points stay whole numbers in the file.
+  void placePointsOnCoordinates() { onCoordinates_ = true; }
   // The colour of an entry of the logical colour table (0 to 15).
   QColor colour(int index) const;
 
@@ -88,6 +92,7 @@ class QtPresentationSpace : public PresentationSpace {
   int width_ = 0;
   int height_ = 0;
   bool exactPixels_ = false;  // a raster device: thin lines drawn pixel by pixel
+  bool onCoordinates_ = false;
 
   ColourTable table_ = kLogicalColours;
   Bundle line_;

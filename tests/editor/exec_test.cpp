@@ -133,6 +133,25 @@ TEST(Breakpoint, StopsTheScriptShowsAValueStepsAndContinues) {
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
 }
 
+TEST(Exec, ViewOnTheCommandLineShowsTheReport) {
+  EditorHarness h;
+  startScript(h, "int x;\nmain()\n{\n  x = 7;\n  printf(\"%d\", x);\n}\n");
+  h.keys("^G&@");
+  h.takeMessages();
+  ASSERT_EQ(h.bufferNames(), (Lines{"t.kvs", "Output"}));
+  for (const char* command : {"view x", "v x"}) {
+    h.request({kurvo::RequestKind::COMMAND_LINE, {}, command});
+    EXPECT_EQ(h.current()->name, std::string("data value(s) of x")) << command;
+    EXPECT_EQ(h.lines(), (Lines{"int x = 7"})) << command;
+    h.keys("^Q");
+    EXPECT_EQ(h.current()->name, std::string("t.kvs")) << command;
+  }
+  // A name that is no variable leaves the buffers as they are.
+  h.request({kurvo::RequestKind::COMMAND_LINE, {}, "view nothing"});
+  EXPECT_EQ(h.current()->name, std::string("t.kvs"));
+  EXPECT_NE(h.statusLine().find("not a variable, or out of scope"), std::string::npos);
+}
+
 TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
   EditorHarness h;
   h.write("kurvo.cfg", "inc_update 1\n");

@@ -170,6 +170,32 @@ TEST_F(DeviceTest, SelectsScreenPrinterAndPostScriptBoxes) {
   EXPECT_DOUBLE_EQ(windowState.deviceUpperRight.y, 26);
 }
 
+// The file page: the EPS file's mapping (21 pt origin, 0.28346 pt per
+// 0.1 mm) in 0.001 pt from the box's corner, the whole page as the view.
+TEST_F(DeviceTest, TheFilePageIsTheEpsSheetFromTheBoxCorner) {
+  PointBox box{100, 156, 508, 593};
+  ASSERT_EQ(selectDevice(DEVICE_FILE_PAGE, box), 0);
+  DevicePoint origin = toDevice({0, 0});
+  EXPECT_DOUBLE_EQ(origin.x, (21 - 100) * 1000);
+  EXPECT_DOUBLE_EQ(origin.y, (21 - 156) * 1000);
+  DevicePoint corner = toDevice({20, 26});
+  EXPECT_NEAR(corner.x - origin.x, 20 * 28346, 1e-6);
+  EXPECT_NEAR(corner.y - origin.y, 26 * 28346, 1e-6);
+  EXPECT_EQ(viewMapping.ux, viewMapping.uy);
+  EXPECT_EQ(viewMapping.x1, 20);
+  EXPECT_EQ(viewMapping.y1, 26);
+  // Curves are cut into the EPS file's chords, not into 0.001 pt ones.
+  EXPECT_DOUBLE_EQ(flatteningUnit(), 0.01);
+  ASSERT_EQ(selectDevice(DEVICE_SCREEN), 0);
+  EXPECT_DOUBLE_EQ(flatteningUnit(), viewMapping.ux);
+}
+
+TEST_F(DeviceTest, TheFilePageNeedsItsBoxAndTheOthersNone) {
+  EXPECT_EQ(selectDevice(DEVICE_FILE_PAGE), 1);
+  EXPECT_EQ(selectDevice(DEVICE_POSTSCRIPT, PointBox{20, 20, 100, 100}), 1);
+  EXPECT_EQ(selectDevice(5), 1);
+}
+
 TEST_F(DeviceTest, AHitGridThatCannotBeAllocatedFailsTheScreenSelection) {
   backend.failNextHitGrid();
   EXPECT_EQ(selectDevice(DEVICE_SCREEN), 1);

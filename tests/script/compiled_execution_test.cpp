@@ -339,6 +339,164 @@ TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
       Ending::NORMALLY);
 }
 
+// What a script printed, its output lines joined by '|'.
+std::string printed(const RunTrace& t) {
+  std::string text;
+  for (const std::string& e : t.events)
+    if (e.rfind("out ", 0) == 0) text += (text.empty() ? "" : "|") + e.substr(4);
+  return text;
+}
+
+struct PrintCase {
+  const char* body;
+  const char* printed;  // what C prints
+};
+
+class CompiledAndRead : public CompiledExecution {
+ protected:
+  // Runs each main body after the globals both ways: they must agree and
+  // print what C prints.
+  void expectPrinted(std::initializer_list<PrintCase> cases, const char* globals = kGlobals) {
+    for (const PrintCase& c : cases) {
+      std::vector<Script> script = mains(globals, {c.body});
+      expectSameRuns(script, Ending::NORMALLY);
+      EXPECT_EQ(printed(run(script[0].source, true, {})), c.printed) << c.body;
+    }
+  }
+};
+
+TEST_F(CompiledAndRead, ElseGoesWithTheNearestIfAlsoWhenSkipped) {
+  expectPrinted({
+      {"r = 5; if (k) if (j) r = 1; else r = 2; printf(\"%d\", r);", "5"},
+      {"if (k) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "3"},
+      {"k = 1; if (k) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "2"},
+      {"k = 1; j = 1; if (k) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "1"},
+      {"if (k) if (j) { r = 1; } else { r = 2; } else { r = 3; } printf(\"%d\", r);", "3"},
+      {"if (k) if (j) r = 1; else if (n) r = 2; else r = 4; else r = 3; printf(\"%d\", r);", "3"},
+      {"if (k) while (j < 3) if (j) r = 1; else r = 2; else r = 3; printf(\"%d\", r);", "3"},
+      {"if (k) for (i = 0; i < 2; i++) if (i) r = 1; else r = 2; else r = 3; printf(\"%d\", r);",
+       "3"},
+      {"if (k) do if (j) r = 1; else r = 2; while (0); else r = 3; printf(\"%d\", r);", "3"},
+      {"if (k) switch (j) { case 0: r = 1; } else r = 3; printf(\"%d\", r);", "3"},
+      {"for (i = 0; i < 4; i++) if (i % 2) if (i == 3) r += 100; else r += 10; else r += 1;"
+       " printf(\"%d\", r);",
+       "112"},
+      {"for (i = 0; i < 3; i++) if (i == 5) while (j < 3) if (j) r = 1; else r = 2; else r++;"
+       " printf(\"%d\", r);",
+       "3"},
+      {"while (i < 2) { i++; if (i == 5) for (;;) if (j) r = 1; else r = 2; else r += 10; }"
+       " printf(\"%d\", r);",
+       "20"},
+      {"for (i = 0; i < 5; i++) if (i == 2) break; else r += i; printf(\"%d %d\", r, i);", "1 2"},
+  });
+}
+
+TEST_F(CompiledAndRead, ContinueInADoBodyGoesToTheCondition) {
+  expectPrinted({
+      {"do { i++; if (i == 2) continue; r += i; } while (i < 5); printf(\"%d\", r);", "13"},
+      {"do if (++i < 3) continue; else r += i; while (i < 5); printf(\"%d\", r);", "12"},
+      {"do { i++; { if (i % 2) { continue; } } r++; } while (i < 6); printf(\"%d %d\", r, i);",
+       "3 6"},
+      {"for (j = 0; j < 2; j++) do { i++; if (i % 2) continue; r++; } while (i < 4 * (j + 1));"
+       " printf(\"%d %d\", r, i);",
+       "4 8"},
+      {"do { while (j < 3) { j++; if (j == 2) continue; r += j; } i++; } while (i < 2);"
+       " printf(\"%d %d\", r, i);",
+       "4 2"},
+      {"do { i++; continue; r = 99; } while (0); printf(\"%d %d\", r, i);", "0 1"},
+  });
+}
+
+TEST_F(CompiledAndRead, ADoBodyCanBeAnIfElseOrADo) {
+  expectPrinted({
+      {"do if (i == 1) n += 10; else n++; while (++i < 3); printf(\"%d\", n);", "12"},
+      {"do do n++; while (0); while (++i < 3); printf(\"%d\", n);", "3"},
+      {"do do n++; while (n < 2); while (++i < 3); printf(\"%d\", n);", "4"},
+      {"do if (i == 1) if (j) n = 5; else n += 10; else n++; while (++i < 3); printf(\"%d\", n);",
+       "12"},
+      {"do if (i == 0) n++; else if (i == 1) n += 10; else n += 100; while (++i < 3);"
+       " printf(\"%d\", n);",
+       "111"},
+      {"do for (j = 0; j < 2; j++) n++; while (++i < 3); printf(\"%d\", n);", "6"},
+      {"do if (i == 2) break; else n++; while (++i < 5); printf(\"%d %d\", n, i);", "2 2"},
+      {"do { do n++; while (n < 2); } while (++i < 2); printf(\"%d\", n);", "3"},
+      {"do { n++; if (n == 2) break; } while (++i); printf(\"%d %d\", n, i);", "2 1"},
+  });
+}
+
+TEST_F(CompiledAndRead, PointersToVariablesAreDistinctAndNotNull) {
+  expectPrinted({
+      {"p = &i; q = &j; printf(\"%d %d %d\", p == q, p != q, p == 0);", "0 1 0"},
+      {"p = &i; q = &i; printf(\"%d %d\", p == q, q != 0);", "1 1"},
+      {"p = &i; if (p) r = 1; if ((int)p == 0) r = 2; printf(\"%d\", r);", "1"},
+      {"p = &i; q = p; r = p == q; q = p + 0; printf(\"%d %d\", r, q == &i);", "1 1"},
+      {"pp = &p; p = &i; printf(\"%d %d\", pp != 0, (int)pp != (int)p);", "1 1"},
+      {"p = &i; q = a; printf(\"%d %d\", p == q, (int)p != 0);", "0 1"},
+  });
+  for (bool compiled : {false, true})
+    EXPECT_NE(printed(run(mains(kGlobals, {"p = &i; printf(\"%x\", p);"})[0].source, compiled, {})),
+              "0");
+  std::vector<Script> locals = {
+      {"int r;\nint f() { int x, y; int *u, *w; u = &x; w = &y;\n"
+       " return (u != w) * 100 + (u != 0) * 10 + (u == &x); }\n"
+       "main()\n{\nwhereis(0);\nr = f(); printf(\"%d\", r);\n}\n"}};
+  expectSameRuns(locals, Ending::NORMALLY);
+  EXPECT_EQ(printed(run(locals[0].source, false, {})), "111");
+}
+
+TEST_F(CompiledAndRead, PointerOffsetsBeyondTheIntRangeAreOutsideTheBlock) {
+  expectPrinted({
+      {"p = a + -2147483647; printf(\"%d\", p == a);", "0"},
+      {"p = a - (-2147483647 - 1); q = p - 1; printf(\"%d %d\", p == a, q == a);", "0 0"},
+      {"r = (a + 2147483647) - (a - 1); printf(\"%d\", r);", "-2147483648"},
+      {"r = (a - 2147483647) - (a + 2); printf(\"%d\", r);", "2147483647"},
+      {"a[2] = 7; p = a + 2147483647; p = p - 2147483647; p = p + 2; printf(\"%d\", *p);", "7"},
+  });
+  // Used, such a pointer is outside its block.
+  for (const char* body : {"p = a + -2147483647; r = *p;", "p = a; p -= -2147483647 - 1; r = p[0];",
+                           "p = a + 2147483647; p = p + 2147483647; r = p[-2147483647];"}) {
+    std::vector<Script> script = mains(kGlobals, {body});
+    expectSameRuns(script, Ending::IN_ERROR);
+    EXPECT_EQ(run(script[0].source, true, {}).code, ERR_INDEX_RANGE) << body;
+  }
+}
+
+TEST_F(CompiledAndRead, RealConstantsBeyondTheDoubleRangeAreInfinite) {
+  expectPrinted({
+      {"d = 1e400; printf(\"%g\", d);", "inf"},
+      {"d = -1e400; printf(\"%g\", d);", "-inf"},
+      {"d = 1000e306; s = 1.7976931348623159e308; printf(\"%g %g\", d, s);", "inf inf"},
+      {"d = 1e400 - 1e400; printf(\"%d\", d == d);", "0"},
+      {"f = 1e400; printf(\"%g\", f);", "inf"},
+      // Below the range they are zero; within it, subnormal numbers stay.
+      {"d = 1e-400; s = -123456e-330; printf(\"%g %g\", d, s);", "0 -0"},
+      {"d = 0.001e310; s = 2.5e-320; printf(\"%g %g\", d, s / 1e-320);", "1e+307 2.5"},
+      {"d = 0.0e999; printf(\"%g\", d);", "0"},
+  });
+}
+
+// Each of these names hashes like a keyword, a type name or a built-in:
+// h like gsave, A5 like case, ftn like for, pcr like char, kt7 like box.
+TEST_F(CompiledAndRead, NamesHashingLikeReservedWordsAreTheUsersOwn) {
+  const char* globals =
+      "int r, A5, ftn, pcr;\n"
+      "double h(double x) { return x * 2; }\n"
+      "int kt7(int n) { return n + 1; }";
+  expectPrinted(
+      {
+          {"printf(\"%g\", h(1.5));", "3"},
+          {"A5 = 3; switch (A5) { case 3: r = 1; } printf(\"%d %d\", A5, r);", "3 1"},
+          {"for (ftn = 0; ftn < 3; ftn++) r++; printf(\"%d %d\", ftn, r);", "3 3"},
+          {"pcr = 5; r = (pcr) - 1; printf(\"%d\", r);", "4"},
+          {"printf(\"%d\", kt7(4));", "5"},
+          // The reserved words themselves keep their meaning.
+          {"r = (char)300; for (A5 = 0; A5 < 2; A5++) switch (A5) { case 1: r++; }"
+           " printf(\"%d %g\", r, sqrt(h(8)));",
+           "45 4"},
+      },
+      globals);
+}
+
 TEST_F(CompiledExecution, StatementErrorsStopAtTheSamePlace) {
   expectSameRuns(mains(kGlobals,
                        {
@@ -600,7 +758,7 @@ class RandomProgram {
   }
   std::string statement(int depth) {
     static const char* const assignments[] = {"=", "=", "+=", "-=", "*=", "/=", "%=", "<<=", "|="};
-    switch (depth > 1 ? pick(0, 2) : pick(0, 6)) {
+    switch (depth > 1 ? pick(0, 2) : pick(0, 8)) {
       case 0:
       case 1:
         return "    " + target(0) + " " + one(assignments) + " " + expression(0) + ";\n";
@@ -617,6 +775,19 @@ class RandomProgram {
       }
       case 5:
         return "    p = " + std::string(one({"b", "a", "&k", "b + 1", "g + 2"})) + ";\n";
+      case 6:
+        // Without `else`: nested in another `if`, a later `else` is its.
+        return "    if (" + expression(0) + ")\n" + statement(depth + 1);
+      case 7: {
+        std::string u = depth == 0 ? "u" : "w";
+        std::string body = pick(0, 1)
+                               ? "    if (" + expression(0) + ")\n" + statement(depth + 1) +
+                                     "    else\n" + statement(depth + 1)
+                               : "    {\n" + statement(depth + 1) + "    if (" + expression(0) +
+                                     ") continue;\n" + statement(depth + 1) + "    }\n";
+        return "    " + u + " = 0; do\n" + body + "    while (++" + u + " < " +
+               std::to_string(pick(1, 3)) + ");\n";
+      }
       default:
         return std::string("    printf(\"") + one({"%d ", "%g "}) + "\", " + expression(0) + ");\n";
     }

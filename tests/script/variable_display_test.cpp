@@ -129,6 +129,8 @@ TEST(VariableReport, PointersShowWhereTheyPoint) {
   const ValueDescriptor* p = targetOf("p");
   EXPECT_EQ(report("p"), std::vector<std::string>{"pointer p = " + hexIdentity(p)});
   EXPECT_EQ(report("*pp"), std::vector<std::string>{"pointer *pp = " + hexIdentity(p)});
+  // A pointer to a variable is no null pointer.
+  EXPECT_NE(report("p"), std::vector<std::string>{"pointer p = 0"});
 }
 
 TEST(VariableReport, ArrayLinesAreNumberedFromTwo) {

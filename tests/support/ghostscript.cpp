@@ -59,12 +59,15 @@ std::optional<int> operandsLeft(const std::string& eps) {
   return count;
 }
 
-GreyPage renderPage(const std::string& eps, int dpi) {
+GreyPage renderPage(const std::string& eps, int dpi, Rendering how) {
   TempDir dir;
   std::string out = dir.file("page.pgm");
   std::string output;
-  runGhostscript("-sDEVICE=pgmraw -r" + std::to_string(dpi) + " -sOutputFile='" + out + "'", eps,
-                 output);
+  std::string options = how.crop ? "-dEPSCrop " : "";
+  if (how.antialias) options += "-dGraphicsAlphaBits=4 ";
+  runGhostscript(
+      options + "-sDEVICE=pgmraw -r" + std::to_string(dpi) + " -sOutputFile='" + out + "'", eps,
+      output);
   GreyPage page;
   std::ifstream in(out, std::ios::binary);
   std::string magic;

@@ -24,13 +24,18 @@ bool rendersCleanly(const std::string& eps, bool crop, std::string* log = nullpt
 // when Ghostscript fails.
 std::optional<int> operandsLeft(const std::string& eps);
 
-// The whole page rendered in grey at `dpi`; pixel (x, y) counts from the
+// The whole page (an EPS or PDF file's) rendered in grey at `dpi`; pixel (x, y) counts from the
 // page's lower-left corner, in points at 72 dpi.
 struct GreyPage {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;  // rows from the top
   uint8_t at(int x, int y) const { return pixels[size_t(height - 1 - y) * width + x]; }
 };
-GreyPage renderPage(const std::string& eps, int dpi = 72);
+// How a file is rendered: cropped to its declared box (EPS), antialiased.
+struct Rendering {
+  bool crop = false;
+  bool antialias = false;
+};
+GreyPage renderPage(const std::string& eps, int dpi = 72, Rendering how = {});
 
 }  // namespace kurvo::test

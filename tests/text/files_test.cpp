@@ -180,6 +180,29 @@ TEST(ProgramDirectory, IsTheExecutablesDirectory) {
   EXPECT_TRUE(std::filesystem::exists(directory + "test_editor"));
 }
 
+// Beside the executable (the build folder), else PREFIX/share/kurvo/ of an
+// installed PREFIX/bin/kurvo, else the executable's directory.
+TEST(ProgramDirectory, IsWhereTheProgramsFilesAre) {
+  struct Case {
+    std::vector<std::string> helpFiles;  // where os2kurvo.hlp is
+    std::string found;
+  } cases[] = {
+      {{"bin/"}, "bin/"}, {{"bin/", "share/kurvo/"}, "bin/"}, {{"share/kurvo/"}, "share/kurvo/"},
+      {{}, "bin/"},       {{"bin/share/kurvo/"}, "bin/"},
+  };
+  for (const Case& c : cases) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.file("bin"));
+    for (const std::string& at : c.helpFiles) {
+      std::filesystem::create_directories(prefix.file(at));
+      prefix.write(at + "os2kurvo.hlp", "");
+    }
+    EXPECT_EQ(programDirectoryFor(prefix.file("bin/")), prefix.file(c.found))
+        << testing::PrintToString(c.helpFiles);
+  }
+  EXPECT_EQ(programDirectoryFor(""), "");
+}
+
 TEST_F(FilesTest, TempPathIsAPrivateDirectoryUnderTemp) {
   std::string base = dir.path() + "/base";
   mkdir(base.c_str(), 0755);
