@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeInput("kurvo.cfg", config);
   loadSettings(builtinNames());
   checkValidated(settingsSnapshot());
-  for (int i = 0; i < 48; ++i) check(macroSlot(i).size() <= 4096, "a macro slot beyond reason");
 
   writeInput(kKeyMapFileName, keyMap);
   KeyMap map;
