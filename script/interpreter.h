@@ -54,8 +54,16 @@ extern InterpreterState interpreter;
 inline constexpr int kMaxCallDepth = 100000;
 // Stack the interpreter's thread is given, and the reserve kept below the
 // nesting guard for built-ins and the error path.
+// AddressSanitizer cannot unwind an exception on a stack above 64 MiB (GCC
+// tells of it by a macro, clang by a feature).
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer cannot unwind an exception on a stack above 64 MiB.
+#define KURVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KURVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(KURVO_ADDRESS_SANITIZER)
 inline constexpr size_t kInterpreterStackSize = size_t(60) << 20;
 #else
 inline constexpr size_t kInterpreterStackSize = size_t(1) << 30;
