@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -153,6 +152,7 @@ void removeBuffer(FileRecord* file) {
   if (file->name && isOutputFile(file->name)) removeOutputFile(file->name);
   regionBeforeFree(file);
   forgetMarksOf(file);
+  forgetFileForms(file->unfoldedLines ? file->unfoldedLines : file->lines);
   freeLines(file->unfoldedLines);
   freeUndoLists(file);
   freeLines(file->lines);
@@ -312,15 +312,13 @@ void toggleBinaryRepresentation() {
   if (!(file->openFlags & OPEN_BINARY)) return showModal("active only in binary mode");
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   bool alternate = file->openFlags & OPEN_ALT_REP;
-  // The copies kept for undo switch too: undoing puts them back in the buffer.
-  std::vector<LineRecord*> records;
-  try {
-    for (LineRecord* l = lines->next; l && l->next; l = l->next) records.push_back(l);
-    collectSavedLines(file, records);
-  } catch (const std::bad_alloc&) {
+  // What undo keeps changes form with the buffer, so that undoing restores the bytes.
+  if (convertUndoTexts(file, alternate ? altRepLineToHex : hexLineToAltRep) != 0)
+    return showModal("out of memory");
+  if ((alternate ? altRepToHex(lines->next) : hexToAltRep(lines->next)) != 0) {
+    convertUndoTexts(file, alternate ? hexLineToAltRep : altRepLineToHex);
     return showModal("out of memory");
   }
-  if (switchRepresentation(records, !alternate) != 0) return showModal("out of memory");
   file->openFlags ^= OPEN_ALT_REP;
   redraw();
 }

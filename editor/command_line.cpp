@@ -141,12 +141,24 @@ LineRecord* fileLines(const std::string& name, uint8_t flags, Message& message) 
     return nullptr;
   }
   Message ignored;
-  LineRecord* list = readLines(ignored, stream, flags);
+  ReadNotes notes;
+  // The lines take the buffer's flags, not what this file's own reading found.
+  auto lineFlags = static_cast<uint8_t>(flags & ~LINE_FILE_FORM);
+  LineRecord* list = readLines(ignored, stream, lineFlags, kNoLimit, &notes);
   std::fclose(stream);
   if (!list) {
     setMessage(message, "file error");
     return nullptr;
   }
+  // A line cannot hold a NUL byte: merged, what follows one would be lost.
+  if (notes.nulBytes) {
+    forgetFileForms(list);
+    freeLines(list);
+    setMessage(message, nulBytesNote(name.c_str()));
+    return nullptr;
+  }
+  for (LineRecord* l = list; l; l = l->next)
+    l->flags = static_cast<uint8_t>(lineFlags | (l->flags & LINE_FILE_FORM));
   LineRecord* end = lastLine(list);
   LineRecord* first = list->next == end ? nullptr : list->next;
   if (first) {
@@ -440,7 +452,11 @@ int runCommandLine(Message& message) {
       return enterCommand(entry, open, message);
     } else if (code == KEY_ESC) {
       return 0;
-    } else if (code != KEY_CENTRE && code != eventKey('A')) {
+    } else if (code == eventKey('A')) {
+      // The line editor hands back a redraw owed since a replay; settled
+      // here, it is not asked for again.
+      redrawWindow();
+    } else if (code != KEY_CENTRE) {
       open.close();
       pushKey(code);
       return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "editor/region.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "text/decimal.h"
 #include "text/settings.h"
 
 namespace kurvo {
@@ -496,12 +498,16 @@ bool fillParts(EditorKey key, std::vector<std::string>& parts) {
   if (key == KEY_UP || key == KEY_DOWN) {
     std::string firstText = lineText(regionState.first);
     size_t left = static_cast<size_t>(regionState.file->rectLeft);
-    long number = left < firstText.size() ? std::strtol(firstText.c_str() + left, nullptr, 10) : 0;
-    long step = key == KEY_UP ? 1 : -1;
+    int64_t number = 0;
+    if (left < firstText.size())
+      scanDecimal(firstText.c_str() + left, INT64_MIN, INT64_MAX, number);
+    int64_t step = key == KEY_UP ? 1 : -1;
     for (std::string& part : parts) {
       part = std::to_string(number);
       part.resize(width, ' ');
-      number += step;
+      // At the end of the range the count stays there rather than wrap round.
+      int64_t next;
+      if (!__builtin_add_overflow(number, step, &next)) number = next;
     }
     return true;
   }
@@ -554,13 +560,14 @@ LineRecord* pendingBlock = nullptr;
 bool newestIsThisBlock() {
   const UndoRecord* r = regionState.file->undoNewest;
   return r && r->kind == BLOCK_CHANGED && r->first == regionState.first &&
-         r->last == regionState.last;
+         r->last == regionState.last && mayExtendNewest(regionState.file);
 }
 
 // Saves the region's lines for undo unless this series already holds them.
 bool saveBlockForMove() {
   bool fresh = regionState.markChanged;
-  if (fresh) rectChain = 0;
+  // A save ends the series too: its state must stay one undo step away.
+  if (fresh || !mayExtendNewest(regionState.file)) rectChain = 0;
   regionState.markChanged = false;
   if (!fresh && newestIsThisBlock()) return true;
   Span span{regionState.first, regionState.last};

@@ -54,8 +54,9 @@ void store(std::shared_ptr<EditorSnapshot> next) {
     next->generation = ++s.generation;
     s.snapshot = std::move(next);
   }
-  s.published.notify_all();
+  // The windows hear of it before anyone waiting for it wakes.
   windows::snapshotPublished();
+  s.published.notify_all();
 }
 
 bool takeRequest(EditorRequest& request) {
@@ -318,7 +319,8 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   }
   s.cursorColumn = editorState.cursorColumn;
   s.cursorRow = editorState.cursorRow;
-  s.workingCopy = editorState.workingCopy;
+  s.workingCopy =
+      editorState.liveWorkingCopy ? *editorState.liveWorkingCopy : editorState.workingCopy;
   s.workingIndex = editorState.workingIndex;
   s.regionKind = regionKind();
   s.lineMarkState = regionState.lineMarkState;

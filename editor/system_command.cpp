@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "editor/requests.h"
 #include "text/files.h"
 #include "text/key_input.h"
 #include "text/keys.h"
@@ -150,6 +151,8 @@ void startCommand(const std::string& text, const std::string& listedIn) {
   int file = mkstemp(path.data());
   if (file < 0) return;
   fcntl(file, F_SETFD, FD_CLOEXEC);
+  // Running, for the snapshot, until the editor takes its output.
+  setCommandRunning(true);
   std::lock_guard<std::mutex> guard(lock);
   outputFiles[path] = listedIn;
   running.emplace_back();
@@ -176,10 +179,14 @@ bool listingDirectory(const std::string& path, std::string& directory) {
 }
 
 std::string takeFinishedOutput() {
-  std::lock_guard<std::mutex> guard(lock);
-  if (finished.empty()) return {};
-  std::string path = finished.front();
-  finished.pop_front();
+  std::string path;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (finished.empty()) return {};
+    path = finished.front();
+    finished.pop_front();
+  }
+  setCommandRunning(false);
   return path;
 }
 
@@ -205,12 +212,16 @@ void endSystemCommands() {
     all.splice(all.end(), running);
   }
   for (Running& r : all) r.thread.join();
-  std::lock_guard<std::mutex> guard(lock);
-  for (const std::string& path : finished) {
-    outputFiles.erase(path);
-    std::remove(path.c_str());
+  std::deque<std::string> untaken;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    untaken.swap(finished);
+    for (const std::string& path : untaken) outputFiles.erase(path);
   }
-  finished.clear();
+  for (const std::string& path : untaken) {
+    std::remove(path.c_str());
+    setCommandRunning(false);
+  }
 }
 
 }  // namespace kurvo

@@ -3,12 +3,14 @@
 
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "editor/region.h"
 #include "editor/state.h"
 #include "script/runner.h"
+#include "text/files.h"
 #include "text/settings.h"
 
 namespace kurvo {
@@ -45,19 +47,25 @@ void countLineChange(const UndoRecord* r, int delta) {
   if (n <= 0) counts.erase(r->third);
 }
 
+// Frees a list of lines a record owns, with the file bytes they remember.
+void freeOwnedLines(LineRecord* first) {
+  forgetFileForms(first);
+  freeLines(first);
+}
+
 // Frees what a record owns.
 void freeOwned(int kind, LineRecord* first, LineRecord* last, LineRecord* third) {
   switch (kind) {
     case LINE_CHANGED:
     case RECT_MOVED:
-      freeLines(first);
+      freeOwnedLines(first);
       break;
     case LINES_DELETED:
       if (last) last->next = nullptr;
-      freeLines(first);
+      freeOwnedLines(first);
       break;
     case BLOCK_CHANGED:
-      freeLines(third);
+      freeOwnedLines(third);
       break;
     default:
       break;
@@ -123,6 +131,18 @@ void recordingOff(FileRecord* file, int kind, LineRecord* first, LineRecord* las
   } while (f && f != file);
   loseSavePoint(file);
   requestFullReset();
+}
+
+// Drops the oldest commands, each with all its records, until the list is
+// within `limit`; the newest command stays whole however many records it has.
+void dropOldestCommands(FileRecord* file, bool redo, int limit) {
+  ListEnds list = listOf(file, redo);
+  // The newest command's records are the newest chain + 1 of the list.
+  auto olderThanNewest = [&] { return list.count > list.newest->chain + 1; };
+  while (list.count > limit && olderThanNewest()) {
+    dropOldest(file, redo);
+    while (list.oldest && list.oldest->chain > 0 && olderThanNewest()) dropOldest(file, redo);
+  }
 }
 
 EditReport reportOf(const UndoRecord& r) {
@@ -259,7 +279,7 @@ int recordUndo(LineRecord* first, LineRecord* last, LineRecord* third, LineRecor
   append(file, r, redo);
   if (list.count > limit) {
     file->changed = 2;
-    while (trim && list.count > limit) dropOldest(file, redo);
+    if (trim) dropOldestCommands(file, redo, limit);
   }
   if (report(file, reportOf(*r), message) != 0) return -1;
   return list.count;
@@ -272,7 +292,7 @@ int recordLineChange(LineRecord* snapshot, LineRecord* line, FileRecord* file, M
   }
   UndoRecord* newest = file->undoNewest;
   if (newest && newest->kind == LINE_CHANGED && newest->third == line &&
-      newest->third->number == line->number) {
+      newest->third->number == line->number && mayExtendNewest(file)) {
     // Consecutive edits of one line are one step; the runner still hears it.
     int status = report(file, {EDIT_CHANGED, line, line, snapshot->text, nullptr}, message);
     freeLines(snapshot);
@@ -349,6 +369,61 @@ int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
   return status;
 }
 
+namespace {
+
+// The lines a record keeps of its own, not those it finds in the buffer.
+template <class Visit>
+void keptLines(const UndoRecord* r, Visit visit) {
+  auto walk = [&](LineRecord* from, const LineRecord* to) {
+    for (LineRecord* l = from; l; l = l->next) {
+      visit(l);
+      if (l == to) break;
+    }
+  };
+  switch (r->kind) {
+    case LINE_CHANGED:
+    case RECT_MOVED:
+      visit(r->first);
+      break;
+    case LINES_DELETED:
+      walk(r->first, r->last);
+      break;
+    case BLOCK_CHANGED:
+      walk(r->third, r->count);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*)) {
+  std::vector<std::pair<LineRecord*, char*>> converted;
+  std::unordered_set<const LineRecord*> seen;
+  try {
+    for (UndoRecord* newest : {file->undoNewest, file->redoNewest}) {
+      for (const UndoRecord* r = newest; r; r = r->older) {
+        keptLines(r, [&](LineRecord* line) {
+          if (!seen.insert(line).second) return;
+          std::string text = convert(line->text);
+          char* copy = allocText(text.data(), text.size());
+          if (!copy) throw std::bad_alloc();
+          converted.emplace_back(line, copy);
+        });
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    for (auto& entry : converted) freeText(entry.second);
+    return 1;
+  }
+  for (auto& [line, text] : converted) {
+    freeText(line->text);
+    line->text = text;
+  }
+  return 0;
+}
+
 void dropOldest(FileRecord* file, bool redo) {
   ListEnds list = listOf(file, redo);
   UndoRecord* r = list.oldest;
@@ -381,6 +456,10 @@ UndoRecord* newestLineChange(FileRecord* file, const LineRecord* line) {
 
 bool hasLineChange(const LineRecord* line) { return lineChanges().count(line) > 0; }
 
+bool mayExtendNewest(const FileRecord* file) {
+  return file->savePointLost || file->undoPosition != file->savedPosition;
+}
+
 void markSaved(FileRecord* file) {
   file->savedPosition = file->undoPosition;
   file->savePointLost = false;
@@ -388,27 +467,5 @@ void markSaved(FileRecord* file) {
 }
 
 void loseSavePoint(FileRecord* file) { file->savePointLost = true; }
-
-void collectSavedLines(const FileRecord* file, std::vector<LineRecord*>& lines) {
-  // What freeOwned frees: a chain to its end, a deletion up to its last line.
-  auto chain = [&lines](LineRecord* from, const LineRecord* last) {
-    for (LineRecord* l = from; l; l = l == last ? nullptr : l->next) lines.push_back(l);
-  };
-  for (const UndoRecord* newest : {file->undoNewest, file->redoNewest})
-    for (const UndoRecord* r = newest; r; r = r->older) switch (r->kind) {
-        case LINE_CHANGED:
-        case RECT_MOVED:
-          chain(r->first, nullptr);
-          break;
-        case LINES_DELETED:
-          chain(r->first, r->last);
-          break;
-        case BLOCK_CHANGED:
-          chain(r->third, nullptr);
-          break;
-        default:
-          break;
-      }
-}
 
 }  // namespace kurvo

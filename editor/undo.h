@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
 #include "text/linelist.h"
 
@@ -60,18 +60,24 @@ int undoStep(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
 // their former order.
 int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, Message& message);
 
+// Converts the texts the undo and redo lists keep of their own (saved and
+// deleted lines), all or none, when a binary buffer switches between its
+// hex and alternate representations.  Non-zero when memory runs out.
+int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*));
+
 void dropOldest(FileRecord* file, bool redo);
 // Frees both lists of a buffer (Quit).
 void freeUndoLists(FileRecord* file);
-
-// Adds the line copies the undo and redo lists of `file` own (the texts they
-// give back), so that a change of the buffer's representation reaches them.
-void collectSavedLines(const FileRecord* file, std::vector<LineRecord*>& lines);
 
 // The newest LINE_CHANGED record of the undo list for `line`, or null.
 UndoRecord* newestLineChange(FileRecord* file, const LineRecord* line);
 // Whether the undo list holds a LINE_CHANGED record for `line` (cheap).
 bool hasLineChange(const LineRecord* line);
+
+// Whether a further edit may be merged into the newest undo record: not when
+// the buffer was read or written since that record was made, for then the
+// save point would still match a buffer that differs from the file.
+bool mayExtendNewest(const FileRecord* file);
 
 // The buffer as it was when last written: its save point is here.
 void markSaved(FileRecord* file);

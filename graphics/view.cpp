@@ -113,12 +113,6 @@ PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside) {
 
 PagePoint fromDevice(DevicePoint d, bool* outside) { return fromDevice(viewMapping, d, outside); }
 
-double roundHalfToZero(double v) {
-  double r = std::round(v);  // halves away from zero
-  if (std::fabs(r - v) == 0.5) r -= std::copysign(1.0, v);
-  return r;
-}
-
 DoubleBox viewWindow() { return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1}; }
 
 ViewUnits viewUnits() {

@@ -22,6 +22,20 @@ struct LineRaster {
 
 namespace line_raster_detail {
 
+// v and the remainder at step t of a walk: v += floor((2 t dv + du) / (2 du)).
+template <typename Wide>
+void startOfWalk(int64_t t, int64_t dv, int64_t du, int64_t& v, int64_t& rem) {
+  const Wide start = Wide{2} * t * dv + du;
+  Wide q = start / (2 * du);
+  Wide r = start % (2 * du);
+  if (r < 0) {
+    r += 2 * du;
+    --q;
+  }
+  v += static_cast<int64_t>(q);
+  rem = static_cast<int64_t>(r);
+}
+
 // Walks the major axis u from u0 to u1 (u0 <= u1, |dv| <= du) and reports (u, v) for
 // each step inside [0, uSize) with v its minor coordinate.  `skip` is the step left out
 // (-1 for none).
@@ -40,15 +54,15 @@ void walk(int64_t u0, int64_t v0, int64_t u1, int64_t v1, int64_t skip, int64_t 
   // v(t) = v0 + floor((2 t dv + du) / (2 du)) for t = u - u0, kept as quotient and
   // remainder so that each step is a few additions.
   const int64_t twoDu = 2 * du;
-  const __int128 start = static_cast<__int128>(2) * (first - u0) * dv + du;
-  __int128 q = start / twoDu;
-  __int128 r = start % twoDu;
-  if (r < 0) {
-    r += twoDu;
-    --q;
+  int64_t v = v0;
+  int64_t rem = 0;
+  // The start needs 128 bits only for end points far outside the box.
+  constexpr int64_t kSmall = int64_t{1} << 30;
+  if (first - u0 < kSmall && std::llabs(dv) < kSmall) {
+    startOfWalk<int64_t>(first - u0, dv, du, v, rem);
+  } else {
+    startOfWalk<__int128>(first - u0, dv, du, v, rem);
   }
-  int64_t v = v0 + static_cast<int64_t>(q);
-  int64_t rem = static_cast<int64_t>(r);
   for (int64_t u = first; u <= last; ++u) {
     if (u - u0 != skip) visit(u, v);
     rem += 2 * dv;

@@ -328,10 +328,8 @@ void cmatchOn(const AxesPart& a) {
     windowState.readoutDigitsY = readoutDigitsFor(a.yhi - a.ylo);
     windowState.cmatchCtm = s.ctm;
   }
-  translateMatrix(s.ctm, a.left, a.bottom);
-  scaleMatrix(s.ctm, 1 / a.xscale, 1 / a.yscale);
+  putDataMappingInFront(s.ctm, a);
   scaleMatrix(s.textMatrix, a.xscale, a.yscale);
-  translateMatrix(s.ctm, -a.xlo, -a.ylo);
   s.axesCoords = 1;
   updateInverse();
 }
@@ -368,6 +366,12 @@ ValueDescriptor* builtinCmatch() {
 }
 
 }  // namespace
+
+void putDataMappingInFront(Matrix& ctm, const AxesPart& a) {
+  translateMatrix(ctm, a.left, a.bottom);
+  scaleMatrix(ctm, 1 / a.xscale, 1 / a.yscale);
+  translateMatrix(ctm, -a.xlo, -a.ylo);
+}
 
 void registerAxesBuiltins() {
   setBuiltinFunction("axes_box", builtinAxesBox);

@@ -72,6 +72,11 @@ void forgetLastDrawnAxes();
 // Keeps a copy of the box part of a frame that has drawn itself.
 void noteAxesDrawn(const AxesFrameItem& frame);
 
+// Puts the mapping from the frame's data coordinates to the page in front of
+// the matrix (it is applied first), so that user coordinates become the
+// frame's data coordinates.
+void putDataMappingInFront(Matrix& ctm, const AxesPart& a);
+
 void registerAxesBuiltins();
 
 }  // namespace kurvo

@@ -8,13 +8,6 @@
 
 namespace kurvo {
 
-namespace {
-
-// The page's proportion, height over width.
-constexpr double kPageShape = 1.3;
-
-}  // namespace
-
 ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous) {
   double r = double(height) / width;
   if (r < kPageShape) return {1.0, kPageShape / r};
@@ -31,6 +24,22 @@ void applyBaseView(ZoomFactors zoom) {
   viewMapping.uy = viewMapping.y1 / (viewMapping.box.yMax - viewMapping.box.yMin);
   windowState.readoutDigitsX = readoutDigitsFor(viewMapping.x1 - viewMapping.x0);
   windowState.readoutDigitsY = readoutDigitsFor(viewMapping.y1 - viewMapping.y0);
+  publishReadout();
+}
+
+void applyWholePageView() {
+  DrawingLock lock;
+  ViewMapping& v = viewMapping;
+  double columns = v.box.xMax - v.box.xMin;
+  double rows = v.box.yMax - v.box.yMin;
+  double u = std::max(kPageWidth / columns, kPageHeight / rows);
+  v.x0 = (kPageWidth - u * columns) / 2;
+  v.y0 = (kPageHeight - u * rows) / 2;
+  v.x1 = v.x0 + u * columns;
+  v.y1 = v.y0 + u * rows;
+  v.ux = v.uy = u;
+  windowState.deviceLowerLeft = fromDevice({double(v.box.xMin), double(v.box.yMin)});
+  windowState.deviceUpperRight = fromDevice({double(v.box.xMax), double(v.box.yMax)});
   publishReadout();
 }
 

@@ -6,6 +6,9 @@
 
 namespace kurvo {
 
+// The page's proportion, height over width.
+inline constexpr double kPageShape = 1.3;
+
 struct ZoomFactors {
   double x = 1.0, y = 1.0;
 };
@@ -18,5 +21,9 @@ ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous = {});
 // the read-out digits from it (under drawingMutex) and publishes the read-out
 // mapping.
 void applyBaseView(ZoomFactors zoom);
+
+// The whole page, centred, at equal scales on the selected device box: an
+// image of another shape than the page's has white margins on two sides.
+void applyWholePageView();
 
 }  // namespace kurvo

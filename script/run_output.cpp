@@ -40,6 +40,7 @@ LineRecord* appendToBuffer(LineRecord* top, KnownEnd& known, std::string_view te
   Message message;
   std::string copy(text);
   if (insertLine(cursor, head, copy.c_str(), message, !hasEnd) != 0) raiseError(ERR_OUT_OF_MEMORY);
+  cursor->flags = top->flags;  // read only, as the buffer is
   return cursor;
 }
 

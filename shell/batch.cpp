@@ -1,7 +1,6 @@
 #include "shell/batch.h"
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,12 +26,14 @@ const char* const usageText =
     "  kurvo --eps OUT.eps SCRIPT           run SCRIPT, write its picture as EPS\n"
     "  kurvo --pdf OUT.pdf SCRIPT           run SCRIPT, write its picture as PDF\n"
     "  kurvo --svg OUT.svg SCRIPT           run SCRIPT, write its picture as SVG\n"
-    "  kurvo --png OUT.png [--size WxH] SCRIPT\n"
+    "  kurvo --png OUT.png [--size WxH] [--aliased] [--crop] SCRIPT\n"
     "                                       run SCRIPT, write its picture as a PNG of W by H\n"
-    "                                       pixels (default 800x1040, the page's shape); an\n"
-    "                                       image of another shape shows the page at equal\n"
-    "                                       scales: a wider one its full width and lower part,\n"
-    "                                       a taller one its full height and left part\n"
+    "                                       pixels (default 800x1040, the page's shape) with\n"
+    "                                       smooth (antialiased) edges; an image of another\n"
+    "                                       shape shows the whole page centred at equal scales;\n"
+    "                                       --aliased gives the plot window's exact pixels,\n"
+    "                                       --crop only the picture's bounding box at the\n"
+    "                                       scale that the size gives the page\n"
     "  kurvo --keys KEYS [--screen] [--size CxR] FILE [OPTIONS]...\n"
     "                                       edit FILEs driven by the key codes in KEYS\n"
     "  kurvo --help-topic NAME              print a topic of the language help\n"
@@ -58,15 +59,13 @@ int usageError(const char* text) {
   return 2;
 }
 
-// --png OUT.png [--size WxH] SCRIPT
+// --png OUT.png [--size WxH] [--aliased] [--crop] SCRIPT
 int writePng(int argc, char** argv) {
-  ImageSize size;
-  if (argc == 6 && std::strcmp(argv[3], "--size") == 0) {
-    if (!parseImageSize(argv[4], size)) return usageError("--size needs WxH, each 2 to 16384");
-    return writePngOfScript(argv[2], size, argv[5]);
-  }
-  if (argc != 4) return usageError("--png needs OUT.png, optionally --size WxH, and SCRIPT");
-  return writePngOfScript(argv[2], size, argv[3]);
+  PngOptions options;
+  std::string script, error;
+  if (argc < 4 || !parsePngArguments(argc - 3, argv + 3, options, script, error))
+    return usageError(argc < 4 ? "--png needs OUT.png and SCRIPT" : error.c_str());
+  return writePngOfScript(argv[2], options, script);
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSaveFile>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
+#include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/qt/gpi_qt.h"
 #include "plotwindow/base_view.h"
+#include "plotwindow/views.h"
 #include "screen_backend/screen_backend.h"
 #include "shell/batch_run.h"
 
@@ -24,8 +28,9 @@ bool parseSide(const char* first, const char* last, int& side) {
 }
 
 // The image as the screen for as long as it lives: the client box, the back
-// end and the unzoomed view of the image's shape, as the plot window sets
-// them up; afterwards the screen is the device that draws nothing again.
+// end and the unzoomed view, as the plot window sets them up for the page's
+// shape, the whole page for any other; afterwards the screen is the device
+// that draws nothing again.
 class ImageScreen {
  public:
   ImageScreen(ScreenBackend& screen, ImageSize size) {
@@ -33,13 +38,20 @@ class ImageScreen {
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, size.width, size.height};
     ok_ = selectDevice(DEVICE_SCREEN) == 0;
-    applyBaseView(baseZoomForShape(size.width, size.height));
+    // Kept as the window's base zoom, which the run's full reset restores;
+    // an image of another shape shows the whole page.
+    viewState.baseZoom = baseZoomForShape(size.width, size.height);
+    viewState.wholePage = true;
+    applyBaseView(viewState.baseZoom);
+    if (viewState.baseZoom.x != 1.0 || viewState.baseZoom.y != 1.0) applyWholePageView();
   }
   ~ImageScreen() {
     DrawingLock lock;
     setScreenBackend(nullptr);
     windowState.clientBox = ClientBox{};
     viewMapping = defaultView();
+    viewState.baseZoom = ZoomFactors{};
+    viewState.wholePage = false;
   }
   ImageScreen(const ImageScreen&) = delete;
   ImageScreen& operator=(const ImageScreen&) = delete;
@@ -49,11 +61,60 @@ class ImageScreen {
   bool ok_ = false;
 };
 
-int saveImage(QtPresentationSpace& space, const QImage& image, const std::string& out) {
-  {
-    DrawingLock lock;
-    space.endDrawing();
+// Where the run draws when the picture is drawn afresh once it has ended.
+class UnseenSpace final : public PresentationSpace {
+ public:
+  bool beginDrawing() override { return true; }
+  void endDrawing() override {}
+  void loadColourTable(const ColourTable&) override {}
+  void setLineAttrs(int, Mix) override {}
+  void setAreaAttrs(int, Mix) override {}
+  void setLineWidth(int) override {}
+  void setGeometricLineWidth(int) override {}
+  void setLineEnd(LineEnd) override {}
+  void setLineJoin(LineJoin) override {}
+  void beginPath() override {}
+  void endPath() override {}
+  void move(GpiPoint) override {}
+  void line(GpiPoint) override {}
+  void strokePath() override {}
+  void fillPath(GpiFillRule) override {}
+  void setClipPath(GpiFillRule) override {}
+  void resetClipPath() override {}
+  void box(GpiPoint) override {}
+};
+
+// The finished picture drawn once on the fresh image.
+void drawAfresh(ScreenBackend& screen, QtPresentationSpace& space) {
+  DrawingLock lock;
+  screen.setPresentationSpace(space);
+  setAllStates(STATE_TO_DRAW);
+  drawPending();
+}
+
+// The part of the image that holds ink, with the EPS file's margin of 20
+// points around it; all of it when there is none.
+QRect inkBox(const QImage& image) {
+  const QRgb white = qRgb(255, 255, 255);
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((row[x] | 0xff000000u) == white) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
   }
+  if (right < 0) return image.rect();
+  constexpr double kMarginCm = 20 / 72.0 * 2.54;
+  int margin = std::max(1, int(std::lround(kMarginCm / viewMapping.ux)));
+  QRect box(QPoint(left, top), QPoint(right, bottom));
+  return box.adjusted(-margin, -margin, margin, margin) & image.rect();
+}
+
+int saveImage(const QImage& image, const std::string& out) {
   // Written beside the file and put in its place once whole, so that a
   // failed write (a full disk, a size limit) leaves any old file as it was;
   // the image writer itself does not see such a failure in the buffer.
@@ -78,8 +139,33 @@ bool parseImageSize(const std::string& text, ImageSize& size) {
          parseSide(first + x + 1, first + text.size(), size.height);
 }
 
-int writePngOfScript(const std::string& out, ImageSize size, const std::string& script,
+bool parsePngArguments(int count, char** args, PngOptions& options, std::string& script,
+                       std::string& error) {
+  for (int i = 0; i < count; ++i) {
+    std::string arg = args[i];
+    if (arg == "--aliased") {
+      options.aliased = true;
+    } else if (arg == "--crop") {
+      options.crop = true;
+    } else if (arg == "--size" && i + 1 < count) {
+      if (!parseImageSize(args[++i], options.size)) {
+        error = "--size needs WxH, each 2 to 16384";
+        return false;
+      }
+    } else if (i == count - 1 && arg.compare(0, 2, "--") != 0) {
+      script = arg;
+      return true;
+    } else {
+      break;
+    }
+  }
+  error = "--png needs OUT.png, optionally --size WxH, --aliased, --crop, and SCRIPT";
+  return false;
+}
+
+int writePngOfScript(const std::string& out, const PngOptions& options, const std::string& script,
                      const std::function<void()>& beforeSave) {
+  const ImageSize size = options.size;
   QImage image(size.width, size.height, QImage::Format_RGB32);
   if (image.isNull()) {
     std::fprintf(stderr, "kurvo: no memory for an image of %dx%d pixels\n", size.width,
@@ -88,15 +174,25 @@ int writePngOfScript(const std::string& out, ImageSize size, const std::string& 
   }
   image.fill(Qt::white);
   QtPresentationSpace space(image);
-  ScreenBackend screen(space);
+  space.setAntialiased(!options.aliased);
+  // The screen's pixels are those the run draws as it goes, erasing included;
+  // smooth edges and a cropped image need the finished picture drawn afresh.
+  UnseenSpace unseen;
+  const bool afresh = !options.aliased || options.crop;
+  ScreenBackend screen(afresh ? static_cast<PresentationSpace&>(unseen) : space);
   ImageScreen selected(screen, size);
   if (!selected.ok()) {
     std::fprintf(stderr, "kurvo: no memory for the picture's hit grid\n");
     return 2;
   }
   return runScriptFile(script, [&](int status) {
+    if (afresh) drawAfresh(screen, space);
     if (beforeSave) beforeSave();
-    int saved = saveImage(space, image, out);
+    {
+      DrawingLock lock;
+      space.endDrawing();
+    }
+    int saved = saveImage(options.crop ? image.copy(inkBox(image)) : image, out);
     return saved != 0 ? saved : status;
   });
 }

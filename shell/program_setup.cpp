@@ -9,6 +9,7 @@
 #include "plot/helpfile.h"
 #include "plot/setup.h"
 #include "plot/stroke_fonts.h"
+#include "plotwindow/views.h"
 #include "script/runner.h"
 #include "text/config.h"
 #include "text/files.h"
@@ -16,7 +17,10 @@
 namespace kurvo {
 
 void BatchWindows::message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
-bool BatchWindows::confirm(const std::string&) { return true; }
+bool BatchWindows::confirm(const std::string& question) {
+  std::fprintf(stderr, "%s\n", question.c_str());
+  return true;
+}
 int BatchWindows::replaceQuestion(int) { return REPLACE_YES; }
 
 int setUpProgram(const ProgramSetup& setup, std::string& problem) {
@@ -25,6 +29,7 @@ int setUpProgram(const ProgramSetup& setup, std::string& problem) {
   windows::endShutdown();
   windows::install(setup.windows);
   installPlotting();
+  setUpPlotWindow();
   loadSettings(builtinNames());
   if (setup.editor) initTempPath();
   // Text and symbols are drawn from the stroke fonts, loaded before any run.

@@ -30,8 +30,8 @@ int setUpProgram(const ProgramSetup& setup, std::string& problem);
 // the windows' services.
 void tearDownProgram();
 
-// The windows of the batch modes: every question is answered Yes, every
-// modal message is written to standard error, nothing else is shown.
+// The windows of the batch modes: every question is answered Yes; questions
+// and modal messages are written to standard error; nothing else is shown.
 class BatchWindows : public WindowServices {
  public:
   void message(const std::string& text) override;

@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/window_services.h"
 #include "text/decimal.h"
@@ -94,6 +97,51 @@ int tempOpenFlags(const char* mode) {
   return O_WRONLY | O_CREAT | O_TRUNC;
 }
 
+// --- Lines as their file holds them ---------------------------------------------
+
+// The bytes of a buffer line in its file, where they differ from its text,
+// with the text they stand for: while the line holds that text it is written
+// back as those bytes.  The blank line that stands for an empty or new file
+// holds no bytes of its own (`placeholder`).
+struct FileForm {
+  std::string bytes;
+  std::string text;
+  bool placeholder = false;
+};
+
+struct FileForms {
+  std::mutex lock;
+  std::unordered_map<const LineRecord*, FileForm> forms;
+};
+
+FileForms& fileForms() {
+  static FileForms forms;
+  return forms;
+}
+
+void rememberForm(LineRecord* line, FileForm form) {
+  FileForms& f = fileForms();
+  std::lock_guard hold(f.lock);
+  f.forms[line] = std::move(form);
+  line->flags |= LINE_FILE_FORM;
+}
+
+void forgetForm(LineRecord* line) {
+  FileForms& f = fileForms();
+  std::lock_guard hold(f.lock);
+  f.forms.erase(line);
+  line->flags &= static_cast<uint8_t>(~LINE_FILE_FORM);
+}
+
+std::optional<FileForm> formOf(const LineRecord& line) {
+  if (!(line.flags & LINE_FILE_FORM)) return std::nullopt;
+  FileForms& f = fileForms();
+  std::lock_guard hold(f.lock);
+  auto it = f.forms.find(&line);
+  if (it == f.forms.end()) return std::nullopt;
+  return it->second;
+}
+
 // --- Reading -----------------------------------------------------------------
 
 // Appends a line with its number and flags to the list `head`..`tail`.
@@ -105,25 +153,88 @@ bool appendLine(LineRecord*& head, LineRecord*& tail, const char* text, int32_t 
   return true;
 }
 
-// One line without its line end; false at the end of the file.
-bool readTextLine(FILE* stream, std::string& line) {
-  line.clear();
-  bool any = false;
-  for (int c; (c = getc_unlocked(stream)) != EOF;) {
-    any = true;
-    if (c == '\n') return true;
-    line += static_cast<char>(c);
+// Lines read through stdio's own line reader, into one buffer kept for all.
+class LineReader {
+ public:
+  explicit LineReader(FILE* stream) : stream_(stream) {}
+  ~LineReader() { std::free(buffer_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // One line without its line end, its bytes followed by a NUL; false at the
+  // end of the file.  `ended` tells whether a line end closed it.
+  bool next(std::string_view& line, bool& ended) {
+    errno = 0;
+    ssize_t n = getline(&buffer_, &capacity_, stream_);
+    if (n < 0) {
+      if (errno == ENOMEM) throw std::bad_alloc();
+      return false;
+    }
+    auto length = static_cast<size_t>(n);
+    ended = length > 0 && buffer_[length - 1] == '\n';
+    if (ended) buffer_[--length] = '\0';
+    line = std::string_view(buffer_, length);
+    return true;
   }
-  return any;
+
+ private:
+  FILE* stream_;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+};
+
+// What the lines of a text file were like, for a buffer's ReadNotes.
+struct TextShape {
+  size_t ended = 0;  // lines closed by a line end
+  size_t cr = 0;     // of those, lines whose text ends in a CR
+  bool lastEnded = true;
+  bool nul = false;
+  std::vector<std::pair<LineRecord*, std::string>> withTabs;  // as read
+};
+
+void dropFinalCr(std::string& text) {
+  if (!text.empty() && text.back() == '\r') text.pop_back();
 }
 
-// The lines numbered from `k` below `limit`; false (message set) on a read error.
-bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
-                   int32_t& k, Message& message) {
-  std::string line;
-  for (; k < limit && readTextLine(stream, line); ++k) {
-    if (!appendLine(head, tail, expandTabs(line).c_str(), k, flags, message)) return false;
+// The lines after `from` lose the CR before their line end.
+void takeOffCrs(LineRecord* from, TextShape& shape) {
+  for (LineRecord* l = from->next; l; l = l->next) {
+    if (!l->next && !shape.lastEnded) break;
+    size_t length = std::strlen(l->text);
+    if (length > 0 && l->text[length - 1] == '\r') l->text[length - 1] = '\0';
   }
+  for (auto& line : shape.withTabs) {
+    if (line.first->next || shape.lastEnded) dropFinalCr(line.second);
+  }
+}
+
+// The lines numbered from `k` below `limit`; false (message set) on a read
+// error.  With `notes` the lines are a buffer's (see readLines).
+bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
+                   int32_t& k, Message& message, ReadNotes* notes) {
+  LineReader reader(stream);
+  std::string_view line;
+  std::string expanded;
+  TextShape shape;
+  LineRecord* before = tail;
+  for (bool ended; k < limit && reader.next(line, ended); ++k) {
+    shape.ended += ended;
+    shape.cr += ended && !line.empty() && line.back() == '\r';
+    shape.lastEnded = ended;
+    // A line without tabs is taken as read (its text ends at a NUL byte).
+    bool tabs = line.find('\t') != std::string_view::npos;
+    const char* text = tabs ? (expanded = expandTabs(line)).c_str() : line.data();
+    if (!appendLine(head, tail, text, k, flags, message)) return false;
+    if (!notes) continue;
+    shape.nul = shape.nul || std::memchr(line.data(), '\0', line.size()) != nullptr;
+    if (tabs) shape.withTabs.emplace_back(tail, std::string(line));
+  }
+  if (!notes) return true;
+  notes->nulBytes = notes->nulBytes || shape.nul;
+  notes->crlf = shape.ended > 0 && shape.cr == shape.ended;
+  if (notes->crlf) takeOffCrs(before, shape);
+  for (auto& [record, bytes] : shape.withTabs)
+    rememberForm(record, {std::move(bytes), record->text});
   return true;
 }
 
@@ -140,22 +251,51 @@ bool readBinaryLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& he
 
 // --- Writing -----------------------------------------------------------------
 
-int writeFailed(Message& message) {
-  setMessage(message, "unable to write to file");
+// "unable to write to file", with the system's reason when there is one.
+int writeFailed(Message& message, int error = 0) {
+  if (error)
+    setMessage(message, "unable to write to file: ", std::strerror(error));
+  else
+    setMessage(message, "unable to write to file");
   return 1;
+}
+
+// The bytes of a text line in its file, without the line end: those it was
+// read or last written as while it holds the same text; otherwise its text,
+// with the blank of an empty file's line taken off and, for an edited line,
+// leading blanks compressed when `compress`.
+std::string textLineBytes(const LineRecord& line, bool compress) {
+  std::string text = line.text;
+  if (std::optional<FileForm> form = formOf(line)) {
+    if (form->text == text) return form->bytes;
+    if (form->placeholder && !text.empty() && text.back() == ' ') text.pop_back();
+  }
+  return compress && line.changes != 0 ? compressLeadingBlanks(text.c_str()) : text;
 }
 
 // The bytes a line stands for in the file.
 std::string fileBytes(const LineRecord& line, uint8_t bufferFlags, bool compress) {
   if (bufferFlags & OPEN_BINARY)
     return bufferFlags & OPEN_ALT_REP ? altRepToBytes(line.text) : hexToBytes(line.text);
-  std::string text = compress ? compressLeadingBlanks(line.text) : std::string(line.text);
-  text += '\n';
-  return text;
+  return textLineBytes(line, compress);
 }
 
-// writeLines without clearing the changes, so that a save can still fail after it.
-int writeBufferLines(Message& message, LineRecord* list, FILE* stream) {
+// Whether the buffer is the untouched blank line of an empty or new file,
+// which is written as no bytes at all.
+bool onlyAnEmptyFilesLine(const LineRecord* first) {
+  if (first->next->next) return false;
+  std::optional<FileForm> form = formOf(*first);
+  return form && form->placeholder && form->text == first->text;
+}
+
+// How the lines written now stand in the file, for their next save.
+using WrittenForms = std::vector<std::pair<LineRecord*, std::string>>;
+
+// writeLines without clearing the changes, so that a save can still fail
+// after it.  A save's failure names its reason (`sayWhy`); `written` gets
+// the lines whose file bytes now differ from their text or did before.
+int writeBufferLines(Message& message, LineRecord* list, FILE* stream, bool sayWhy = false,
+                     WrittenForms* written = nullptr) {
   if (!list) {
     setMessage(message, "null list pointer");
     return 1;
@@ -163,23 +303,41 @@ int writeBufferLines(Message& message, LineRecord* list, FILE* stream) {
   LineRecord* first = list->next;
   if (!first || !first->next) return 0;
   if (!stream) return writeFailed(message);
+  auto failed = [&] { return writeFailed(message, sayWhy ? errno : 0); };
   bool compress = settingValue(&Settings::tab_compress) != 0;
+  bool binary = first->flags & OPEN_BINARY;
+  std::string_view lineEnd = binary ? "" : list->flags & OPEN_CRLF ? "\r\n" : "\n";
   try {
+    if (!binary && onlyAnEmptyFilesLine(first)) return std::fflush(stream) == 0 ? 0 : failed();
     for (LineRecord* line = first; line->next; line = line->next) {
       std::string bytes = fileBytes(*line, first->flags, compress);
-      if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
-        return writeFailed(message);
+      if (written && !binary && ((line->flags & LINE_FILE_FORM) || bytes != line->text))
+        written->emplace_back(line, bytes);
+      bytes += lineEnd;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return failed();
     }
   } catch (const std::bad_alloc&) {
     setMessage(message, "out of mem");
     return 1;
   }
-  return std::fflush(stream) == 0 ? 0 : writeFailed(message);
+  return std::fflush(stream) == 0 ? 0 : failed();
 }
 
 void clearChanges(LineRecord* list) {
   if (!list) return;
   for (LineRecord* line = list->next; line && line->next; line = line->next) line->changes = 0;
+}
+
+// After a save: each written line is remembered as the file now holds it.
+void keepWrittenForms(WrittenForms& written) {
+  for (auto& [line, bytes] : written) {
+    std::optional<FileForm> form = formOf(*line);
+    if (form && form->placeholder && form->text == line->text) continue;
+    if (bytes == line->text)
+      forgetForm(line);
+    else
+      rememberForm(line, {std::move(bytes), line->text});
+  }
 }
 
 // --- Opening -----------------------------------------------------------------
@@ -224,21 +382,61 @@ int openForReading(const char* path, uint8_t& openFlags, Message& message) {
   return 0;
 }
 
+constexpr const char* kExistsQuestion = "File already exists continue?";
+constexpr const char* kChangedQuestion = "File changed on disk; overwrite?";
+
+int notWritten(Message& message) {
+  setMessage(message, "File not writen");
+  return -1;
+}
+
 // The checks before writing over an existing file: the right to, and the
-// user's consent when overwrite_warn is on.
-int mayOverwrite(const char* path, Message& message) {
+// user's consent when overwrite_warn is on (`asked`).
+int mayOverwrite(const char* path, Message& message, bool* asked = nullptr) {
   struct stat status;
   if (stat(path, &status) != 0) return 0;
   if (!accessible(path, W_OK)) {
     setMessage(message, "no write permission for ", path);
     return -1;
   }
-  if (settingValue(&Settings::overwrite_warn) &&
-      !windows::confirm("File already exists continue?")) {
-    setMessage(message, "File not writen");
-    return -1;
-  }
-  return 0;
+  if (!settingValue(&Settings::overwrite_warn)) return 0;
+  if (asked) *asked = true;
+  return windows::confirm(kExistsQuestion) ? 0 : notWritten(message);
+}
+
+DiskStamp stampOf(const struct stat& status, const char* path) {
+  DiskStamp stamp;
+  stamp.path = path;
+  stamp.exists = true;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.modified = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+  return stamp;
+}
+
+DiskStamp stampOf(const char* path) {
+  struct stat status;
+  if (stat(path, &status) == 0) return stampOf(status, path);
+  DiskStamp none;
+  none.path = path;
+  return none;
+}
+
+bool sameOnDisk(const DiskStamp& a, const DiskStamp& b) {
+  if (a.exists != b.exists) return false;
+  return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                       a.modified == b.modified);
+}
+
+// What a save must ask before it writes the buffer's file, or null: the file
+// changed on disk since the buffer read or wrote it, or the buffer (renamed,
+// saved as) never had this file and one is there.
+const char* saveQuestion(const FileRecord* file) {
+  DiskStamp now = stampOf(file->name);
+  if (file->disk.path != file->name) return now.exists ? kExistsQuestion : nullptr;
+  if (sameOnDisk(now, file->disk)) return nullptr;
+  return file->disk.exists ? kChangedQuestion : kExistsQuestion;
 }
 
 int openForWriting(const char* path, uint8_t& openFlags, Message& message) {
@@ -324,12 +522,13 @@ void syncDirectory(const std::string& directory) {
 }
 
 // Writes the lines to fileStream, makes them durable and closes the stream.
-int writeAndClose(LineRecord* lines, Message& message) {
-  int status = writeBufferLines(message, lines, fileStream);
-  struct stat written;
-  bool regular = fstat(fileno(fileStream), &written) == 0 && S_ISREG(written.st_mode);
-  if (status == 0 && regular && fsync(fileno(fileStream)) != 0) status = writeFailed(message);
-  if (std::fclose(fileStream) != 0 && status == 0) status = writeFailed(message);
+int writeAndClose(LineRecord* lines, WrittenForms& written, Message& message) {
+  int status = writeBufferLines(message, lines, fileStream, true, &written);
+  struct stat file;
+  bool regular = fstat(fileno(fileStream), &file) == 0 && S_ISREG(file.st_mode);
+  if (status == 0 && regular && fsync(fileno(fileStream)) != 0)
+    status = writeFailed(message, errno);
+  if (std::fclose(fileStream) != 0 && status == 0) status = writeFailed(message, errno);
   fileStream = nullptr;
   return status;
 }
@@ -337,7 +536,7 @@ int writeAndClose(LineRecord* lines, Message& message) {
 // The new text goes to a new file beside the old one, which is replaced only
 // once that file is complete: a failure leaves the old file as it was.
 int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* lines,
-                    uint8_t& openFlags, Message& message) {
+                    WrittenForms& written, uint8_t& openFlags, Message& message) {
   std::string sibling;
   int fd = createSibling(target, sibling);
   if (fd < 0) return attachFailed(name, openFlags, message);
@@ -347,9 +546,9 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
     unlink(sibling.c_str());
     return attachFailed(name, openFlags, message);
   }
-  int status = writeAndClose(lines, message);
+  int status = writeAndClose(lines, written, message);
   if (status == 0 && rename(sibling.c_str(), target.path.c_str()) != 0)
-    status = writeFailed(message);
+    status = writeFailed(message, errno);
   if (status != 0)
     unlink(sibling.c_str());
   else
@@ -358,11 +557,84 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
   return status;
 }
 
-int saveInPlace(const char* name, LineRecord* lines, uint8_t& openFlags, Message& message) {
-  if (!attach(name, "w")) return attachFailed(name, openFlags, message);
-  int status = writeAndClose(lines, message);
+// The bytes the buffer's lines make in the file.
+bool bufferBytes(LineRecord* lines, std::string& bytes, WrittenForms& written, Message& message) {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* memory = open_memstream(&data, &size);
+  if (!memory) {
+    setMessage(message, "out of mem");
+    return false;
+  }
+  int status = writeBufferLines(message, lines, memory, true, &written);
+  std::fclose(memory);
+  if (status == 0) bytes.assign(data, size);
+  std::free(data);
+  return status == 0;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, std::string& bytes) {
+  char block[65536];
+  for (ssize_t n; (n = read(fd, block, sizeof block)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Rewrites a regular file from its start.  The room for the new text is
+// reserved first and the old text kept until the new one is complete, so
+// that a full disk or a size limit leaves the file as it was.  0 or errno.
+int rewriteKeepingOld(int fd, const std::string& bytes) {
+  std::string old;
+  if (!readAll(fd, old)) return errno;
+  auto size = static_cast<off_t>(bytes.size());
+  int error = bytes.empty() ? 0 : posix_fallocate(fd, 0, size);
+  // A file system that cannot reserve room is written all the same.
+  if (error == EOPNOTSUPP || error == EINVAL) error = 0;
+  if (error == 0 && (lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes) ||
+                     ftruncate(fd, size) != 0 || fsync(fd) != 0)) {
+    error = errno;
+    if (lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old)) fsync(fd);
+  }
+  if (error && ftruncate(fd, static_cast<off_t>(old.size())) != 0) {
+    // The old text is back in place; only the reserved tail could not go.
+  }
+  return error;
+}
+
+// A file that must keep its identity (other names, a device, a directory that
+// cannot be written) is written where it is.
+int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines,
+                WrittenForms& written, uint8_t& openFlags, Message& message) {
+  std::string bytes;
+  if (!bufferBytes(lines, bytes, written, message)) return 1;
+  closeStream();
+  bool regular = target.exists && S_ISREG(target.status.st_mode);
+  int fd = regular ? open(target.path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+  int error = 0;
+  if (fd >= 0) {
+    error = rewriteKeepingOld(fd, bytes);
+  } else {
+    fd = open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return attachFailed(name, openFlags, message);
+    if (!writeAll(fd, bytes)) error = errno;
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
   parkStream();
-  return status;
+  return error ? writeFailed(message, error) : 0;
 }
 
 // --- Buffers in the ring ------------------------------------------------------
@@ -408,7 +680,7 @@ OpenOptions parseOpenOptions(const char* text) {
 }
 
 // The lines from `first` up to the `last` limit of the file on fileStream.
-LineRecord* readRange(Message& message, const OpenOptions& options) {
+LineRecord* readRange(Message& message, const OpenOptions& options, ReadNotes& notes) {
   if (options.first > 1) {
     LineRecord* skipped = readLines(message, fileStream, options.flags, options.first);
     if (!skipped) return nullptr;
@@ -416,7 +688,7 @@ LineRecord* readRange(Message& message, const OpenOptions& options) {
   }
   int64_t limit = int64_t{options.last} - options.first + 1;
   return readLines(message, fileStream, options.flags,
-                   static_cast<int32_t>(std::clamp<int64_t>(limit, 0, kNoLimit)));
+                   static_cast<int32_t>(std::clamp<int64_t>(limit, 0, kNoLimit)), &notes);
 }
 
 using ReadBuffer = std::function<LineRecord*(Message&)>;
@@ -432,6 +704,9 @@ int loadIntoRing(FileRecord*& ring, const char* name, uint8_t openFlags, bool at
     return kRingRecordFailed;
   }
   FileRecord* file = ring;
+  struct stat status;
+  file->disk =
+      attached && fstat(fileno(fileStream), &status) == 0 ? stampOf(status, name) : stampOf(name);
   file->openFlags = openFlags;
   file->lineNumber = 1;
   file->savedColumn = origin.column;
@@ -528,7 +803,9 @@ bool parkStream() {
 
 // --- Line lists and files -------------------------------------------------
 
-LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit) {
+LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit,
+                      ReadNotes* notes) {
+  LineSlabs slabs;
   LineRecord* head = nullptr;
   LineRecord* tail = nullptr;
   int32_t k = 1;
@@ -538,7 +815,7 @@ LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t
       clearerr(stream);
       read = openFlags & OPEN_BINARY
                  ? readBinaryLines(stream, openFlags, limit, head, tail, k, message)
-                 : readTextLines(stream, openFlags, limit, head, tail, k, message);
+                 : readTextLines(stream, openFlags, limit, head, tail, k, message, notes);
       if (read && std::ferror(stream)) {
         setMessage(message, "unable to read file");
         read = false;
@@ -548,11 +825,19 @@ LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t
     setMessage(message, "out of dynamic memory");
     read = false;
   }
-  if (read && k == 1) read = appendLine(head, tail, " ", k++, openFlags, message);
+  if (read && k == 1) {
+    read = appendLine(head, tail, " ", k++, openFlags, message);
+    if (read && notes) rememberForm(tail, {"", " ", true});
+  }
   if (read) read = appendLine(head, tail, kEndMarker, k, openFlags, message);
   if (!read) {
+    forgetFileForms(head);
     freeLines(head);
     return nullptr;
+  }
+  if (notes) {
+    uint8_t found = (notes->crlf ? OPEN_CRLF : 0) | (notes->nulBytes ? OPEN_READ_ONLY : 0);
+    for (LineRecord* r = head; r; r = r->next) r->flags |= found;
   }
   char number[24];
   formatDecimal(k, number);
@@ -564,6 +849,15 @@ int writeLines(Message& message, LineRecord* list, FILE* stream) {
   int status = writeBufferLines(message, list, stream);
   if (status == 0) clearChanges(list);
   return status;
+}
+
+std::string nulBytesNote(const char* name) {
+  return std::string(name ? name : "") + " holds NUL bytes: read only; open it with -b to edit";
+}
+
+void forgetFileForms(LineRecord* list) {
+  for (LineRecord* r = list; r; r = r->next)
+    if (r->flags & LINE_FILE_FORM) forgetForm(r);
 }
 
 std::string expandTabs(std::string_view text) {
@@ -586,16 +880,34 @@ std::string compressLeadingBlanks(const char* text) {
 
 // --- Buffers in the file ring ---------------------------------------------
 
+namespace {
+
+// What reading found becomes the buffer's: the line ends it is written with,
+// and read only when a NUL byte could not be held.
+void takeNotes(FileRecord* file, const ReadNotes& notes) {
+  if (notes.crlf) file->openFlags |= OPEN_CRLF;
+  if (notes.nulBytes) {
+    file->openFlags |= OPEN_READ_ONLY;
+    file->bufferFlags |= BUFFER_NUL_BYTES;
+  }
+}
+
+}  // namespace
+
 int openIntoRing(FileRecord*& ring, const char* path, const char* options, Message& message,
                  const ScreenOrigin& origin) {
   OpenOptions parsed = parseOpenOptions(options);
   int opened = openFile(path, parsed.flags, true, message);
   if (opened == -1) return kOpenFailed;
   bool exists = opened == 0;
+  ReadNotes notes;
   auto read = [&](Message& m) {
-    return exists ? readRange(m, parsed) : readLines(m, nullptr, parsed.flags);
+    return exists ? readRange(m, parsed, notes)
+                  : readLines(m, nullptr, parsed.flags, kNoLimit, &notes);
   };
-  return loadIntoRing(ring, path, parsed.flags, exists, origin, read, kOpenFailed, message);
+  int status = loadIntoRing(ring, path, parsed.flags, exists, origin, read, kOpenFailed, message);
+  if (status == 0) takeNotes(ring, notes);
+  return status;
 }
 
 int saveBuffer(FileRecord* file, Message& message) {
@@ -608,17 +920,32 @@ int saveBuffer(FileRecord* file, Message& message) {
     setMessage(message, "read only");
     return 1;
   }
+  // The bytes after a NUL are not in the buffer: saving would lose them.
+  if (file->bufferFlags & BUFFER_NUL_BYTES) {
+    setMessage(message, nulBytesNote(file->name));
+    return 1;
+  }
   // A folded view is only part of the buffer: the whole of it is written.
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
-  if (int refused = mayOverwrite(file->name, message)) return refused;
-  return writeReplacing(file->name, lines, file->openFlags, message);
+  bool asked = false;
+  if (int refused = mayOverwrite(file->name, message, &asked)) return refused;
+  const char* question = saveQuestion(file);
+  if (question && !(asked && question == kExistsQuestion) && !windows::confirm(question))
+    return notWritten(message);
+  int status = writeReplacing(file->name, lines, file->openFlags, message);
+  if (status == 0) file->disk = stampOf(file->name);
+  return status;
 }
 
 int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message) {
   SaveTarget target = saveTargetFor(path);
-  int status = target.replace ? saveByReplacing(path, target, lines, openFlags, message)
-                              : saveInPlace(path, lines, openFlags, message);
-  if (status == 0) clearChanges(lines);
+  WrittenForms written;
+  int status = target.replace ? saveByReplacing(path, target, lines, written, openFlags, message)
+                              : saveInPlace(path, target, lines, written, openFlags, message);
+  if (status == 0) {
+    clearChanges(lines);
+    keepWrittenForms(written);
+  }
   return status;
 }
 

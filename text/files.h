@@ -54,13 +54,31 @@ bool parkStream();
 
 inline constexpr int32_t kNoLimit = INT32_MAX;
 
+// What reading a text file into a buffer found besides its lines.
+struct ReadNotes {
+  // A line held NUL bytes, which a line cannot: the lines are read only.
+  bool nulBytes = false;
+  // Every line ended in CR LF: the lines hold no CRs and carry OPEN_CRLF.
+  bool crlf = false;
+};
+
 // A buffer read from `stream` (or, with none, holding one blank line): the
 // top marker, at most limit - 1 lines, the end marker; every line's flags are
-// `openFlags`.  On success the message holds the end marker's number.
-LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit = kNoLimit);
+// `openFlags`.  On success the message holds the end marker's number.  With
+// `notes` the lines are an editor buffer's: each line remembers its bytes
+// where they differ from its text (tabs, the blank line of an empty file), so
+// that an unedited line is written back as it was read.
+LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit = kNoLimit,
+                      ReadNotes* notes = nullptr);
 // Writes the lines between the first and the last record of `list` and
 // flushes; each written line's changes becomes 0 once all are written.
 int writeLines(Message& message, LineRecord* list, FILE* stream);
+
+// What the user is told of a buffer whose text file holds NUL bytes.
+std::string nulBytesNote(const char* name);
+
+// Forgets the file bytes the lines of `list` remember (the buffer goes).
+void forgetFileForms(LineRecord* list);
 
 // The text of a file line as it is held: every tab becomes 8 blanks.
 std::string expandTabs(std::string_view text);
@@ -69,11 +87,11 @@ std::string compressLeadingBlanks(const char* text);
 
 // --- Buffers in the file ring ---------------------------------------------
 
-// Where a newly opened buffer's cursor stands: the text area's first column
-// and row.
+// Where a newly opened buffer's cursor stands, from the text area's first
+// column and row (0, 0).
 struct ScreenOrigin {
-  uint16_t column = 1;
-  uint16_t row = 1;
+  uint16_t column = 0;
+  uint16_t row = 0;
 };
 
 // Opens `path` with the option words of `options` ("-r", "-b", "-f"n, "-l"n)
@@ -83,7 +101,9 @@ int openIntoRing(FileRecord*& ring, const char* path, const char* options, Messa
                  const ScreenOrigin& origin = {});
 // Writes the buffer to its file without ever leaving the file half written
 // where that can be avoided.  0, or non-zero with the message set; the
-// buffer's lines keep their changes on failure.
+// buffer's lines keep their changes on failure.  A line not edited since it
+// was read or written goes back as the same bytes; tab_compress applies to
+// edited lines only.
 int saveBuffer(FileRecord* file, Message& message);
 // The same for any list and path, without the overwrite question (the
 // program's own files).  May set OPEN_READ_ONLY in `openFlags` as openFile does.

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kurvo {
 
@@ -26,13 +25,24 @@ enum : uint8_t {
   OPEN_PARTIAL = 0x04,
   OPEN_ALT_REP = 0x08,
   LINE_FOLDED = 0x10,
+  OPEN_CRLF = 0x20,  // a text file whose lines end in CR LF
+  // 0x40 marks the lines a script printed into "Output".
+  LINE_FILE_FORM = 0x80,  // the line's bytes in its file differ from its text
 };
 
 // FileRecord::bufferFlags.
-enum : uint8_t { BUFFER_PARSED = 0x02, BUFFER_OUTPUT = 0x40, BUFFER_ERRLIST = 0x80 };
+enum : uint8_t {
+  BUFFER_PARSED = 0x02,
+  BUFFER_NUL_BYTES = 0x04,  // its text file holds NUL bytes, which a line cannot
+  BUFFER_NUL_TOLD = 0x08,   // the user has been told so
+  BUFFER_OUTPUT = 0x40,
+  BUFFER_ERRLIST = 0x80,
+};
 
+// A record made by insertLine holds its text in the same block, just after
+// it; a text given to it later (allocText) has a block of its own.
 struct LineRecord {
-  char* text;  // owned; allocated by allocText
+  char* text;  // owned; allocated with the record or by allocText
   LineRecord* next;
   LineRecord* prev;
   int32_t number;
@@ -42,6 +52,17 @@ struct LineRecord {
 };
 
 struct UndoRecord;
+
+// A file on disk as a buffer last read or wrote it, so that a save notices a
+// change made to it meanwhile.
+struct DiskStamp {
+  std::string path;  // empty: no file known
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+};
 
 struct FileRecord {
   char* name;  // owned; allocated by allocText
@@ -74,6 +95,7 @@ struct FileRecord {
   int64_t undoPosition;
   int64_t savedPosition;
   bool savePointLost;
+  DiskStamp disk;
 };
 
 // Caller's message buffer: operations copy their failure message into it.
@@ -93,7 +115,23 @@ char* allocText(const char* text);
 // Capacity of a block that allocText made for a text of `length` characters;
 // 0 for a length no block can hold.
 size_t textCapacity(size_t length);
+// Frees a text of either kind: one from allocText, or one made with its
+// record (whose block goes once the record is freed too).
 void freeText(char* text);
+
+// While one lives on a thread, the records made there share larger blocks:
+// less memory and time for the many lines of a file being read.
+class LineSlabs {
+ public:
+  LineSlabs();
+  ~LineSlabs();
+  LineSlabs(const LineSlabs&) = delete;
+  LineSlabs& operator=(const LineSlabs&) = delete;
+};
+
+// Frees a record after its text was freed (freeLines, removeLine).
+void freeRecord(LineRecord* record);
+inline void freeRecord(FileRecord* record) { delete record; }
 
 // The text a record owns: a line's text, a file record's name.
 inline char*& ownedText(LineRecord& r) { return r.text; }
@@ -106,6 +144,9 @@ int insertLine(LineRecord*& cursor, LineRecord*& head, const char* text, Message
 int removeLine(LineRecord*& cursor, LineRecord*& head, Message& message);
 LineRecord* copyLines(Message& message, LineRecord* first, LineRecord* last);
 LineRecord* copyLine(Message& message, LineRecord* record);
+// copyLine's record with `text` (which it takes, also on failure) in place
+// of a copy of the record's text.
+LineRecord* copyLineWithText(Message& message, const LineRecord* record, char* text);
 
 // The search a folded view of mode 2 runs: from `from`, column 0, the
 // record holding the next match of the current search, or null.
@@ -137,7 +178,7 @@ void freeLines(R* first) {
   while (r) {
     R* next = r->next;
     freeText(ownedText(*r));
-    delete r;
+    freeRecord(r);
     r = next;
     if (r == first) break;
   }
@@ -190,12 +231,13 @@ std::string bytesToHex(const unsigned char* bytes, size_t count);
 // dropped) and of a line in the alternate representation.
 std::string hexToBytes(const char* text);
 std::string altRepToBytes(const char* text);
+// The alternate representation of bytes; a line's text from one form to the other.
+std::string bytesToAltRep(const std::string& bytes);
+std::string hexLineToAltRep(const char* text);
+std::string altRepLineToHex(const char* text);
 // Switch every record from `first` up to, not including, the last one between
 // the two forms.  Non-zero when memory runs out; the list is then unchanged.
 int hexToAltRep(LineRecord* first);
 int altRepToHex(LineRecord* first);
-// The same for the given records (lines of a buffer and the copies its undo
-// lists keep), all or none.
-int switchRepresentation(const std::vector<LineRecord*>& records, bool toAlternate);
 
 }  // namespace kurvo

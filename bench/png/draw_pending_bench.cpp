@@ -1,14 +1,19 @@
 // drawPending alone: the full redraw that the plot window repeats on every
-// paint, of a million-segment stroke on an 800x1040 image.
+// paint, on an 800x1040 image, of a million-segment stroke and of a data plot
+// of a million rows (a smooth signal, and one with noise, whose line crosses
+// itself all the time).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
+#include "plot/setup.h"
 #include "plot/stroke_fonts.h"
 #include "shell/png_output.h"
 
@@ -23,20 +28,36 @@ std::string writeScript(const char* width) {
   return path;
 }
 
+std::string writeDataPlotScript(double noise) {
+  std::string data = "/tmp/kurvo-draw-pending.dat";
+  std::ofstream rows(data);
+  std::mt19937 random(1);
+  std::normal_distribution<double> gauss(0, noise > 0 ? noise : 1);
+  for (int i = 0; i < 1000000; ++i) {
+    double t = i / 1000.0;
+    double y = std::sin(t) * std::exp(-t / 400) + (noise > 0 ? gauss(random) : 0);
+    rows << t << ' ' << y << '\n';
+  }
+  std::string path = "/tmp/kurvo-draw-pending-plot.kvs";
+  std::ofstream(path) << "double *d;\n\nmain()\n{\n  readdata(\"" << data
+                      << "\", d);\n  plotdata(d);\n}\n";
+  return path;
+}
+
 std::string fontDirectory() {
   namespace fs = std::filesystem;
   return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fonts/").string();
 }
 
-void redraw(benchmark::State& state, const char* width) {
+void redraw(benchmark::State& state, const std::string& script, kurvo::PngOptions options = {}) {
+  kurvo::installPlotting();
   // The fonts are beside the kurvo executable, one folder up.
   std::string message;
   if (!kurvo::fontsLoaded() && !kurvo::loadFontsFrom(fontDirectory(), message)) {
     state.SkipWithError(message.c_str());
     return;
   }
-  std::string script = writeScript(width);
-  kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", {}, script, [&] {
+  kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", options, script, [&] {
     for (auto _ : state) {
       kurvo::DrawingLock lock;
       kurvo::clearView();
@@ -48,10 +69,30 @@ void redraw(benchmark::State& state, const char* width) {
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 
-void BM_DrawPendingWide(benchmark::State& state) { redraw(state, "0.05"); }
-void BM_DrawPendingThin(benchmark::State& state) { redraw(state, "0.02"); }
+void BM_DrawPendingWide(benchmark::State& state) { redraw(state, writeScript("0.05")); }
+void BM_DrawPendingThin(benchmark::State& state) { redraw(state, writeScript("0.02")); }
+void BM_DrawPendingDataPlot(benchmark::State& state) { redraw(state, writeDataPlotScript(0)); }
+void BM_DrawPendingNoisyDataPlot(benchmark::State& state) {
+  redraw(state, writeDataPlotScript(0.3));
+}
+kurvo::PngOptions aliased() {
+  kurvo::PngOptions options;
+  options.aliased = true;
+  return options;
+}
+
+void BM_DrawPendingDataPlotAliased(benchmark::State& state) {
+  redraw(state, writeDataPlotScript(0), aliased());
+}
+void BM_DrawPendingNoisyDataPlotAliased(benchmark::State& state) {
+  redraw(state, writeDataPlotScript(0.3), aliased());
+}
 
 BENCHMARK(BM_DrawPendingWide)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPendingThin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPendingDataPlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPendingNoisyDataPlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPendingDataPlotAliased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPendingNoisyDataPlotAliased)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/gpi_qt.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPen>
@@ -7,6 +8,9 @@
 #include <cstdint>
 
 #include "platform/line_raster.h"
+#include "platform/qt/scanline_fill.h"
+#include "platform/qt/stroke_dots.h"
+#include "platform/qt/stroke_pieces.h"
 
 namespace kurvo {
 
@@ -58,12 +62,18 @@ bool QtPresentationSpace::beginDrawing() {
   width_ = device_.width();
   height_ = device_.height();
   exactPixels_ = painter_.paintEngine()->type() == QPaintEngine::Raster;
-  painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setBrush(Qt::NoBrush);
   painterMix_ = Mix::Overpaint;
+  useRenderHint();
   linePenSet_ = false;
   for (const Clip& clip : clips_) applyClip(clip);
   return true;
+}
+
+void QtPresentationSpace::setAntialiased(bool on) {
+  antialiased_ = on;
+  linePenSet_ = false;
+  if (painter_.isActive()) useRenderHint();
 }
 
 void QtPresentationSpace::endDrawing() {
@@ -72,6 +82,7 @@ void QtPresentationSpace::endDrawing() {
   // A path bracket does not outlive the painter it was begun with.
   inPath_ = pathReady_ = figureOpen_ = false;
   path_.clear();
+  pointFigures_.clear();
 }
 
 void QtPresentationSpace::loadColourTable(const ColourTable& table) {
@@ -105,12 +116,14 @@ void QtPresentationSpace::setLineJoin(LineJoin join) { join_ = join; }
 void QtPresentationSpace::beginPath() {
   if (!ready()) return;
   path_.clear();
+  pointFigures_.clear();
   inPath_ = true;
   figureOpen_ = pathReady_ = false;
 }
 
 void QtPresentationSpace::endPath() {
   if (!inPath_) return;
+  endFigure();
   inPath_ = false;
   pathReady_ = true;
 }
@@ -118,14 +131,14 @@ void QtPresentationSpace::endPath() {
 void QtPresentationSpace::move(GpiPoint to) {
   current_ = to;
   if (!inPath_) return;
-  path_.moveTo(pathPoint(to));
-  figureOpen_ = true;
+  startFigure(to);
 }
 
 void QtPresentationSpace::line(GpiPoint to) {
   if (inPath_) {
-    if (!figureOpen_) path_.moveTo(pathPoint(current_));
-    figureOpen_ = true;
+    if (!figureOpen_) startFigure(current_);
+    figure_.lines = true;
+    figure_.length = figure_.length || !(to == figure_.start);
     path_.lineTo(pathPoint(to));
   } else {
     drawLine(current_, to);
@@ -140,7 +153,15 @@ void QtPresentationSpace::strokePath() {
            kJoinStyles[static_cast<int>(join_)]);
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
-  painter_.strokePath(path, pen);
+  // Overlapping pieces would invert some pixels twice.
+  if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
+    strokeInPieces(painter_, path, pen);
+  } else {
+    painter_.strokePath(path, pen);
+  }
+  QPainterPath dots = dotsAt(pointFigures_, pen);
+  pointFigures_.clear();
+  if (!dots.isEmpty()) painter_.fillPath(dots, pen.brush());
   addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
 }
 
@@ -149,7 +170,13 @@ void QtPresentationSpace::fillPath(GpiFillRule rule) {
   if (!takePath(path)) return;
   path.setFillRule(qtFillRule(rule));
   useMix(area_.mix);
-  painter_.fillPath(path, colour(area_.colour));
+  auto* image = dynamic_cast<QImage*>(&device_);
+  if (image && area_.mix == Mix::Overpaint && clips_.empty() &&
+      worthFillingByScanLines(path, *image)) {
+    fillByScanLines(*image, path, colour(area_.colour).rgb(), smooth());
+  } else {
+    painter_.fillPath(path, colour(area_.colour));
+  }
   addDamage(path.controlPointRect(), 0);
 }
 
@@ -190,8 +217,11 @@ void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
   if (!ready()) return;
   useLinePen();
   useMix(line_.mix);
-  if (exactPixels_) {
+  if (exactPixels_ && !smooth()) {
     drawLinePixels(from, to);
+  } else if (smooth()) {
+    // Through the pixels' centres, so that a level line covers its row.
+    painter_.drawLine(QLineF(pathPoint(from), pathPoint(to)));
   } else {
     painter_.drawLine(QLineF(linePoint(from), linePoint(to)));
   }
@@ -210,7 +240,22 @@ void QtPresentationSpace::drawLinePixels(GpiPoint from, GpiPoint to) {
   }
 }
 
+void QtPresentationSpace::startFigure(GpiPoint at) {
+  endFigure();
+  path_.moveTo(pathPoint(at));
+  figureOpen_ = true;
+  figure_ = {at, false, false};
+}
+
+// Qt's path leaves out lines that do not move, so a figure of such lines is kept aside.
+void QtPresentationSpace::endFigure() {
+  if (figureOpen_ && figure_.lines && !figure_.length)
+    pointFigures_.push_back(pathPoint(figure_.start));
+  figureOpen_ = false;
+}
+
 void QtPresentationSpace::addBoxFigure(GpiPoint a, GpiPoint b) {
+  endFigure();
   path_.moveTo(pathPoint(a));
   path_.lineTo(pathPoint({b.x, a.y}));
   path_.lineTo(pathPoint(b));
@@ -244,7 +289,7 @@ void QtPresentationSpace::useLinePen() {
   if (linePenSet_) return;
   // Cosmetic pens of width 0 are one pixel wide.  A square cap draws a line's last pixel
   // and single points.  On an image the pen only draws single pixels.
-  int width = exactPixels_ || lineWidth_ <= 1 ? 0 : lineWidth_;
+  int width = (exactPixels_ && !antialiased_) || lineWidth_ <= 1 ? 0 : lineWidth_;
   QPen pen(colour(line_.colour), width, Qt::SolidLine, Qt::SquareCap);
   pen.setCosmetic(true);
   painter_.setPen(pen);
@@ -256,6 +301,11 @@ void QtPresentationSpace::useMix(Mix mix) {
   painter_.setCompositionMode(mix == Mix::Xor ? QPainter::RasterOp_SourceXorDestination
                                               : QPainter::CompositionMode_SourceOver);
   painterMix_ = mix;
+  useRenderHint();
+}
+
+void QtPresentationSpace::useRenderHint() {
+  painter_.setRenderHint(QPainter::Antialiasing, smooth());
 }
 
 // Clip paths are kept in device points' terms: a device of another height since the path

@@ -1,9 +1,11 @@
 // The presentation space on a Qt paint device: a QImage (the plot window, --png) or a
 // printer.
 //
-// Nothing is antialiased.  The incremental update erases an item by drawing it again in
-// white, which only leaves no trace when both drawings cover exactly the same pixels, and
-// exclusive-or drawing must restore every pixel bit for bit when done twice.
+// Nothing is antialiased unless asked for.  The incremental update erases an item by
+// drawing it again in white, which only leaves no trace when both drawings cover exactly
+// the same pixels, and exclusive-or drawing must restore every pixel bit for bit when done
+// twice: only a picture drawn once on a fresh device (a PNG file) can be antialiased, and
+// exclusive-or drawing never is.
 //
 // Device point (x, y) is the pixel in column x and row height - 1 - y.  Cosmetic lines run
 // through those pixels (on an image exactly as platform/line_raster.h walks them, on a
@@ -34,6 +36,9 @@ class QtPresentationSpace : public PresentationSpace {
   QtPresentationSpace& operator=(const QtPresentationSpace&) = delete;
 
   bool isDrawing() const { return painter_.isActive(); }
+  // Smooth edges for what is drawn from now on: lines, strokes and fills are then
+  // covered in proportion to their area on each pixel, keeping their width and place.
+  void setAntialiased(bool on);
   // Device points become the device's own coordinates instead of the centres of its
   // pixels: for a vector file whose units are far finer than anything drawn, so that
   // whole device points stay whole numbers in the file.
@@ -72,15 +77,19 @@ class QtPresentationSpace : public PresentationSpace {
   };
 
   bool ready() { return painter_.isActive() || beginDrawing(); }
+  bool smooth() const { return antialiased_ && painterMix_ == Mix::Overpaint; }
   QPointF linePoint(GpiPoint p) const;
   QPointF pathPoint(GpiPoint p) const;
   void drawLine(GpiPoint from, GpiPoint to);
   void drawLinePixels(GpiPoint from, GpiPoint to);
+  void startFigure(GpiPoint at);
+  void endFigure();
   void addBoxFigure(GpiPoint a, GpiPoint b);
   void fillBox(GpiPoint a, GpiPoint b);
   bool takePath(QPainterPath& path);
   void useLinePen();
   void useMix(Mix mix);
+  void useRenderHint();
   void applyClip(const Clip& clip);
   void addDamage(const QRectF& area, qreal margin);
   void addLineDamage(GpiPoint a, GpiPoint b);
@@ -92,6 +101,7 @@ class QtPresentationSpace : public PresentationSpace {
   int width_ = 0;
   int height_ = 0;
   bool exactPixels_ = false;  // a raster device: thin lines drawn pixel by pixel
+  bool antialiased_ = false;
   bool onCoordinates_ = false;
 
   ColourTable table_ = kLogicalColours;
@@ -109,6 +119,13 @@ class QtPresentationSpace : public PresentationSpace {
   bool figureOpen_ = false;
   bool pathReady_ = false;
   QPainterPath path_;
+  struct Figure {
+    GpiPoint start;
+    bool lines = false;   // it has lines
+    bool length = false;  // one of them ends elsewhere than the start
+  };
+  Figure figure_;                      // the figure being added to path_
+  std::vector<QPointF> pointFigures_;  // figures of path_ that have no length
   std::vector<QPoint> linePixels_;
 
   std::vector<Clip> clips_;

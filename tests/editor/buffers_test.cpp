@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,62 @@ TEST(Buffers, SaveAndQuit) {
   EXPECT_EQ(h.current()->changed, 0);
   h.keys("^Q");  // unchanged: no question
   EXPECT_TRUE(h.finished());
+}
+
+// A save asks before it writes over a file that is not as the buffer last
+// read or wrote it: No leaves the file and the buffer changed, Yes writes.
+TEST(Buffers, ASaveAsksWhenTheFileOnDiskIsNotTheBuffers) {
+  struct DiskCase {
+    const char* name;
+    std::function<void(EditorHarness&)> meanwhile;  // after the edit, before ^W
+    std::string file;                               // the file saved
+    std::string question;
+  };
+  auto replaced = [](EditorHarness& h) {
+    h.write("new.tmp", "cba\n");
+    std::filesystem::rename(h.dir().file("new.tmp"), h.dir().file("t.txt"));
+  };
+  const DiskCase cases[] = {
+      {"changed by another program", [](EditorHarness& h) { h.write("t.txt", "longer\n"); },
+       "t.txt", "File changed on disk; overwrite?"},
+      {"replaced by another file", replaced, "t.txt", "File changed on disk; overwrite?"},
+      {"renamed onto an existing file",
+       [](EditorHarness& h) {
+         h.write("o.txt", "other\n");
+         h.keys("^[" + typed("r o.txt") + "^M");
+       },
+       "o.txt", "File already exists continue?"},
+  };
+  for (const DiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith("abc");
+    h.keys(typed("x") + "#2#8");
+    c.meanwhile(h);
+    std::string onDisk = kurvo::test::readFile(h.dir().file(c.file));
+    h.answer(c.question, false);
+    h.keys("^W");
+    EXPECT_EQ(h.takeMessages(), Messages{"File not writen"});
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file(c.file)), onDisk);
+    EXPECT_NE(h.current()->changed, 0);
+    h.answer(c.question, true);
+    h.keys("^W");
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file(c.file)), "xbc\n");
+    EXPECT_EQ(h.current()->changed, 0);
+    h.answer(c.question, false);
+    h.keys(typed("y") + "#2#8^W");  // its own file now: no question
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file(c.file)), "xyc\n");
+  }
+}
+
+TEST(Buffers, ANewBufferAsksWhenItsFileHasAppeared) {
+  EditorHarness h;
+  h.start({{"n.txt", ""}});
+  h.write("n.txt", "made meanwhile\n");
+  h.answer("File already exists continue?", false);
+  h.keys(typed("z") + "^W");
+  EXPECT_EQ(h.takeMessages(), Messages{"File not writen"});
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("n.txt")), "made meanwhile\n");
 }
 
 TEST(Requests, PasteOpenSaveAsAndTheMultiplier) {

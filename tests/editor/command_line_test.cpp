@@ -189,6 +189,38 @@ TEST(SystemCommand, OutputBecomesAReadOnlyBufferAndItsFileGoesWithIt) {
   EXPECT_EQ(std::string(h.current()->name), "t.txt");
 }
 
+// The snapshot says a command runs until its output is shown; the editor is
+// busy, not idle, meanwhile.
+TEST(SystemCommand, TheSnapshotReportsARunningCommand) {
+  EditorHarness h;
+  h.write("go", "");
+  h.startWith("x");
+  command(h, "while [ -e go ]; do sleep 0.01; done; echo over");
+  auto during = kurvo::editorSnapshot();
+  EXPECT_TRUE(during->commandRunning);
+  EXPECT_FALSE(during->idle);
+  std::filesystem::remove(h.dir().file("go"));
+  ASSERT_TRUE(awaitOutputBuffer(h, "t.txt"));
+  EXPECT_EQ(h.lines(), Lines{"over"});
+  EXPECT_FALSE(kurvo::editorSnapshot()->commandRunning);
+}
+
+// Every way of opening a buffer puts its cursor on the first text cell.
+TEST(CommandLine, EditedFilesStartAtTheFirstCell) {
+  EditorHarness h;
+  h.write("a.txt", "one\ntwo\n");
+  h.write("b.txt", "three\nfour\n");
+  h.startWith("x");
+  int row = h.row();
+  command(h, "e a.txt b.txt");
+  ASSERT_EQ(std::string(h.current()->name), "a.txt");
+  h.keys("^N");  // b.txt, not shown before
+  ASSERT_EQ(std::string(h.current()->name), "b.txt");
+  EXPECT_EQ(h.row(), row);
+  EXPECT_EQ(h.column(), 0);
+  EXPECT_EQ(h.lineNumber(), 1);
+}
+
 TEST(SystemCommand, EditAloneListsTheDirectory) {
   EditorHarness h;
   h.write("listed-file.kvs", "1\n");
@@ -319,6 +351,23 @@ TEST(CommandLine, MergeRefusals) {
   command(h, "m nowhere.txt");
   EXPECT_EQ(h.takeMessages(), (Messages{"read only", "read only"}));
   EXPECT_EQ(h.lines(), (Lines{"a"}));
+}
+
+// A file merged in keeps its bytes: one with NUL bytes is refused, one with
+// CR LF line ends comes without its CRs.
+TEST(CommandLine, MergeKeepsTheFilesBytes) {
+  EditorHarness h;
+  h.write("nul.txt", std::string("x\0y\n", 4));
+  h.write("crlf.txt", "c1\r\nc2\r\n");
+  h.startWith("a");
+  command(h, "m nul.txt");
+  EXPECT_EQ(h.takeMessages(),
+            (Messages{"nul.txt holds NUL bytes: read only; open it with -b to edit"}));
+  EXPECT_EQ(h.lines(), (Lines{"a"}));
+  command(h, "m crlf.txt");
+  EXPECT_EQ(h.lines(), (Lines{"a", "c1", "c2"}));
+  h.keys("^W");
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "a\nc1\nc2\n");
 }
 
 TEST(CommandLine, MergeOfAMissingFile) {

@@ -48,6 +48,22 @@ TEST(Exec, AnErrorPutsTheCursorOnItsLineAndErrListFollows) {
   EXPECT_TRUE(kurvo::lastLine(h.current()->lines)->prev->flags & kurvo::OPEN_READ_ONLY);
 }
 
+// Every line of "ErrList", the report lines too, is read only as its status
+// line says.
+TEST(Exec, ErrListsReportLinesCannotBeEdited) {
+  EditorHarness h;
+  startScript(h, "main()\n{\n  y = 2;\n}\n");
+  h.keys("^G&@^N");
+  h.takeMessages();  // the run's report
+  ASSERT_EQ(h.current()->name, std::string("ErrList"));
+  Lines report = h.lines();
+  h.keys(typed("xy") + "^E^H#2^X^J#2" + typed("z"));
+  EXPECT_EQ(h.lines(), report);
+  for (const std::string& m : h.takeMessages()) EXPECT_EQ(m, "read only");
+  EXPECT_EQ(h.current()->changed, 0);
+  EXPECT_NE(h.statusLine().find("ErrList - read only"), std::string::npos);
+}
+
 TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
   EditorHarness h;
   startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");

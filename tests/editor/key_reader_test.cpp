@@ -84,6 +84,20 @@ TEST(Macro, ReplayedByTheMultiplier) {
   EXPECT_EQ(h.lines(), (Lines{"xa", "xbz", "xc", "xd", "e"}));
 }
 
+// A replay leaves a redraw owed; the command line its last key opens settles
+// it and goes on reading keys.
+TEST(Macro, ReplayEndingInTheCommandLine) {
+  EditorHarness h;
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += std::to_string(i) + (i < 60 ? "\n" : "");
+  h.startWith(text);
+  h.keys("%T#3^[%T$4^[");  // PageDown, Esc; bound to F4; the command line left
+  EXPECT_EQ(kurvo::macroSlot(3), (kurvo::KeyCodes{kurvo::KEY_PAGE_DOWN, kurvo::KEY_ESC}));
+  h.keys("$4" + typed("7") + "^M");
+  EXPECT_EQ(h.lineNumber(), 7);
+  EXPECT_EQ(h.screenRow(h.row()).substr(0, 2), "7 ");  // drawn where the cursor is
+}
+
 TEST(Macro, The129thKeyEndsTeaching) {
   EditorHarness h;
   h.startWith("");

@@ -310,6 +310,32 @@ TEST(Rectangles, Fill) {
   runRectCases(std::begin(cases), std::end(cases));
 }
 
+// Numbers beyond the 64-bit range are read as its end, and the count stays
+// there instead of wrapping round.
+TEST(Rectangles, FillCountsWithinTheRangeOfNumbers) {
+  struct BigCase {
+    const char* name;
+    const char* first;
+    std::string key;
+    Lines after;
+  };
+  const std::string max = "9223372036854775807 ";
+  const std::string min = "-9223372036854775808";
+  const BigCase cases[] = {
+      {"up to the largest", "9223372036854775806", "#8", {"9223372036854775806 ", max, max}},
+      {"up from 20 digits", "99999999999999999999", "#8", {max, max, max}},
+      {"down from 20 digits below 0", "-99999999999999999999", "#2", {min + "9", min, min}},
+  };
+  for (const BigCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    std::string line(20, '.');
+    h.startWith(std::string(c.first) + "\n" + line + "\n" + line);
+    h.keys("%B" + down(2) + "#7" + right(19) + "%B%F" + c.key);
+    EXPECT_EQ(h.lines(), c.after);
+  }
+}
+
 TEST(Rectangles, ACancelledControlCharacterFillsNothing) {
   EditorHarness h;
   h.startWith("x\nabcd\nabcd\ny");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,18 @@ TEST(StatusLine, WideAndNarrowScreens) {
   h.write("r.txt", "abc\n");
   h.start({{"r.txt", "-r"}});
   EXPECT_EQ(h.statusLine(), "r.txt - read only" + std::string(25, ' ') + " L 1     C 0   R  ");
+}
+
+// A path too long for the status line gives up its start, never the file's
+// name or the marks after it.
+TEST(StatusLine, ALongPathKeepsTheNameAndTheMarks) {
+  EditorHarness h(60, 10);
+  const std::string path = "a_very_long_directory_name/another_long_directory/script.kvs";
+  std::filesystem::create_directories(
+      h.dir().file("a_very_long_directory_name/another_long_directory"));
+  h.write(path, "abc\n");
+  h.start({{path, "-r"}});
+  EXPECT_EQ(h.statusLine(), "..._long_directory/script.kvs - read only  L 1     C 0   R  ");
 }
 
 // drawWindow on a buffer of its own, with the editor's colours.

@@ -144,6 +144,40 @@ TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
   EXPECT_EQ(h.current()->changed, 1);
 }
 
+// At the window's right edge a typed character ends a round of the command
+// loop (the window scrolls); the rounds' edits of one line are one step, and
+// Undo gives back the line's exact text.  A trailing blank typed at the end
+// of a long line leaves nothing to undo.
+TEST(Undo, EditsOfALongLineAcrossRounds) {
+  const std::string longLine = std::string(300, 'a') + "  ";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string edited;  // the line afterwards
+    int undoCount;
+  } cases[] = {
+      {"typing at the edge", "#0" + right(78) + typed("xyz") + "#4" + typed("w"),
+       std::string(78, 'a') + "xywz" + std::string(222, 'a') + "  ", 1},
+      {"overwriting across the edge", right(78) + typed("xyz") + "#4" + typed("w"),
+       std::string(78, 'a') + "xywaa" + std::string(217, 'a') + "  ", 1},
+      {"a trailing blank at the end", "#0#1^`", longLine + " ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(80, 10);
+    h.startWith(longLine + "\nb");
+    h.keys(c.keys + "#2");
+    EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+    EXPECT_EQ(h.current()->undoCount, c.undoCount);
+    if (c.undoCount == 0) continue;
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), (Lines{longLine, "b"}));
+    EXPECT_EQ(h.current()->lines->next->changes, 0);
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -218,3 +252,95 @@ TEST_F(UndoRecords, AMoveIsTwoRecordsThatTrimmingNeverSeparates) {
 }
 
 }  // namespace
+
+// An edit after a save is a step of its own: undoing and redoing it comes
+// back to a buffer that differs from the file, and Quit asks.
+TEST(Undo, AnEditAfterASaveIsNeverMergedIntoTheStepBefore) {
+  struct SaveCase {
+    const char* name;
+    std::string text;
+    std::string before;  // keys up to the save
+    std::string after;   // the same kind of edit again
+    Lines edited;
+    std::string saved;  // the file's bytes
+  };
+  const SaveCase cases[] = {
+      {"typing on one line",
+       "abc",
+       "#P" + typed("x") + "#2#8",
+       typed("y") + "#2#8",
+       {"xyabc"},
+       "xabc\n"},
+      {"shifting a rectangle",
+       "abcd\nefgh",
+       "%B#2#6%B^_",
+       "^_",
+       {"  abcd", "  efgh"},
+       " abcd\n efgh\n"},
+      {"moving a rectangle down",
+       "ab\ncd\nef\ngh",
+       "%B#6%B#r",
+       "#r",
+       {"  ", "  ", "ab", "gh"},
+       "  \nab\nef\ngh\n"},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(c.text);
+    h.keys(c.before + "^W");
+    ASSERT_EQ(h.current()->changed, 0);
+    h.keys(c.after + "^U^R");
+    EXPECT_EQ(h.lines(), c.edited);
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), c.saved);
+    EXPECT_NE(h.current()->changed, 0);
+    h.answer("Quit without saving?", false);
+    h.keys("^Q");
+    EXPECT_FALSE(h.finished());
+    if (h.finished()) continue;
+    h.keys("^U");  // back to what was saved
+    EXPECT_EQ(h.current()->changed, 0);
+  }
+}
+
+// A command with more records than undo_limit is still one whole step; the
+// trimming that follows drops whole commands only.
+TEST(Undo, ACommandLongerThanTheLimitIsUndoneWhole) {
+  struct LongCase {
+    const char* name;
+    std::string keys;
+    Lines edited;
+  };
+  const Lines ten = {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10"};
+  Lines before = ten;
+  before.push_back("");
+  const LongCase cases[] = {
+      {"multiplied delete", "%1%0^X", {""}},
+      {"replace, Go",
+       "^[" + typed("c/a/b/") + "^M",
+       {"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", ""}},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    std::string text;
+    for (const std::string& line : ten) text += line + "\n";
+    h.startWith(text);  // and a last, empty line
+    kurvo::updateSettings([](Settings& s) { s.undo_limit = 5; });
+    h.replaceAnswers({kurvo::REPLACE_GO});
+    h.keys(c.keys);
+    const Lines& edited = c.edited;
+    EXPECT_EQ(h.lines(), edited);
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), before);
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), edited);
+    // A new step goes over the limit: the long command goes, all of it.
+    h.keys("#W" + typed("z") + "#2");
+    EXPECT_EQ(h.current()->undoCount, 1);
+    h.keys("^U^U");
+    EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no undo items left"}));
+    EXPECT_EQ(h.lines(), edited);
+  }
+  kurvo::updateSettings([](Settings& s) { s.undo_limit = 30000; });
+}

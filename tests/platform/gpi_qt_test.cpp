@@ -160,6 +160,81 @@ TEST(QtPresentationSpace, WideLineEnds) {
   }
 }
 
+struct DotCase {
+  LineEnd end;
+  int pixels;  // inked pixels around the point
+  bool cornerInked;
+};
+
+TEST(QtPresentationSpace, FiguresWithNoLengthAreDotsByTheirEnds) {
+  // 9 wide: a disc or a 9 by 9 square around the point, as PostScript draws them.
+  const DotCase cases[] = {
+      {LineEnd::Flat, 0, false},
+      {LineEnd::Square, 81, true},
+      {LineEnd::Round, 61, false},
+  };
+  for (const DotCase& c : cases) {
+    Canvas canvas;
+    // One figure of a line that does not move, one of two, and a lone move (no figure).
+    strokePolyline(canvas.space(), {{12, 12}, {12, 12}}, 9, c.end, LineJoin::Round);
+    strokePolyline(canvas.space(), {{40, 30}, {40, 30}, {40, 30}}, 9, c.end, LineJoin::Mitre);
+    canvas.space().beginPath();
+    canvas.space().move({25, 40});
+    canvas.space().endPath();
+    canvas.space().strokePath();
+    SCOPED_TRACE(static_cast<int>(c.end));
+    EXPECT_EQ(canvas.extent().count, 2 * c.pixels);
+    EXPECT_EQ(canvas.inked(12, 12), c.pixels > 0);
+    EXPECT_EQ(canvas.inked(40, 30), c.pixels > 0);
+    EXPECT_EQ(canvas.inked(16, 16), c.cornerInked);
+    EXPECT_FALSE(canvas.inked(17, 12));
+    EXPECT_FALSE(canvas.inked(25, 40));
+  }
+}
+
+// Pixels that are neither white nor the ink's black.
+int partlyCovered(Canvas& canvas) {
+  int count = 0;
+  for (int y = 0; y < canvas.image().height(); ++y) {
+    for (int x = 0; x < canvas.image().width(); ++x) {
+      RgbColour c = canvas.at(x, y);
+      count += !(c == kWhite) && !(c == RgbColour{0, 0, 0});
+    }
+  }
+  return count;
+}
+
+TEST(QtPresentationSpace, AntialiasedDrawingKeepsWidthAndPlace) {
+  Canvas smooth, exact;
+  smooth.space().setAntialiased(true);
+  for (Canvas* canvas : {&smooth, &exact}) {
+    canvas->space().setLineAttrs(0, Mix::Overpaint);
+    polyline(canvas->space(), {{5, 40}, {55, 40}});  // level: its row, nothing else
+    strokePolyline(canvas->space(), {{8, 6}, {50, 30}}, 5, LineEnd::Round, LineJoin::Round);
+  }
+  EXPECT_GT(partlyCovered(smooth), 20);
+  EXPECT_EQ(partlyCovered(exact), 0);
+  for (int x = 5; x <= 55; ++x) {
+    EXPECT_EQ(smooth.at(x, 40), (RgbColour{0, 0, 0})) << x;
+    EXPECT_EQ(smooth.at(x, 41), kWhite) << x;
+    EXPECT_EQ(smooth.at(x, 39), kWhite) << x;
+  }
+  // Every exact pixel is ink in the smooth picture, and smooth ink lies next to exact ink.
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (exact.inked(x, y)) {
+        EXPECT_TRUE(smooth.inked(x, y)) << x << "," << y;
+      }
+      if (!smooth.inked(x, y)) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) near = near || exact.inked(x + dx, y + dy);
+      }
+      EXPECT_TRUE(near) << x << "," << y;
+    }
+  }
+}
+
 struct JoinCase {
   LineJoin join;
   bool at4, at3, at2;  // pixels 4, 3, 2 diagonally beyond the corner's point
@@ -345,6 +420,17 @@ TEST(QtPresentationSpace, ExclusiveOrTwiceRestoresEveryBit) {
 
   drawHighlights(canvas.space());
   EXPECT_FALSE(sameBits(canvas.image(), picture));
+  drawHighlights(canvas.space());
+  EXPECT_TRUE(sameBits(canvas.image(), picture));
+}
+
+TEST(QtPresentationSpace, ExclusiveOrStaysExactWhenAntialiased) {
+  Canvas canvas;
+  canvas.space().setAntialiased(true);
+  fillPolygon(canvas.space(), starPoints({20, 20}, 18, 7, 3), GpiFillRule::Alternate, 6);
+  strokePolyline(canvas.space(), {{2, 40}, {60, 30}, {40, 5}}, 6, LineEnd::Round, LineJoin::Round);
+  QImage picture = canvas.image().copy();
+  drawHighlights(canvas.space());
   drawHighlights(canvas.space());
   EXPECT_TRUE(sameBits(canvas.image(), picture));
 }

@@ -177,8 +177,9 @@ TEST(VectorFiles, TheSameScriptGivesTheSameBytes) {
     ASSERT_EQ(runKurvo({mode, first, script}).status, 0);
     ASSERT_EQ(runKurvo({mode, second, script}).status, 0);
     EXPECT_EQ(readFile(first), readFile(second)) << mode;
-    if (std::string(mode) == "--pdf")
+    if (std::string(mode) == "--pdf") {
       EXPECT_NE(readFile(first).find("/CreationDate (D:20231114221320"), std::string::npos);
+    }
   }
   unsetenv("SOURCE_DATE_EPOCH");
 }

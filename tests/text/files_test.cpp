@@ -358,6 +358,7 @@ TEST_F(FilesTest, LeadingBlanksAreCompressedWhenTabCompressIsOn) {
   for (const auto& c : cases) {
     setting(&Settings::tab_compress, c.compress);
     LineRecord* lines = read(c.line);
+    lines->next->changes = 1;  // only an edited line is compressed
     EXPECT_EQ(written(lines), c.written + "\n") << c.line;
     freeLines(lines);
   }
@@ -503,7 +504,7 @@ TEST_F(FilesTest, AMissingFileOpensAsANewBufferAndIsMadeOnSave) {
   EXPECT_EQ(ring->endNumber, 3);
   EXPECT_FALSE(std::filesystem::exists(path));
   ASSERT_EQ(saveBuffer(ring, message), 0) << message;
-  EXPECT_EQ(readFile(path), " \n");
+  EXPECT_EQ(readFile(path), "");  // the blank line is not the user's
 }
 
 TEST_F(FilesTest, AFailedOpenLeavesTheRingAsItWas) {
@@ -562,7 +563,7 @@ TEST_F(FilesTest, SavingReplacesTheFileAndKeepsItsPermissions) {
   ASSERT_EQ(open(path), 0);
   LineRecord* first = ring->lines->next;
   freeText(first->text);
-  first->text = allocText("new line\r");
+  first->text = allocText("new line");
   first->changes = 1;
 
   ASSERT_EQ(saveBuffer(ring, message), 0) << message;
@@ -615,7 +616,7 @@ TEST_F(FilesTest, AFullDiskLeavesTheOldFileAndTheChanges) {
     status = saveBuffer(ring, message);
   }
   EXPECT_NE(status, 0);
-  EXPECT_EQ(message, "unable to write to file");
+  EXPECT_EQ(message, "unable to write to file: File too large");
   EXPECT_EQ(readFile(path), "old content\n");
   EXPECT_EQ(ring->lines->next->changes, 1);
   EXPECT_EQ(entriesOf(dir.path()), (Texts{"big.kvs", "temp"}));
@@ -642,6 +643,68 @@ TEST_F(FilesTest, InAnUnwritableDirectoryTheFileIsWrittenInPlace) {
   }));
   EXPECT_EQ(readFile(path), "nld\n");
   EXPECT_EQ(inodeOf(path), before);
+}
+
+// However a save writes the file, one that cannot be completed leaves the
+// file's bytes as they were, nothing beside it, and the buffer changed.
+TEST_F(FilesTest, AFailedSaveLeavesTheWholeFileWhereverItIsWritten) {
+  struct FullCase {
+    const char* name;
+    bool secondName;     // a hard link: written in place
+    bool lockDirectory;  // a directory that cannot be written: in place
+  };
+  const FullCase cases[] = {
+      {"replaced by a new file", false, false},
+      {"with a second name", true, false},
+      {"in a directory that cannot be written", false, true},
+  };
+  chmod(dir.path().c_str(), 0755);
+  const std::string old = "old content\nsecond line of it\n";
+  for (const FullCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string sub = dir.file(c.name);
+    mkdir(sub.c_str(), 0777);
+    chmod(sub.c_str(), 0777);
+    std::string path = dir.write(std::string(c.name) + "/f.kvs", old);
+    chmod(path.c_str(), 0666);
+    if (c.secondName) {
+      ASSERT_EQ(link(path.c_str(), (sub + "/g.kvs").c_str()), 0);
+    }
+    if (c.lockDirectory) chmod(sub.c_str(), 0555);
+    Texts entries = entriesOf(sub);
+    std::string why;
+    EXPECT_TRUE(asUnprivilegedUser([&] {
+      FileRecord* file = nullptr;
+      if (openIntoRing(file, path.c_str(), "", why) != 0) return false;
+      LineRecord* cursor = file->lines->next;
+      std::string line(100, 'b');
+      for (int i = 0; i < 100; ++i) insertLine(cursor, file->lines, line.c_str(), why, true);
+      for (LineRecord* r = file->lines->next; r->next; r = r->next) r->changes = 1;
+      int status;
+      {
+        FileSizeLimit full(2048);
+        status = saveBuffer(file, why);
+      }
+      bool kept = file->lines->next->changes == 1;
+      freeLines(file->lines);
+      std::string ignored;
+      ringRemove(file, ignored);
+      return status != 0 && kept && why == "unable to write to file: File too large";
+    })) << why;
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(entriesOf(sub), entries);
+    chmod(sub.c_str(), 0777);
+  }
+}
+
+TEST_F(FilesTest, ASaveInPlaceThatShortensTheFileCutsItsOldEnd) {
+  std::string path = dir.write("one", "a long first line\nand a second\n");
+  ASSERT_EQ(link(path.c_str(), dir.file("two").c_str()), 0);
+  ASSERT_EQ(open(path), 0);
+  LineRecord* cursor = ring->lines->next;
+  removeLine(cursor, ring->lines, message);
+  ASSERT_EQ(saveBuffer(ring, message), 0) << message;
+  EXPECT_EQ(readFile(dir.file("two")), "and a second\n");
 }
 
 TEST_F(FilesTest, ReadOnlyBuffersAreNotSaved) {

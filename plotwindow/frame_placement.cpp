@@ -1,0 +1,35 @@
+#include "plotwindow/frame_placement.h"
+
+#include "text/settings.h"
+
+namespace kurvo {
+
+bool storeFramePlacement(FrameWindow frame, FramePlacement placement, FrameState state) {
+  if (state != FrameState::NORMAL) return false;
+  using Field = int16_t Settings::*;
+  bool editor = frame == FrameWindow::EDITOR;
+  const Field fields[] = {
+      editor ? &Settings::edit_x_pos : &Settings::plot_x_pos,
+      editor ? &Settings::edit_y_pos : &Settings::plot_y_pos,
+      editor ? &Settings::edit_width : &Settings::plot_width,
+      editor ? &Settings::edit_height : &Settings::plot_height,
+  };
+  const int values[] = {placement.x, placement.y, placement.width, placement.height};
+  bool stored = false;
+  updateSettings([&](Settings& s) {
+    for (int i = 0; i < 4; ++i) {
+      if (s.*fields[i] == int16_t(values[i])) continue;
+      s.*fields[i] = int16_t(values[i]);
+      stored = true;
+    }
+  });
+  if (stored) settingsUnchanged = false;
+  return stored;
+}
+
+std::optional<FrameState> followingFrameState(FrameState changed, FrameState other) {
+  if (changed == FrameState::MAXIMISED || changed == other) return std::nullopt;
+  return changed;
+}
+
+}  // namespace kurvo
