@@ -4,7 +4,8 @@
 // notation of `kurvo --keys` (line ends skipped), at most kKeyBudget.  The
 // keys are typed in sequences, each ending after a save (^W) or at the end
 // of the input.  After every sequence:
-// - a save that wrote the file left it holding exactly the buffer's bytes;
+// - a save that wrote the file left it holding the buffer: a binary one's
+//   bytes, a text one's lines as the editor reads the file back;
 // - undoing back to the start restores the bytes the buffer was opened
 //   with, and redoing as many steps the bytes before the undoing (blanks at
 //   the ends of lines aside: the editor records no change of them alone),
@@ -113,6 +114,18 @@ std::string quoted(const std::string& bytes) {
   return text + "\"";
 }
 
+// The texts between a list's markers without their trailing blanks, each
+// followed by a line end.
+std::string trimmedLines(const LineRecord* list) {
+  std::string text;
+  for (const LineRecord* l = list->next; l && l->next; l = l->next) {
+    std::string line = l->text;
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + '\n';
+  }
+  return text;
+}
+
 struct FileStamp {
   ino_t inode = 0;
   off_t size = -1;
@@ -155,11 +168,7 @@ class KeysRun {
     put({eventKey('@'), eventKey('@')});
     FileRecord* f = plainState() ? ours() : nullptr;
     if (!f) return;
-    if (codes.back() == ctrlKey('W') && !(stampOf(path_) == before)) {
-      std::string saved = fuzz::readBytes(path_);
-      check(saved == bufferBytes(f), "the saved file holds " + quoted(saved) +
-                                         " for the buffer's " + quoted(bufferBytes(f)));
-    }
+    if (codes.back() == ctrlKey('W') && !(stampOf(path_) == before)) checkSaved(f);
     checkUndoAndRedo(f);
   }
 
@@ -180,6 +189,29 @@ class KeysRun {
   bool plainState() const {
     return !session_.finished() && !editorState.promptShown && !editorState.teaching &&
            editorState.repeatCount == 0 && !editorState.commandLineOpen && editorState.nesting <= 1;
+  }
+
+  // A binary buffer's file holds its bytes; a text buffer's file, read as
+  // the editor reads it, gives its lines (a line not edited keeps the bytes
+  // it was read from: tabs, the blanks at its end).
+  void checkSaved(const FileRecord* f) {
+    if (linesOf(f)->next && (linesOf(f)->next->flags & OPEN_BINARY)) {
+      std::string saved = fuzz::readBytes(path_);
+      check(saved == bufferBytes(f), "the saved file holds " + quoted(saved) +
+                                         " for the buffer's " + quoted(bufferBytes(f)));
+      return;
+    }
+    FileRecord* ring = nullptr;
+    Message message;
+    check(openIntoRing(ring, path_.c_str(), "", message) == 0,
+          "the saved file cannot be read: " + message);
+    parkStream();
+    std::string saved = trimmedLines(ring->lines);
+    freeLines(ring->lines);
+    freeLines(ring);
+    check(saved == trimmedLines(linesOf(f)), "the saved file reads as " + quoted(saved) +
+                                                 " for the buffer's " +
+                                                 quoted(trimmedLines(linesOf(f))));
   }
 
   // Undoes step by step back to the start, then redoes as many steps.  Undo
