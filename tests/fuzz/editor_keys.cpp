@@ -114,12 +114,12 @@ std::string quoted(const std::string& bytes) {
   return text + "\"";
 }
 
-// The texts between a list's markers without their trailing blanks, each
-// followed by a line end.
+// The texts between a list's markers as a read of them gives them (tabs
+// expanded) without their trailing blanks, each followed by a line end.
 std::string trimmedLines(const LineRecord* list) {
   std::string text;
   for (const LineRecord* l = list->next; l && l->next; l = l->next) {
-    std::string line = l->text;
+    std::string line = expandTabs(l->text);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + '\n';
   }
@@ -201,6 +201,12 @@ class KeysRun {
                                          " for the buffer's " + quoted(bufferBytes(f)));
       return;
     }
+    std::string expected = trimmedLines(linesOf(f));
+    // A buffer without lines is an empty file, which reads as one blank line.
+    if (expected.empty()) {
+      check(fuzz::readBytes(path_).empty(), "a buffer without lines saved as bytes");
+      return;
+    }
     FileRecord* ring = nullptr;
     Message message;
     check(openIntoRing(ring, path_.c_str(), "", message) == 0,
@@ -209,9 +215,8 @@ class KeysRun {
     std::string saved = trimmedLines(ring->lines);
     freeLines(ring->lines);
     freeLines(ring);
-    check(saved == trimmedLines(linesOf(f)), "the saved file reads as " + quoted(saved) +
-                                                 " for the buffer's " +
-                                                 quoted(trimmedLines(linesOf(f))));
+    check(saved == expected,
+          "the saved file reads as " + quoted(saved) + " for the buffer's " + quoted(expected));
   }
 
   // Undoes step by step back to the start, then redoes as many steps.  Undo

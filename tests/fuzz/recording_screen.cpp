@@ -13,6 +13,8 @@ RecordingBackend& recordingScreen() {
   DrawingLock lock;
   if (!installed) {
     installed = true;
+    // A long drawing (dashes along long lines) makes millions of calls.
+    screen.limitRecords(100000);
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, 800, 1040};
     selectDevice(DEVICE_SCREEN);
