@@ -4,19 +4,24 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "editor/editor_link.h"
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "editor/session.h"
 #include "graphics/window_state.h"
+#include "plotwindow/qt/plot_window.h"
+#include "plotwindow/qt/plot_window_start.h"
 #include "shell/batch.h"
 #include "shell/editor_frame.h"
 #include "shell/file_arguments.h"
@@ -49,27 +54,32 @@ bool xServerAnswers(const char* display) {
   return answers;
 }
 
-// The plot window's frame until the plot window lands in it.
-class PlotFrame : public QWidget {
+// What the editor does for the plot window: the keys through the key input,
+// the focus and the frame state on the editor's frame.
+class FrameEditorLink : public KeyInputEditorLink {
  public:
-  PlotFrame() {
-    setObjectName("KurvoFrame");
-    setWindowTitle("Kurvo Display");
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+  explicit FrameEditorLink(EditorFrame* frame) : frame_(frame) {}
+  void focusEditor() override {
+    onFrame([](EditorFrame& f) {
+      f.activateWindow();
+      f.client().setFocus();
+    });
   }
-  void placeFromSettings() {
-    int w = settingValue(&Settings::plot_width), h = settingValue(&Settings::plot_height);
-    resize(w > 0 ? w : 400, h > 0 ? h : 520);
-    if (w > 0 && h > 0)
-      move(settingValue(&Settings::plot_x_pos), settingValue(&Settings::plot_y_pos));
+  void followFrameState(FrameState state) override {
+    onFrame([state](EditorFrame& f) {
+      if (state == FrameState::MINIMISED && !f.isMinimized()) f.showMinimized();
+      if (state == FrameState::NORMAL && f.isMinimized()) f.showNormal();
+    });
   }
 
- protected:
-  // The user cannot close the plot window; the program ends with the editor.
-  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+ private:
+  void onFrame(std::function<void(EditorFrame&)> work) {
+    QPointer<EditorFrame> frame = frame_;
+    postToGui([frame, work] {
+      if (frame) work(*frame);
+    });
+  }
+  QPointer<EditorFrame> frame_;
 };
 
 // Everything of one interactive run, made and released in order.
@@ -125,8 +135,8 @@ class InteractiveProgram {
     // exit, not quit: quit would ask the frames to close, which they refuse.
     listeners.editorFinished = [] { QApplication::exit(0); };
     listeners.snapshot = [this] { frame_->snapshotArrived(); };
+    showPlotWindow(listeners);
     services_->setListeners(std::move(listeners));
-    showPlotFrame();
     frame_->raise();
     frame_->activateWindow();
     frame_->client().startBlinking();
@@ -139,15 +149,14 @@ class InteractiveProgram {
     return 0;
   }
 
-  // The plot window's frame beside the editor's, minimised and restored
-  // with it.
-  void showPlotFrame() {
-    plot_ = std::make_unique<PlotFrame>();
-    plot_->placeFromSettings();
-    plot_->show();
+  // The plot window beside the editor's frame, minimised and restored with
+  // it; the editor does what the plot window asks.
+  void showPlotWindow(QtWindowServices::Listeners& listeners) {
+    plot_ = startPlotWindow(*services_);
+    listenForPlotWindow(listeners, *plot_);
+    windows::installEditor(std::make_shared<FrameEditorLink>(frame_.get()));
     frame_->onMinimise = [this](bool minimised) {
-      if (minimised && !plot_->isMinimized()) plot_->showMinimized();
-      if (!minimised && plot_->isMinimized()) plot_->showNormal();
+      plot_->followFrameState(minimised ? FrameState::MINIMISED : FrameState::NORMAL);
     };
   }
 
@@ -162,14 +171,15 @@ class InteractiveProgram {
       frame_->onMinimise = nullptr;
       frame_->allowClose();
     }
-    plot_.reset();
+    windows::installEditor(nullptr);
+    if (plot_) releasePlotWindow(plot_, *services_);
     frame_.reset();
     tearDownProgram();
   }
 
   std::shared_ptr<QtWindowServices> services_;
   std::unique_ptr<EditorFrame> frame_;
-  std::unique_ptr<PlotFrame> plot_;
+  std::unique_ptr<PlotWindow> plot_;
   EditorSession session_;
 };
 

@@ -28,8 +28,8 @@
 #include "screen_backend/hit_test.h"
 #include "text/settings.h"
 #include "ui/gui_thread.h"
+#include "ui/key_event.h"
 #include "ui/modal_service.h"
-#include "ui/qt_key_press.h"
 
 namespace kurvo {
 
@@ -288,10 +288,16 @@ void PlotWindow::showBoxOf(const std::function<void()>& change) {
 // Accelerators first; whatever else types goes to the editor, which takes
 // the focus.
 void PlotWindow::keyPressed(const QKeyEvent& event) {
-  KeyPress press = keyPressOf(event);
-  if (int code = acceleratorCommand(AcceleratorTable::PLOT_WINDOW, press)) return command(code);
-  if (press.alt && press.key == VirtualKey::NONE) return;  // an Alt combination, no character
-  if (deliverKey(translateKey(press))) windows::editor()->focusEditor();
+  TypedKeys typed = keyPressesOf(event);
+  if (typed.refused) QApplication::beep();
+  bool toEditor = false;
+  for (const KeyPress& press : typed.presses) {
+    if (int code = acceleratorCommand(AcceleratorTable::PLOT_WINDOW, press))
+      command(code);
+    else if (!(press.alt && press.key == VirtualKey::NONE))  // Alt combinations type nothing
+      toEditor = deliverKey(translateKey(press)) || toEditor;
+  }
+  if (toEditor) windows::editor()->focusEditor();
 }
 
 // The bars act on their actions and on the slider let go, never while it

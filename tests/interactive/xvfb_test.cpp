@@ -122,6 +122,21 @@ class XvfbTest : public ::testing::Test {
     display_ = ":" + number;
   }
 
+  // The program on house.kvs in `dir`, on this display.
+  std::unique_ptr<Child> startOnHouse(const TempDir& dir) {
+    dir.write("house.kvs", readFile(KURVO_SOURCE_DIR "/examples/house.kvs"));
+    return std::make_unique<Child>(
+        std::vector<std::string>{KURVO_EXE, "house.kvs"},
+        environmentWith({"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + dir.path()}),
+        dir.path());
+  }
+  // The window of that title, waited for; empty when there is none.
+  std::string windowNamed(const std::string& title) {
+    std::string id = tool(display_, "xdotool search --sync --limit 1 --name '" + title + "'");
+    id.erase(id.find_last_not_of("\n ") + 1);
+    return id;
+  }
+
   std::unique_ptr<Child> server_;
   std::string display_;
 };
@@ -137,15 +152,10 @@ TEST_F(XvfbTest, TypedTextTheCursorAndTheStatusLineShowInTheirCells) {
       << "font_name " << font->family << "\nfont_size " << font->size << "\n"
       << "ordinary_colour 7\nbackground_colour 0\nchanged_colour 3\n"
       << "command_colour 4\ncommand_back_colour 7\n";
-  dir.write("house.kvs", readFile(KURVO_SOURCE_DIR "/examples/house.kvs"));
-  Child program(
-      {KURVO_EXE, "house.kvs"},
-      environmentWith({"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + dir.path()}),
-      dir.path());
-  ASSERT_TRUE(program.started());
-  std::string window = tool(display_, "xdotool search --sync --limit 1 --name 'Kurvo v1.2.2'");
+  std::unique_ptr<Child> program = startOnHouse(dir);
+  ASSERT_TRUE(program->started());
+  std::string window = windowNamed("Kurvo v1.2.2");
   ASSERT_FALSE(window.empty());
-  window.erase(window.find_last_not_of("\n ") + 1);
   std::this_thread::sleep_for(500ms);
   tool(display_, "xdotool windowfocus --sync " + window);
   // Insert mode, a comment typed before the first line's text, then Exec.
@@ -200,6 +210,78 @@ TEST_F(XvfbTest, TypedTextTheCursorAndTheStatusLineShowInTheirCells) {
   EXPECT_EQ(0.0, shareOf(image, QRect(0, statusTop, 12 * cw, ch), background));
   std::string keep = KURVO_RUNTIME_DIR "/xvfb-editor.png";
   image.save(QString::fromStdString(keep));
+}
+
+bool isWhite(const QImage& image, int x, int y) {
+  return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+}
+
+// The plot window's client in a screenshot, the window's left edge at
+// `left` and its lower edge above `below`: white from the left edge, the
+// horizontal scroll bar below it, the vertical one right of it, the menu bar
+// above it.  The page's left and bottom centimetre hold no ink of the house.
+QRect plotClient(const QImage& shot, int left, int below) {
+  int bottom = below;
+  while (bottom > 0 && !isWhite(shot, left + 10, bottom)) --bottom;
+  int right = left;
+  while (right + 1 < shot.width() && isWhite(shot, right + 1, bottom)) ++right;
+  int top = bottom;
+  while (top > 0 && isWhite(shot, left + 2, top - 1)) --top;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Both windows: a run of the example in the editor shows, in the plot
+// window's client of the page's shape, exactly the picture that --png
+// --aliased draws at the client's size.
+TEST_F(XvfbTest, TheRunsPictureFillsThePlotWindowAsItsPngDoes) {
+  TempDir dir;
+  std::ofstream(dir.file("kurvo.cfg"))
+      << "edit_x_pos 0\nedit_y_pos 0\nedit_width 700\nedit_height 500\n"
+      << "plot_x_pos 800\nplot_y_pos 0\nplot_width 420\nplot_height 560\n";
+  std::unique_ptr<Child> program = startOnHouse(dir);
+  ASSERT_TRUE(program->started());
+  std::string editor = windowNamed("Kurvo v1.2.2");
+  std::string plot = windowNamed("Kurvo Display");
+  ASSERT_FALSE(editor.empty());
+  ASSERT_FALSE(plot.empty());
+  std::this_thread::sleep_for(500ms);
+  tool(display_, "xdotool windowfocus --sync " + editor);
+  tool(display_, "xdotool key --delay 50 ctrl+g");
+  std::this_thread::sleep_for(1500ms);
+  auto screenshot = [&](const std::string& name) {
+    std::string path = dir.file(name);
+    tool(display_, "import -window root " + path);
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  };
+  QImage first = screenshot("first.png");
+  ASSERT_FALSE(first.isNull()) << "no screenshot";
+  QRect measured = plotClient(first, 800, 559);
+  ASSERT_GT(measured.width(), 300);
+  // The window sized so that its client has the page's shape.
+  int width = measured.width() / 10 * 10, height = width * 13 / 10;
+  tool(display_, "xdotool windowsize " + plot + " " +
+                     std::to_string(420 + width - measured.width()) + " " +
+                     std::to_string(560 + height - measured.height()));
+  std::this_thread::sleep_for(1500ms);
+  QImage shot = screenshot("both.png");
+  shot.save(QString::fromStdString(KURVO_RUNTIME_DIR "/xvfb-both.png"));
+  QRect client = plotClient(shot, 800, 559 + height - measured.height());
+  ASSERT_EQ(client.size(), QSize(width, height));
+
+  std::string size = std::to_string(width) + "x" + std::to_string(height);
+  ProgramResult png =
+      runKurvo({"--png", dir.file("house.png"), "--aliased", "--size", size, dir.file("house.kvs")},
+               dir.path());
+  ASSERT_EQ(png.status, 0) << png.err;
+  QImage expected =
+      QImage(QString::fromStdString(dir.file("house.png"))).convertToFormat(QImage::Format_RGB32);
+  QImage shown = shot.copy(client);
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF)) ++differing;
+  EXPECT_EQ(differing, 0) << "client " << size << " at " << client.left() << "," << client.top();
+  tool(display_, "xdotool key --delay 50 ctrl+q");
 }
 
 }  // namespace

@@ -116,6 +116,11 @@ TEST_F(PrintingTest, SelectPrinterChoosesAmongSeveralAndCancelPrintsNothing) {
   ASSERT_NE(dialog, nullptr);
   dialog->reject();
   settle();
+  window_->printPicture();
+  dialog = selectPrinter();
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClick(dialog, Qt::Key_F1);  // the help key ends it as Cancel does
+  settle();
   EXPECT_TRUE(editor_->takeMessages().empty());
   EXPECT_FALSE(std::filesystem::exists(cups_->output("left")));
   ASSERT_TRUE(cups_->removeQueue("left"));

@@ -164,6 +164,29 @@ TEST_F(ViewsTest, TheTitleReadsOutThePointUnderThePointer) {
             "Kurvo Display   x 10.02 y 12.97" + std::string(14, ' '));
 }
 
+// Relative Coords reads out from the last double click; the views' refusals
+// are said in the Message dialog.
+TEST_F(ViewsTest, RelativeCoordsAndTheViewsMessages) {
+  start(kLines, 400, 520);
+  editor_->setCoordinateText(coordinateText);
+  runScript();
+  QTest::mouseDClick(&window_->canvas(), Qt::LeftButton, {}, at(200, 259));
+  settle();
+  window_->command(CMD_RELATIVE_COORDS);
+  settle();
+  QTest::mouseMove(&window_->canvas(), at(220, 259));
+  // 20 pixels of 20 / 399 cm.
+  EXPECT_EQ(window_->windowTitle().toStdString(),
+            "Kurvo Display   dx  1.00 dy     0" + std::string(12, ' '));
+  window_->command(CMD_COORD_MATCH);
+  window_->command(CMD_REST_VIEW);
+  window_->command(CMD_BOX_ZOOM);
+  settle();
+  EXPECT_EQ(editor_->takeMessages(),
+            (std::vector<std::string>{"No current axes", "No previous view",
+                                      "Define box first using left button of mouse"}));
+}
+
 TEST_F(ViewsTest, ADoubleClickMarksThePointAndTypesItsCoordinates) {
   start("\n" + std::string(kLines), 400, 520);
   editor_->setCoordinateText(coordinateText);
