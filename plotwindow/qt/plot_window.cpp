@@ -483,10 +483,19 @@ void PlotWindow::flashLine(int32_t line) {
   worker_.post([line] { blinkAndWait(beginLineBlink(line)); });
 }
 
+// A change that follows the editor's frame is not told back to it (the news
+// would cross a later change of that frame's on the way).
 void PlotWindow::followFrameState(FrameState state) {
-  std::optional<FrameState> follow = followingFrameState(state, stateOf(*this));
-  if (follow == FrameState::MINIMISED) showMinimized();
-  if (follow == FrameState::NORMAL) showNormal();
+  // After the other frame's own change has been handled.
+  QPointer<PlotWindow> self(this);
+  queueToGui([self, state] {
+    if (!self) return;
+    std::optional<FrameState> follow = followingFrameState(state, stateOf(*self));
+    if (!follow) return;
+    self->frameState_ = *follow;
+    if (follow == FrameState::MINIMISED) self->showMinimized();
+    if (follow == FrameState::NORMAL) self->showNormal();
+  });
 }
 
 // The program ends from the editor; the plot window stays.
