@@ -21,30 +21,11 @@
 #include "text/settings.h"
 #include "ui/dialogs.h"
 #include "ui/gui_thread.h"
+#include "ui/scroll_action.h"
 
 namespace kurvo {
 
 namespace {
-
-ScrollAction scrollActionOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      return ScrollAction::LINE_BACK;
-    case QAbstractSlider::SliderSingleStepAdd:
-      return ScrollAction::LINE_FORWARD;
-    case QAbstractSlider::SliderPageStepSub:
-      return ScrollAction::PAGE_BACK;
-    case QAbstractSlider::SliderPageStepAdd:
-      return ScrollAction::PAGE_FORWARD;
-    case QAbstractSlider::SliderMove:
-      return ScrollAction::SLIDER_TRACK;
-    case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum:
-      return ScrollAction::SLIDER_POSITION;
-    default:
-      return ScrollAction::OTHER;
-  }
-}
 
 bool currentBufferReadOnly() {
   std::shared_ptr<const EditorSnapshot> editor = editorSnapshot();

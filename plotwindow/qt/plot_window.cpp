@@ -28,8 +28,9 @@
 #include "screen_backend/hit_test.h"
 #include "text/settings.h"
 #include "ui/gui_thread.h"
+#include "ui/key_event.h"
 #include "ui/modal_service.h"
-#include "ui/qt_key_press.h"
+#include "ui/scroll_action.h"
 
 namespace kurvo {
 
@@ -99,23 +100,6 @@ void applyBar(QScrollBar& bar, const ScrollBarState& state) {
   bar.setRange(state.rangeMin, whole ? state.rangeMin : state.rangeMax);
   bar.setPageStep(std::max(1, state.thumb));
   bar.setValue(whole ? state.rangeMin : state.position);
-}
-
-ScrollAction scrollActionOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      return ScrollAction::LINE_BACK;
-    case QAbstractSlider::SliderSingleStepAdd:
-      return ScrollAction::LINE_FORWARD;
-    case QAbstractSlider::SliderPageStepSub:
-      return ScrollAction::PAGE_BACK;
-    case QAbstractSlider::SliderPageStepAdd:
-      return ScrollAction::PAGE_FORWARD;
-    case QAbstractSlider::SliderMove:
-      return ScrollAction::SLIDER_TRACK;
-    default:
-      return ScrollAction::OTHER;
-  }
 }
 
 void blinkAndWait(const Blink& blink) {
@@ -288,10 +272,16 @@ void PlotWindow::showBoxOf(const std::function<void()>& change) {
 // Accelerators first; whatever else types goes to the editor, which takes
 // the focus.
 void PlotWindow::keyPressed(const QKeyEvent& event) {
-  KeyPress press = keyPressOf(event);
-  if (int code = acceleratorCommand(AcceleratorTable::PLOT_WINDOW, press)) return command(code);
-  if (press.alt && press.key == VirtualKey::NONE) return;  // an Alt combination, no character
-  if (deliverKey(translateKey(press))) windows::editor()->focusEditor();
+  TypedKeys typed = keyPressesOf(event);
+  if (typed.refused) QApplication::beep();
+  for (const KeyPress& press : typed.presses) {
+    if (int code = acceleratorCommand(AcceleratorTable::PLOT_WINDOW, press)) {
+      command(code);
+      continue;
+    }
+    if (press.alt && press.key == VirtualKey::NONE) continue;  // an Alt combination, no character
+    if (deliverKey(translateKey(press))) windows::editor()->focusEditor();
+  }
 }
 
 // The bars act on their actions and on the slider let go, never while it
