@@ -27,6 +27,7 @@
 #include "plotwindow/views.h"
 #include "screen_backend/hit_test.h"
 #include "text/settings.h"
+#include "ui/frame_state.h"
 #include "ui/gui_thread.h"
 #include "ui/key_event.h"
 #include "ui/modal_service.h"
@@ -85,12 +86,6 @@ class HelpModeFilter : public QObject {
     return true;
   }
 };
-
-FrameState stateOf(const QWidget& window) {
-  if (window.isMinimized()) return FrameState::MINIMISED;
-  if (window.isMaximized()) return FrameState::MAXIMISED;
-  return FrameState::NORMAL;
-}
 
 // A thumb of the whole window leaves nothing to scroll over; Qt's slider
 // shows it across the whole bar with an empty range.
@@ -468,7 +463,7 @@ void PlotWindow::flashLine(int32_t line) {
 }
 
 void PlotWindow::followFrameState(FrameState state) {
-  std::optional<FrameState> follow = followingFrameState(state, stateOf(*this));
+  std::optional<FrameState> follow = followingFrameState(state, frameStateOf(*this));
   if (follow == FrameState::MINIMISED) showMinimized();
   if (follow == FrameState::NORMAL) showNormal();
 }
@@ -489,7 +484,7 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 void PlotWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  FrameState state = stateOf(*this);
+  FrameState state = frameStateOf(*this);
   if (state == frameState_) return;
   frameState_ = state;
   if (state != FrameState::MAXIMISED) windows::editor()->followFrameState(state);
@@ -497,7 +492,7 @@ void PlotWindow::changeEvent(QEvent* event) {
 
 void PlotWindow::storePlacement() {
   if (!isVisible()) return;
-  storeFramePlacement(FrameWindow::PLOT, {x(), y(), width(), height()}, stateOf(*this));
+  storeFramePlacement(FrameWindow::PLOT, {x(), y(), width(), height()}, frameStateOf(*this));
 }
 
 }  // namespace kurvo
