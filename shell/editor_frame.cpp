@@ -13,6 +13,7 @@
 #include "editor/requests.h"
 #include "frame/delivery.h"
 #include "frame/menus.h"
+#include "plotwindow/frame_placement.h"
 #include "shell/batch.h"
 #include "shell/config_notebook.h"
 #include "shell/editor_menu_bar.h"
@@ -20,31 +21,13 @@
 #include "text/linelist.h"
 #include "text/settings.h"
 #include "ui/dialogs.h"
+#include "ui/frame_state.h"
 #include "ui/gui_thread.h"
+#include "ui/scroll_action.h"
 
 namespace kurvo {
 
 namespace {
-
-ScrollAction scrollActionOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      return ScrollAction::LINE_BACK;
-    case QAbstractSlider::SliderSingleStepAdd:
-      return ScrollAction::LINE_FORWARD;
-    case QAbstractSlider::SliderPageStepSub:
-      return ScrollAction::PAGE_BACK;
-    case QAbstractSlider::SliderPageStepAdd:
-      return ScrollAction::PAGE_FORWARD;
-    case QAbstractSlider::SliderMove:
-      return ScrollAction::SLIDER_TRACK;
-    case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum:
-      return ScrollAction::SLIDER_POSITION;
-    default:
-      return ScrollAction::OTHER;
-  }
-}
 
 bool currentBufferReadOnly() {
   std::shared_ptr<const EditorSnapshot> editor = editorSnapshot();
@@ -291,17 +274,8 @@ void EditorFrame::closeEvent(QCloseEvent* event) {
 }
 
 void EditorFrame::storeGeometry() {
-  if (isMinimized() || isMaximized() || !isVisible()) return;
-  QRect g = geometry();
-  updateSettings([g](Settings& s) {
-    bool changed = s.edit_x_pos != g.x() || s.edit_y_pos != g.y() || s.edit_width != g.width() ||
-                   s.edit_height != g.height();
-    s.edit_x_pos = static_cast<int16_t>(g.x());
-    s.edit_y_pos = static_cast<int16_t>(g.y());
-    s.edit_width = static_cast<int16_t>(g.width());
-    s.edit_height = static_cast<int16_t>(g.height());
-    if (changed) settingsUnchanged = false;
-  });
+  if (!isVisible()) return;
+  storeFramePlacement(FrameWindow::EDITOR, {x(), y(), width(), height()}, frameStateOf(*this));
 }
 
 void EditorFrame::moveEvent(QMoveEvent* event) {

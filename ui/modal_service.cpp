@@ -52,6 +52,14 @@ void ModalService::open(const std::shared_ptr<Question>& question, const MakeDia
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [question](int code) { question->answer(code); });
   if (loop) QObject::connect(dialog, &QDialog::finished, loop, &QEventLoop::quit);
+  // The keyboard goes back to the frame (without a window manager nobody
+  // else would give it back).
+  if (frame_) {
+    QPointer<QWidget> frame = frame_;
+    QObject::connect(dialog, &QDialog::finished, dialog, [frame] {
+      if (frame && frame->isVisible()) frame->activateWindow();
+    });
+  }
   dialog->open();
 }
 

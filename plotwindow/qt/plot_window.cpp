@@ -27,9 +27,11 @@
 #include "plotwindow/views.h"
 #include "screen_backend/hit_test.h"
 #include "text/settings.h"
+#include "ui/frame_state.h"
 #include "ui/gui_thread.h"
 #include "ui/key_event.h"
 #include "ui/modal_service.h"
+#include "ui/scroll_action.h"
 
 namespace kurvo {
 
@@ -85,12 +87,6 @@ class HelpModeFilter : public QObject {
   }
 };
 
-FrameState stateOf(const QWidget& window) {
-  if (window.isMinimized()) return FrameState::MINIMISED;
-  if (window.isMaximized()) return FrameState::MAXIMISED;
-  return FrameState::NORMAL;
-}
-
 // A thumb of the whole window leaves nothing to scroll over; Qt's slider
 // shows it across the whole bar with an empty range.
 void applyBar(QScrollBar& bar, const ScrollBarState& state) {
@@ -99,23 +95,6 @@ void applyBar(QScrollBar& bar, const ScrollBarState& state) {
   bar.setRange(state.rangeMin, whole ? state.rangeMin : state.rangeMax);
   bar.setPageStep(std::max(1, state.thumb));
   bar.setValue(whole ? state.rangeMin : state.position);
-}
-
-ScrollAction scrollActionOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      return ScrollAction::LINE_BACK;
-    case QAbstractSlider::SliderSingleStepAdd:
-      return ScrollAction::LINE_FORWARD;
-    case QAbstractSlider::SliderPageStepSub:
-      return ScrollAction::PAGE_BACK;
-    case QAbstractSlider::SliderPageStepAdd:
-      return ScrollAction::PAGE_FORWARD;
-    case QAbstractSlider::SliderMove:
-      return ScrollAction::SLIDER_TRACK;
-    default:
-      return ScrollAction::OTHER;
-  }
 }
 
 void blinkAndWait(const Blink& blink) {
@@ -490,7 +469,7 @@ void PlotWindow::followFrameState(FrameState state) {
   QPointer<PlotWindow> self(this);
   queueToGui([self, state] {
     if (!self) return;
-    std::optional<FrameState> follow = followingFrameState(state, stateOf(*self));
+    std::optional<FrameState> follow = followingFrameState(state, frameStateOf(*self));
     if (!follow) return;
     self->frameState_ = *follow;
     if (follow == FrameState::MINIMISED) self->showMinimized();
@@ -514,7 +493,7 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 void PlotWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  FrameState state = stateOf(*this);
+  FrameState state = frameStateOf(*this);
   if (state == frameState_) return;
   frameState_ = state;
   if (state != FrameState::MAXIMISED) windows::editor()->followFrameState(state);
@@ -522,7 +501,7 @@ void PlotWindow::changeEvent(QEvent* event) {
 
 void PlotWindow::storePlacement() {
   if (!isVisible()) return;
-  storeFramePlacement(FrameWindow::PLOT, {x(), y(), width(), height()}, stateOf(*this));
+  storeFramePlacement(FrameWindow::PLOT, {x(), y(), width(), height()}, frameStateOf(*this));
 }
 
 }  // namespace kurvo

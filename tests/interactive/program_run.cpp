@@ -41,7 +41,9 @@ ProgramRun::ProgramRun() {
 }
 
 ProgramRun::~ProgramRun() {
-  if (!previousDirectory_.empty()) EXPECT_EQ(0, chdir(previousDirectory_.c_str()));
+  if (!previousDirectory_.empty()) {
+    EXPECT_EQ(0, chdir(previousDirectory_.c_str()));
+  }
 }
 
 int ProgramRun::run(const std::vector<std::string>& args,
@@ -88,8 +90,9 @@ void ProgramRun::step(const std::function<void()>& act) {
 
 QDialog* ProgramRun::dialog(const QString& title) {
   QDialog* found = nullptr;
-  QTest::qWaitFor([&] { return (found = visibleDialog(title)) != nullptr; }, kWaitMilliseconds);
-  EXPECT_TRUE(found) << "no dialog " << title.toStdString();
+  bool shown =
+      QTest::qWaitFor([&] { return (found = visibleDialog(title)) != nullptr; }, kWaitMilliseconds);
+  EXPECT_TRUE(shown) << "no dialog " << title.toStdString();
   return found;
 }
 
