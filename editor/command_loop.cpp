@@ -210,12 +210,13 @@ bool isRegionKey(EditorKey key) {
   }
 }
 
-// Whether the texts differ beyond trailing blanks.
+// Whether the texts differ beyond trailing blanks: `after` holds the text of
+// `before` without its trailing blanks, then nothing but blanks.
 bool textChanged(const char* before, const char* after) {
-  while (*before && *before == *after) ++before, ++after;
-  while (*before == ' ') ++before;
-  while (*after == ' ') ++after;
-  return *before || *after;
+  size_t length = trimmedLength(before);
+  if (std::strncmp(before, after, length) != 0) return true;
+  const char* rest = after + length;
+  return rest[std::strspn(rest, " ")] != '\0';
 }
 
 // Step 7 of a round: the edit of the line is recorded and reported.
@@ -229,10 +230,8 @@ void recordEdit(LineRecord* snapshot, LineRecord* line) {
   if (recordLineChange(snapshot, line, file, message) != 0) showModal(message);
   markFileChanged(file);
   line->changes += 1;
-  size_t h = static_cast<size_t>(file->hScroll);
-  std::string_view visible = std::strlen(line->text) > h ? line->text + h : "";
-  drawCurrentLine(line, file, visible, changedAttribute(), editorState.textLeft,
-                  editorState.cursorRow, editorState.textColumns);
+  drawLineRow(line, file, changedAttribute(), editorState.textLeft, editorState.cursorRow,
+              editorState.textColumns);
 }
 
 void probeMemory() {
@@ -257,11 +256,13 @@ int loop() {
     tellOfNulBytes(editorState.currentFile);
     Message message;
     LineRecord* line = editorState.currentLine;
-    LineRecord* snapshot = copyLine(message, line);
+    // The line as it was: its old text when the round replaced it.
+    char* before = nullptr;
     int key = editLine(line, editorState.currentFile, message, editorState.textLeft,
                        editorState.cursorColumn, editorState.textColumns, editorState.cursorRow,
-                       editorState.insertMode, false, lineAttribute(line));
-    if (!snapshot) {
+                       editorState.insertMode, false, lineAttribute(line), &before);
+    LineRecord* snapshot = before ? copyLineWithText(message, line, before) : nullptr;
+    if (before && !snapshot) {
       statusNote("Out of memory");
       editorState.repeatCount = 0;
       redrawWindow();
@@ -269,7 +270,7 @@ int loop() {
       showModal(message);
       freeLines(snapshot);
       continue;
-    } else {
+    } else if (snapshot) {
       recordEdit(snapshot, line);
     }
     if (editorState.repeatCount) statusNote("busy...");

@@ -23,15 +23,18 @@ uint8_t attributeOf(int16_t text, int16_t background) {
   return static_cast<uint8_t>(colour(background, 0) << 4 | colour(text, 7));
 }
 
-// A row of width + 1 cells: blanks with `text` from `hScroll` on.
-std::string rowCells(std::string_view text, int hScroll, int width) {
+// A row of width + 1 cells: blanks with `visible` from its start.
+std::string rowCells(std::string_view visible, int width) {
   std::string row(static_cast<size_t>(std::max(width + 1, 0)), ' ');
-  if (hScroll < 0) hScroll = 0;
-  if (text.size() > static_cast<size_t>(hScroll)) {
-    std::string_view visible = text.substr(static_cast<size_t>(hScroll));
-    std::copy_n(visible.begin(), std::min(visible.size(), row.size()), row.begin());
-  }
+  std::copy_n(visible.begin(), std::min(visible.size(), row.size()), row.begin());
   return row;
+}
+
+// The part of a line's text that a row of width + 1 cells shows from
+// `hScroll` on; only that part of a long line is read.
+std::string_view visiblePart(const char* text, int hScroll, int width) {
+  const char* from = text + strnlen(text, static_cast<size_t>(std::max(hScroll, 0)));
+  return {from, strnlen(from, static_cast<size_t>(std::max(width + 1, 0)))};
 }
 
 // Draws a row by the line's mark: plain, all inverse, or with the columns
@@ -138,11 +141,10 @@ int drawWindow(Message& message, LineRecord* firstLine, FileRecord* file, int ro
   LineRecord* line = firstLine;
   for (int r = 0; r < rows; ++r) {
     if (line) {
-      std::string cells = rowCells(line->text, file ? file->hScroll : 0, width);
-      drawMarkedRow(cells, line->mark, file, lineAttribute(line), column, row + r);
+      drawLineRow(line, file, lineAttribute(line), column, row + r, width);
       line = line->next;
     } else {
-      screen().drawText(column, row + r, ordinaryAttribute(), rowCells("", 0, width));
+      screen().drawText(column, row + r, ordinaryAttribute(), rowCells("", width));
       if (status == 0) setMessage(message, "not enough items in list");
       status = 1;
     }
@@ -153,8 +155,13 @@ int drawWindow(Message& message, LineRecord* firstLine, FileRecord* file, int ro
 
 void drawCurrentLine(const LineRecord* line, const FileRecord* file, std::string_view text,
                      uint8_t attribute, int column, int row, int width) {
-  std::string cells = rowCells(text, 0, width);
-  drawMarkedRow(cells, line ? line->mark : 0, file, attribute, column, row);
+  drawMarkedRow(rowCells(text, width), line ? line->mark : 0, file, attribute, column, row);
+}
+
+void drawLineRow(const LineRecord* line, const FileRecord* file, uint8_t attribute, int column,
+                 int row, int width) {
+  std::string_view visible = visiblePart(line->text, file ? file->hScroll : 0, width);
+  drawCurrentLine(line, file, visible, attribute, column, row, width);
 }
 
 void redrawWindow() {

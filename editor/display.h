@@ -31,6 +31,9 @@ int drawWindow(Message& message, LineRecord* firstLine, FileRecord* file, int ro
 // (column, row) across width + 1 cells, with the region highlighting.
 void drawCurrentLine(const LineRecord* line, const FileRecord* file, std::string_view text,
                      uint8_t attribute, int column, int row, int width);
+// Draws `line` as stored, from its file's hScroll on, in the same way.
+void drawLineRow(const LineRecord* line, const FileRecord* file, uint8_t attribute, int column,
+                 int row, int width);
 // Redraws the text area from the current line (deferred while keys are
 // replayed: redrawOwed is set instead).
 void redrawWindow();

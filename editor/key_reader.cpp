@@ -1,6 +1,7 @@
 // Reading keys: replay, repetition, the key map, Fast mode, the multiplier.
 #include "editor/key_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -312,6 +313,15 @@ bool replayKeys(const KeyCodes& codes) {
     return false;
   }
   pushKeysInOrder(codes, static_cast<uint16_t>(editorState.keyDepth + 1));
+  return true;
+}
+
+bool takeRepetition(std::initializer_list<EditorKey> keys) {
+  if (editorState.repeatCount <= 1 || editorState.multiplierSet) return false;
+  if (stopRequested.load() || !keyInput().stackEmpty()) return false;
+  EditorKey repeated = fastExchange(editorState.lastKey);
+  if (std::find(keys.begin(), keys.end(), repeated) == keys.end()) return false;
+  repeatStep();
   return true;
 }
 

@@ -3,6 +3,8 @@
 // with Fast mode and the multiplier digits.  Also macro teaching's recorder.
 #pragma once
 
+#include <initializer_list>
+
 #include "text/keys.h"
 
 namespace kurvo {
@@ -35,6 +37,12 @@ EditorKey nextPromptKey();
 // being handled.  False (after a beep, with every pending key abandoned) when
 // macros have nested too deep.
 bool replayKeys(const KeyCodes& codes);
+
+// Takes the command multiplier's next repetition when it repeats one of
+// `keys` and nothing else is to be read before it: a command that carries
+// out its repetitions itself, in one pass, asks here.  False leaves the
+// keys as they are.
+bool takeRepetition(std::initializer_list<EditorKey> keys);
 
 // Empties the pushback stack, zeroes the multiplier and ends replaying.
 void abandonPendingKeys();

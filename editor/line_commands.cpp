@@ -8,6 +8,7 @@
 
 #include "editor/command_line.h"
 #include "editor/display.h"
+#include "editor/key_reader.h"
 #include "editor/line_editor.h"
 #include "editor/region.h"
 #include "editor/state.h"
@@ -20,12 +21,6 @@ namespace {
 
 size_t leadingBlanks(const char* text) { return std::strspn(text, " "); }
 
-size_t trimmedLength(const char* text) {
-  size_t e = std::strlen(text);
-  while (e > 0 && text[e - 1] == ' ') --e;
-  return e;
-}
-
 // The indentation of a new line: the current line's with auto_indent, else
 // the left margin.
 int newLineIndent() {
@@ -35,6 +30,12 @@ int newLineIndent() {
 }
 
 }  // namespace
+
+size_t trimmedLength(const char* text) {
+  size_t e = std::strlen(text);
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return e;
+}
 
 bool replaceLineText(LineRecord* line, const std::string& text) {
   char* copy = allocText(text.c_str(), text.size());
@@ -233,14 +234,13 @@ int clampRow(int row, LineRecord* line) {
 
 // --- New line, split, join, delete -------------------------------------------
 
-void newLine() {
+namespace {
+
+// Adds an empty line below the current one and makes it current; the lines
+// after it keep their numbers until the caller renumbers.  False when
+// memory runs out (after the message).
+bool addLineBelow(FileRecord* file) {
   LineRecord* line = editorState.currentLine;
-  if (!line->next) return;
-  if (line->flags & OPEN_READ_ONLY) {
-    openNameUnderCursor();
-    return;
-  }
-  FileRecord* file = editorState.currentFile;
   int indent = newLineIndent();
   if (indent > editorState.textColumns) {
     file->hScroll = indent - editorState.textColumns;
@@ -251,8 +251,10 @@ void newLine() {
   }
   Message message;
   LineRecord* added = insertAfter(line, "", message);
-  if (!added) return showModal(message);
-  renumberFrom(line, file);
+  if (!added) {
+    showModal(message);
+    return false;
+  }
   shiftPlaceMarks(editorState.placeMarks, file, added->number, 1);
   markFileChanged(file);
   added->changes += 1;
@@ -261,6 +263,23 @@ void newLine() {
   if (editorState.cursorRow > editorState.textTop + editorState.textRows)
     editorState.cursorRow = editorState.textTop + editorState.textRows;
   showFailure(recordUndo(added, added, line, nullptr, file, LINES_INSERTED, 0, message), message);
+  return true;
+}
+
+}  // namespace
+
+// A multiplied Return adds all its lines here, renumbering once.
+void newLine() {
+  LineRecord* line = editorState.currentLine;
+  if (!line->next) return;
+  if (line->flags & OPEN_READ_ONLY) {
+    openNameUnderCursor();
+    return;
+  }
+  FileRecord* file = editorState.currentFile;
+  while (addLineBelow(file) && takeRepetition({KEY_RETURN})) {
+  }
+  renumberFrom(line, file);
   redrawAtCursor();
 }
 
@@ -351,10 +370,15 @@ void joinLines() {
   redrawAtCursor();
 }
 
-void deleteLine() {
+namespace {
+
+bool lineDeletable(const LineRecord* line) { return !isMarkerLine(line) && lineEditable(line); }
+
+// Unlinks the current line into an undo record; the following line becomes
+// current with the number the line had, the lines after it keep theirs until
+// the caller renumbers.
+void unlinkCurrentLine(FileRecord* file) {
   LineRecord* line = editorState.currentLine;
-  if (isMarkerLine(line) || !lineEditable(line)) return;
-  FileRecord* file = editorState.currentFile;
   regionBeforeUnlink(file, line, line);
   if (line->mark == MARK_LINES || line->mark == MARK_RECT) line->mark = MARK_NONE;
   markFileChanged(file);
@@ -363,7 +387,7 @@ void deleteLine() {
   line->prev->next = following;
   line->prev = line->next = nullptr;
   editorState.currentLine = following;
-  renumberFrom(following->prev, file);
+  following->number = line->number;
   shiftPlaceMarks(editorState.placeMarks, file, line->number + 1, -1);
   // The group of one multiplied command chains its deletions: recorded with
   // the counter as it stands, then the counter moves on.
@@ -372,6 +396,19 @@ void deleteLine() {
                          editorState.deleteGroup, message),
               message);
   editorState.deleteGroup = editorState.repeatCount == 0 ? 0 : editorState.deleteGroup + 1;
+}
+
+}  // namespace
+
+// A multiplied Delete Line deletes all its lines here, renumbering once.
+void deleteLine() {
+  LineRecord* line = editorState.currentLine;
+  if (!lineDeletable(line)) return;
+  FileRecord* file = editorState.currentFile;
+  LineRecord* before = line->prev;
+  do unlinkCurrentLine(file);
+  while (lineDeletable(editorState.currentLine) && takeRepetition({KEY_CTRL_BACK, ctrlKey('X')}));
+  renumberFrom(before, file);
   redrawAtCursor();
 }
 

@@ -4,6 +4,7 @@
 // the positioning helpers they share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,8 @@ int clampRow(int row, LineRecord* line);
 // The cursor's 0-based column in the current line's text.
 int cursorTextColumn();
 
+// The length of a text without its trailing blanks.
+size_t trimmedLength(const char* text);
 // Replaces the text of `line`; false when memory runs out.
 bool replaceLineText(LineRecord* line, const std::string& text);
 // A failure status (below 0) shows the message modally.

@@ -96,7 +96,8 @@ void pushRepeated(EditorKey code, int count) {
 class LineEditor {
  public:
   LineEditor(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
-             int width, int row, bool insertMode, bool commandLine, uint8_t attribute)
+             int width, int row, bool insertMode, bool commandLine, uint8_t attribute,
+             char** before)
       : line_(line),
         file_(file),
         message_(message),
@@ -106,7 +107,10 @@ class LineEditor {
         row_(row),
         insert_(insertMode),
         commandLine_(commandLine),
-        attribute_(attribute) {}
+        attribute_(attribute),
+        before_(before) {
+    if (before_) *before_ = nullptr;
+  }
 
   int run();
 
@@ -144,6 +148,7 @@ class LineEditor {
   bool insert_;
   bool commandLine_;
   uint8_t attribute_;
+  char** before_;
   std::string work_;
   bool dirty_ = false;
   int returned_ = 0;
@@ -153,24 +158,32 @@ class LineEditor {
 int LineEditor::wrapDistance_ = 0;
 
 void LineEditor::load() {
-  size_t length = std::strlen(line_->text);
   size_t h = static_cast<size_t>(scroll());
-  work_.assign(length > h ? line_->text + h : "");
-  work_.reserve(work_.size() + kWorkingRoom);
+  const char* visible = line_->text + strnlen(line_->text, h);
+  size_t length = std::strlen(visible);
+  work_.reserve(length + kWorkingRoom);
+  work_.assign(visible, length);
 }
 
 bool LineEditor::store() {
   if (!dirty_) return true;
+  // The text before the scroll position, padded with blanks, then the copy.
   size_t h = static_cast<size_t>(scroll());
-  std::string text(line_->text, std::min(std::strlen(line_->text), h));
-  text.resize(h, ' ');
-  text += work_;
-  char* stored = allocText(text.c_str(), text.size());
+  size_t kept = strnlen(line_->text, h);
+  char* stored = allocText(nullptr, h + work_.size());
   if (!stored) {
     setMessage(message_, "out of memory");
     return false;
   }
-  freeText(line_->text);
+  std::memcpy(stored, line_->text, kept);
+  std::memset(stored + kept, ' ', h - kept);
+  std::memcpy(stored + h, work_.data(), work_.size());
+  stored[h + work_.size()] = '\0';
+  // The text as it was before the first store is kept for the caller.
+  if (before_ && !*before_)
+    *before_ = line_->text;
+  else
+    freeText(line_->text);
   line_->text = stored;
   dirty_ = false;
   return true;
@@ -478,12 +491,31 @@ bool LineEditor::handle(EditorKey key) {
   return type(static_cast<char>(keyLow(key)));
 }
 
+// While a line editor runs, its working copy is the one shown; the last one
+// stays when it ends.
+class LiveWorkingCopy {
+ public:
+  explicit LiveWorkingCopy(std::string& work) : work_(work), outer_(editorState.liveWorkingCopy) {
+    editorState.liveWorkingCopy = &work;
+  }
+  ~LiveWorkingCopy() {
+    editorState.workingCopy.swap(work_);
+    editorState.liveWorkingCopy = outer_;
+  }
+  LiveWorkingCopy(const LiveWorkingCopy&) = delete;
+  LiveWorkingCopy& operator=(const LiveWorkingCopy&) = delete;
+
+ private:
+  std::string& work_;
+  const std::string* outer_;
+};
+
 int LineEditor::run() {
   load();
   draw();
+  LiveWorkingCopy shown(work_);
   while (true) {
     if (!editorState.replaying) showCursorColumn(column_ + scroll() - editorState.screenLeft);
-    editorState.workingCopy = work_;
     editorState.workingIndex = index();
     if (editorState.redrawOwed && !editorState.replaying) {
       if (!store()) return EDIT_NOT_STORED;
@@ -552,9 +584,10 @@ bool isLoopKey(EditorKey code) {
 }
 
 int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
-             int width, int row, bool insertMode, bool commandLine, uint8_t attribute) {
+             int width, int row, bool insertMode, bool commandLine, uint8_t attribute,
+             char** before) {
   LineEditor editor(line, file, message, left, cursorColumn, width, row, insertMode, commandLine,
-                    attribute);
+                    attribute, before);
   return editor.run();
 }
 

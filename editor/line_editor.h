@@ -16,9 +16,12 @@ enum : int { EDIT_NO_COPY = -1, EDIT_NOT_STORED = -3 };
 // Edits `line` of `file` in screen row `row`, its text from column `left`
 // with `width` + 1 columns.  `commandLine` lifts the protection of marker
 // lines (the command line edits its history with it).  Returns the key it
-// did not handle (>= 0), or EDIT_NOT_STORED with "out of memory".
+// did not handle (>= 0), or EDIT_NOT_STORED with "out of memory".  With
+// `before`, the line's text as it was when the call began is handed there
+// (the caller frees it) if the call replaced it, else null.
 int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
-             int width, int row, bool insertMode, bool commandLine, uint8_t attribute);
+             int width, int row, bool insertMode, bool commandLine, uint8_t attribute,
+             char** before = nullptr);
 
 // Whether the line editor may change the text of `line`: not read only, not
 // in a folded view, and (outside the command line) not a marker line.

@@ -45,10 +45,8 @@ void regionBeforeUnlink(const FileRecord* file, LineRecord* first, LineRecord* l
     LineRecord* before = first->prev;
     if (!before || !before->prev) return clearRegion();
     regionState.last = before;
-  } else if (contains(regionState.first, regionState.last, first)) {
-    // Lines from inside the region: it stays, minus them.
-    return;
   }
+  // Lines from inside the region, or from outside it, leave its ends alone.
 }
 
 void regionBeforeFree(const FileRecord* file) {

@@ -319,7 +319,8 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   }
   s.cursorColumn = editorState.cursorColumn;
   s.cursorRow = editorState.cursorRow;
-  s.workingCopy = editorState.workingCopy;
+  s.workingCopy =
+      editorState.liveWorkingCopy ? *editorState.liveWorkingCopy : editorState.workingCopy;
   s.workingIndex = editorState.workingIndex;
   s.regionKind = regionKind();
   s.lineMarkState = regionState.lineMarkState;

@@ -173,6 +173,11 @@ void ScreenGrid::setListener(std::function<void(uint64_t)> listener) {
   listener_ = std::move(listener);
 }
 
+bool ScreenGrid::watched() const {
+  std::lock_guard hold(listenerLock_);
+  return listener_ != nullptr;
+}
+
 void ScreenGrid::notify() { tell(false); }
 
 void ScreenGrid::notifyAlways() { tell(true); }

@@ -96,6 +96,9 @@ class ScreenGrid {
   // The listener is told the generation (with no lock held) by notify when
   // anything changed since it was last told.
   void setListener(std::function<void(uint64_t)> listener);
+  // Whether a listener watches the grid: without one, a drawing that is
+  // drawn again before the editor waits for a key is seen by no one.
+  bool watched() const;
   void notify();
   // The same even when nothing changed (the editor has ended).
   void notifyAlways();
@@ -118,7 +121,7 @@ class ScreenGrid {
   ScrollBar vertical_;
   std::atomic<uint64_t> generation_{0};
 
-  std::mutex listenerLock_;
+  mutable std::mutex listenerLock_;
   std::function<void(uint64_t)> listener_;
   uint64_t told_ = 0;
   std::chrono::steady_clock::time_point toldAt_{};

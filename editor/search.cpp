@@ -11,6 +11,7 @@
 #include "editor/key_reader.h"
 #include "editor/line_commands.h"
 #include "editor/line_editor.h"
+#include "editor/screen.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "platform/window_services.h"
@@ -121,11 +122,29 @@ int candidateLength(const Pattern& p, const LineRecord* line, const FileRecord* 
   return follows ? static_cast<int>(p.text.size()) : -1;
 }
 
+// Forward, a regular expression: the leftmost match starting in [low, high)
+// and, in a rectangle, not left of it, found by one search along the line.
+int regexCandidate(const Pattern& p, const LineRecord* line, const FileRecord* file,
+                   const std::string& text, long low, long high) {
+  bool block = p.options & SEARCH_BLOCK;
+  if (block && line->mark == MARK_NONE) return -1;
+  if (block && line->mark == MARK_RECT) low = std::max<long>(low, file->rectLeft);
+  if (low >= high) return -1;
+  LineRecord withText = *line;
+  withText.text = const_cast<char*>(text.c_str());
+  std::string match;
+  const char* found = regexSearch(text.c_str() + low, p.regex, match, &withText);
+  if (!found || found - text.c_str() >= high) return -1;
+  matchText = match;
+  return static_cast<int>(found - text.c_str());
+}
+
 // The first (forward) or last (up) passing candidate starting in [low, high).
 int candidateIn(const Pattern& p, const LineRecord* line, const FileRecord* file, long low,
                 long high) {
   std::string text = comparedText(p, line);
   high = std::min<long>(high, static_cast<long>(text.size()));
+  if (p.regular() && p.forward()) return regexCandidate(p, line, file, text, low, high);
   if (p.forward()) {
     for (long at = low; at < high; ++at)
       if (candidateLength(p, line, file, text, static_cast<size_t>(at)) >= 0)
@@ -168,22 +187,13 @@ bool step(const Pattern& p, Position& at) {
   return true;
 }
 
-int32_t ringLines(FileRecord* file) {
-  int32_t n = 0;
-  FileRecord* f = file;
-  do {
-    n += countLines(f->lines);
-    f = f->next;
-  } while (f && f != file);
-  return n;
-}
-
 // Searches from `at` (its index is the start position); on success `at`
-// holds the occurrence.
+// holds the occurrence.  A walk whose limit line is in the ring ends there;
+// any other walk ends once it has gone round every buffer.
 bool findFrom(const Pattern& p, Position& at, Limit& limit) {
   long start = at.index;
-  int32_t steps = ringLines(at.file) + 1;
-  for (bool first = true; steps-- > 0; first = false) {
+  int32_t buffersLeft = countLines(at.file) + 1;
+  for (bool first = true;; first = false) {
     if (!first && at.line == limit.line) limit.around = true;
     bool last = at.line == limit.line && limit.around;
     if (isTextLine(at.line)) {
@@ -194,9 +204,10 @@ bool findFrom(const Pattern& p, Position& at, Limit& limit) {
       int found = candidateIn(p, at.line, at.file, low, high);
       if (found >= 0) return at.index = found, true;
     }
+    FileRecord* from = at.file;
     if (last || !step(p, at)) return false;
+    if (at.file != from && --buffersLeft < 0) return false;
   }
-  return false;
 }
 
 // The start position of a search from the cursor column, moved by `skip`.
@@ -362,11 +373,16 @@ struct ReplaceLoop {
     return true;
   }
 
+  // The cursor on the occurrence, and the window drawn round it for the
+  // question; unwatched, only the loop's end draws.
   void place() {
     editorState.currentFile = at.file;
     editorState.currentLine = at.line;
     placeCursorAt(at.line, at.file, at.index);
-    redrawAtCursor();
+    if (screen().watched())
+      redrawAtCursor();
+    else
+      editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   }
 };
 

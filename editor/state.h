@@ -71,7 +71,9 @@ struct EditorState {
   bool macroTaught = false;
   bool promptShown = false;
 
-  // The line editor's working copy, for the snapshot and the plot window.
+  // The line editor's working copy, for the snapshot and the plot window:
+  // the running line editor's own while there is one, else the last one's.
+  const std::string* liveWorkingCopy = nullptr;
   std::string workingCopy;
   int workingIndex = 0;
 

@@ -72,7 +72,7 @@ ValueDescriptor* builtinReaddata() {
     try {
       auto& sets = dataSets();
       uint32_t base = kDataSetIdentityBase + uint32_t(sets.size()) * kDataSetIdentityStride;
-      sets.push_back(DataSet{target->name, Block{nullptr, 0, TYPE_DOUBLE, base}, 0});
+      sets.push_back(DataSet{target->name, Block{nullptr, 0, TYPE_DOUBLE, base, false}, 0});
       set = &sets.back();
     } catch (...) {
       std::free(table.values);

@@ -128,6 +128,14 @@ namespace {
   return i;
 }
 
+// The same, with an int variable or constant read at once.
+[[gnu::always_inline]] inline int32_t indexOf(const IndexPart& part) {
+  int32_t i;
+  if (!part.expr.readInt(i)) return indexValue(part);
+  at(part.closeAfter);
+  return i;
+}
+
 }  // namespace
 
 inline void IndexNode::locate(ValueCell& cell) {
@@ -141,15 +149,11 @@ inline void IndexNode::locate(ValueCell& cell) {
     at(bracket_);
     target = indexTarget(t, cell);
   }
-  int32_t i;
-  if (first_.expr.readInt(i))
-    at(first_.closeAfter);
-  else
-    i = indexValue(first_);
+  int32_t i = indexOf(first_);
   int64_t element = i;
   if (i < 0) raiseError(ERR_INDEX_RANGE);
   if (twoIndices_) {
-    int32_t j = indexValue(second_);
+    int32_t j = indexOf(second_);
     if (j < 0) raiseError(ERR_INDEX_RANGE);
     element = int64_t(i) * target->columns + j;
   }
@@ -221,7 +225,8 @@ BuiltinNode::BuiltinNode(uint32_t nameToken) : nameToken_(nameToken) {}
 TypeCode BuiltinNode::eval(ValueCell& cell) {
   placeReaderAfter(nameToken_);
   errorSite = nullptr;
-  return callBuiltin(cell);
+  if (!record_) record_ = findBuiltin(lexer.tokenValue);
+  return callBuiltin(cell, record_);
 }
 
 MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),

@@ -255,6 +255,8 @@ class BuiltinNode final : public ExprNode {
 
  private:
   uint32_t nameToken_;
+  // Found at the first call; the table of built-ins stays for good.
+  const BuiltinRecord* record_ = nullptr;
 };
 
 // A mathematical built-in computed here: `f(x)` or `f(x, y)`.

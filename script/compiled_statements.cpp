@@ -23,11 +23,6 @@ bool isBrace(uint32_t index, char c) {
          token(index).value == c;
 }
 
-// As evalCondition and the `for` clauses empty the temporary list.
-void clearTemporaries() {
-  if (!variables.temporaries.empty()) variables.temporaries.clear();
-}
-
 int normalEnd(ReaderPoint end) {
   endAt(end);
   return COMPLETE_NORMAL;
@@ -98,20 +93,24 @@ int Body::runBlock(int context) const {
   int depth = 0;
   ReaderPoint here = entry_;
   uint32_t t = first_;
+  // The token reader, when it takes over, holds the blocks open here.
+  BlockScopes scopes(0);
   while (true) {
     // A statement compiled already is no brace.
     StatementNode* s = t < count ? knownStatements[t] : nullptr;
     if (!s && isBrace(t, '{')) {
+      BlockScopes::open();
       ++depth;
       here = {t, false};
     } else if (!s && isBrace(t, '}')) {
+      scopes.close();
       if (--depth <= 0) return normalEnd({t, false});
       here = {t, false};
     } else {
       if (!s && t < count) s = statementAt(t);
       if (!s) return handOver(here, context, depth);
       int c = s->run(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
       if (statementEnd.live) return continueReading(context, depth);
       here = statementEnd.point;
     }
@@ -142,11 +141,21 @@ int ExpressionStatement::run(int) {
 
 int EmptyStatement::run(int) { return normalEnd({semicolon_, false}); }
 
+DeclarationStatement::DeclarationStatement(TypeCode type, std::vector<int32_t> names,
+                                           uint32_t semicolon)
+    : type_(type), names_(std::move(names)), semicolon_(semicolon) {}
+
+int DeclarationStatement::run(int) {
+  for (int32_t name : names_) makeScalar(variables.locals.push(name).value, type_, name);
+  return normalEnd({semicolon_, false});
+}
+
 ReturnStatement::ReturnStatement(uint32_t keyword, CompiledExpression* value)
     : keyword_(keyword), entersValue_(token(keyword).lineEndsAfter), value_(value) {}
 
 int ReturnStatement::run(int) {
   if (entersValue_) enterLaterLine();
+  TemporariesScope scope;  // a pointer returned is kept first
   ValueCell cell = intCell(0);
   TypeCode t = TYPE_INT;
   // `return;` reads its `;` as an empty expression; otherwise the token after
@@ -156,7 +165,7 @@ int ReturnStatement::run(int) {
     const Terminator* stop;
     t = value_->evaluate(cell, stop);
     at(stop->at);
-    if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+    if (t == TYPE_POINTER) cell.target = keepReturnedPointer(cell.target);
     end = {stop->token, isDelimiter(stop->token, ';')};
   }
   ReturnValue& r = interpreter.returnValue;
@@ -198,10 +207,10 @@ Condition::Condition(uint32_t keyword, CompiledExpression* e)
 
 int32_t Condition::evaluate() const {
   if (entersLine) enterLaterLine();
+  TemporariesScope scope;
   ValueCell cell;
   const Terminator* end;
   TypeCode t = expression->evaluate(cell, end);
-  clearTemporaries();
   at(closingAt);
   return cellToInt(t, cell);
 }
@@ -253,9 +262,9 @@ namespace {
 
 // The init or increment clause, whose value goes unused.
 void sideClause(CompiledExpression* e, const Terminator*& stop) {
+  TemporariesScope scope;
   ValueCell cell;
   e->evaluateForEffect(cell, stop);
-  clearTemporaries();
 }
 
 void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
@@ -269,10 +278,10 @@ void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
 inline bool ForStatement::condition() const {
   if (entersCondition_) enterLaterLine();
   if (!header_.condition) return true;
+  TemporariesScope scope;
   ValueCell cell;
   const Terminator* stop;
   TypeCode t = header_.condition->evaluate(cell, stop);
-  clearTemporaries();
   at(stop->at);
   bool value = cellToInt(t, cell) != 0;
   requireSemicolon(stop, header_.conditionEnd);

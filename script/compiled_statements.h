@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "script/compiled_nodes.h"
 #include "script/interpreter.h"
@@ -76,6 +77,18 @@ class EmptyStatement final : public StatementNode {
   int run(int context) override;
 
  private:
+  uint32_t semicolon_;
+};
+
+// A declaration of scalar locals without initialisers (`int i, j;`).
+class DeclarationStatement final : public StatementNode {
+ public:
+  DeclarationStatement(TypeCode type, std::vector<int32_t> names, uint32_t semicolon);
+  int run(int context) override;
+
+ private:
+  TypeCode type_;
+  std::vector<int32_t> names_;
   uint32_t semicolon_;
 };
 

@@ -199,22 +199,32 @@ void declareFunction(TypeCode baseType, int stars) {
   putBack();
 }
 
+// Where the anonymous descriptors and blocks of a declaration live: a
+// global's in the run allocations, a local's in the local list, where they
+// go with the activation or block that declared it.
+struct Storage {
+  bool local;
+  ValueDescriptor* keep(const ValueDescriptor& d) const {
+    return local ? variables.locals.pushOwner(d) : variables.allocations.newDescriptor(d);
+  }
+};
+
 // A pointer to a chain of `stars` anonymous targets, innermost of `base`.
-ValueDescriptor* pointerChain(TypeCode base, int32_t name, int stars) {
-  ValueDescriptor* inner = variables.allocations.newDescriptor(makeDescriptor(base, name, 1, 1));
+ValueDescriptor* pointerChain(Storage storage, TypeCode base, int32_t name, int stars) {
+  ValueDescriptor* inner = storage.keep(makeDescriptor(base, name, 1, 1));
   for (int level = 1; level < stars; ++level) {
     ValueDescriptor outer = scalarDescriptor(TYPE_POINTER, 0);
     outer.cell.target = inner;
-    inner = variables.allocations.newDescriptor(outer);
+    inner = storage.keep(outer);
   }
   return inner;
 }
 
 // Storage of a new or re-declared variable, before any array suffix.
-void giveStorage(ValueDescriptor& d, TypeCode base, int32_t name, int stars) {
+void giveStorage(Storage storage, ValueDescriptor& d, TypeCode base, int32_t name, int stars) {
   if (stars > 0) {
     d = scalarDescriptor(TYPE_POINTER, name);
-    d.cell.target = pointerChain(base, name, stars);
+    d.cell.target = pointerChain(storage, base, name, stars);
   } else {
     d = scalarDescriptor(base, name);
   }
@@ -231,7 +241,7 @@ int32_t dimension() {
 
 // An array suffix after the name; the token after the name is current.
 // Returns the element count for the initialiser (-1 when not sized).
-int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer) {
+int32_t arraySuffix(Storage storage, ValueDescriptor& d, TypeCode base, int stars, bool& pointer) {
   pointer = stars > 0;
   if (!isDelimiterToken('[')) return -1;
   pointer = true;
@@ -242,7 +252,7 @@ int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer)
     ValueDescriptor target = makeDescriptor(elementType, 0, -1, 1);
     target.block = variables.allocations.newBlock(elementType, 1);
     d = scalarDescriptor(TYPE_POINTER, d.name);
-    d.cell.target = variables.allocations.newDescriptor(target);
+    d.cell.target = storage.keep(target);
     nextToken();
     return -1;
   }
@@ -261,7 +271,7 @@ int32_t arraySuffix(ValueDescriptor& d, TypeCode base, int stars, bool& pointer)
       makeDescriptor(elementType, 0, int32_t(count), static_cast<int16_t>(columns));
   elements.block = variables.allocations.newBlock(elementType, int32_t(count));
   d = scalarDescriptor(TYPE_POINTER, d.name);
-  d.cell.target = variables.allocations.newDescriptor(elements);
+  d.cell.target = storage.keep(elements);
   return int32_t(count);
 }
 
@@ -353,10 +363,10 @@ void declareGlobals(int32_t typeHash) {
         throw;
       }
     }
-    giveStorage(*d, base, hash, stars);
+    giveStorage(Storage{false}, *d, base, hash, stars);
     nextToken();
     bool pointer;
-    int32_t count = arraySuffix(*d, base, stars, pointer);
+    int32_t count = arraySuffix(Storage{false}, *d, base, stars, pointer);
     if (lexer.tokenKind == TK_ASSIGN && lexer.tokenValue == '=')
       initialise(TK_GLOBAL, hash, pointer ? TYPE_POINTER : base, count);
   } while (nextDeclarator());
@@ -370,10 +380,10 @@ void declareLocals(int32_t typeHash) {
     if (!isNameToken()) raiseError(ERR_SYNTAX);
     int32_t hash = lexer.tokenValue;
     ValueDescriptor d{};
-    giveStorage(d, base, hash, stars);
+    giveStorage(Storage{true}, d, base, hash, stars);
     nextToken();
     bool pointer;
-    int32_t count = arraySuffix(d, base, stars, pointer);
+    int32_t count = arraySuffix(Storage{true}, d, base, stars, pointer);
     variables.locals.push(hash, d);
     if (lexer.tokenKind == TK_ASSIGN && lexer.tokenValue == '=')
       initialise(TK_LOCAL, hash, pointer ? TYPE_POINTER : base, count);

@@ -39,9 +39,15 @@ void enterBuiltins() {
   }
 }
 
-TypeCode callBuiltin(ValueCell& cell) {
-  BuiltinRecord* b = interpreter.builtins.find(lexer.tokenValue);
+const BuiltinRecord* findBuiltin(int32_t hash) {
+  const BuiltinRecord* b = interpreter.builtins.find(hash);
   if (!b) raiseError(ERR_FUNCTION_UNDEFINED);
+  return b;
+}
+
+TypeCode callBuiltin(ValueCell& cell) { return callBuiltin(cell, findBuiltin(lexer.tokenValue)); }
+
+TypeCode callBuiltin(ValueCell& cell, const BuiltinRecord* b) {
   // The row is read at the call, so functions filled in later count.
   BuiltinFunction function = builtinTable[b->row].function;
   if (!function) raiseError(ERR_FUNCTION_UNDEFINED);

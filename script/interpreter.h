@@ -69,6 +69,10 @@ void armStackGuard(size_t stackSize);
 void callFunction();
 // Calls the built-in of the current TK_BUILTIN token; returns its result.
 TypeCode callBuiltin(ValueCell& cell);
+// The same for the built-in's record, found already (findBuiltin).
+TypeCode callBuiltin(ValueCell& cell, const BuiltinRecord* b);
+// The record of the built-in named by `hash`; error 10 when there is none.
+const BuiltinRecord* findBuiltin(int32_t hash);
 void enterBuiltins();
 
 // Line numbers offered to built-ins.

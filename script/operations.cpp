@@ -47,6 +47,7 @@ ValueDescriptor* offsetCopy(ValueDescriptor* target, int64_t elements) {
   variables.temporaries.push_back(*target);
   ValueDescriptor* copy = &variables.temporaries.back();
   copy->temporary = true;
+  copy->kept = KEPT_BY_MANY;
   moveTarget(copy, elements);
   if (copy->count < 0) copy->count = 0;
   return copy;

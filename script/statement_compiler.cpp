@@ -3,9 +3,11 @@
 #include "script/compile_cache.h"
 #include "script/compiled_expressions.h"
 #include "script/compiled_statements.h"
+#include "script/declarations.h"
 #include "script/decoded_program.h"
 #include "script/errors.h"
 #include "script/lexer.h"
+#include "script/statement_ends.h"
 #include "script/statements.h"
 
 namespace kurvo {
@@ -70,15 +72,17 @@ uint32_t readAhead(ReaderPoint from, Read read) {
   return end;
 }
 
-// Skipping the statement put back at `from` as skipStatement does.
-Skipped skipped(ReaderPoint from, bool isBlock) {
-  uint32_t end = readAhead(from, [isBlock] { skipStatement(isBlock); });
-  return {end, tokenAt(end).line != tokenAt(from.token).line};
+// Skipping the statement that starts at token `first` as skipStatement
+// does; `from` is where reading starts (the token before, or `first` put back).
+Skipped skipped(uint32_t from, uint32_t first, bool isBlock) {
+  uint32_t end = skippedStatementEnd(first, isBlock);
+  if (end >= tokens().size()) throw Refused{};
+  return {end, tokenAt(end).line != tokenAt(from).line};
 }
 
 StatementNode* compileIf(uint32_t keyword) {
   Condition condition(keyword, fixedExpressionFrom(keyword + 1));
-  Skipped then = skipped({condition.closing, true}, isBlockAt(condition.closing));
+  Skipped then = skipped(condition.closing, condition.closing, isBlockAt(condition.closing));
   const Body* elseBody = nullptr;
   uint32_t next = then.end + 1;
   tokenAt(next);
@@ -88,7 +92,7 @@ StatementNode* compileIf(uint32_t keyword) {
 
 StatementNode* compileWhile(uint32_t keyword) {
   Condition condition(keyword, fixedExpressionFrom(keyword + 1));
-  Skipped body = skipped({condition.closing, true}, isBlockAt(condition.closing));
+  Skipped body = skipped(condition.closing, condition.closing, isBlockAt(condition.closing));
   return makeNode<WhileStatement>(condition, body);
 }
 
@@ -118,7 +122,7 @@ StatementNode* compileFor(uint32_t keyword) {
   h.close = readAhead({h.conditionEnd, false}, [] { skipForHeader(); });
   h.increment = forClause(h.conditionEnd + 1, ')');
   uint32_t body = h.close + 1;
-  return makeNode<ForStatement>(h, skipped({body, true}, isBlockAt(body)));
+  return makeNode<ForStatement>(h, skipped(body, body, isBlockAt(body)));
 }
 
 StatementNode* compileReturn(uint32_t keyword) {
@@ -128,8 +132,8 @@ StatementNode* compileReturn(uint32_t keyword) {
 }
 
 StatementNode* compileElse(uint32_t keyword) {
-  uint32_t end = readAhead({keyword, false}, [] { skipStatement(peekBlock()); });
-  return makeNode<ElseStatement>(keyword, Skipped{end, tokenAt(end).line != tokenAt(keyword).line});
+  uint32_t branch = keyword + 1;
+  return makeNode<ElseStatement>(keyword, skipped(keyword, branch, isBlockAt(branch)));
 }
 
 StatementNode* compileKeyword(uint32_t keyword) {
@@ -153,6 +157,24 @@ StatementNode* compileKeyword(uint32_t keyword) {
   }
 }
 
+// `type name {, name} ;` on one line: scalar locals without initialisers.
+StatementNode* compileDeclaration(uint32_t first) {
+  std::vector<int32_t> names;
+  uint32_t name = first + 1;
+  while (true) {
+    if (tokenAt(name).kind != TK_LOCAL) throw Refused{};
+    names.push_back(tokenAt(name).value);
+    if (isDelimiterAt(name + 1, ';')) break;
+    if (!isDelimiterAt(name + 1, ',')) throw Refused{};  // stars, arrays, initialisers
+    name += 2;
+  }
+  uint32_t semicolon = name + 1;
+  for (uint32_t t = first; t < semicolon; ++t)
+    if (tokenAt(t).lineEndsAfter) throw Refused{};
+  return makeNode<DeclarationStatement>(typeOfName(tokenAt(first).value), std::move(names),
+                                        semicolon);
+}
+
 StatementNode* compileExpressionStatement(uint32_t first) {
   if (isDelimiterAt(first, ';')) return makeNode<EmptyStatement>(first);
   CompiledExpression* e = expressionFrom(first);
@@ -168,6 +190,7 @@ StatementNode* compileStatement(uint32_t first) {
       case TK_KEYWORD:
         return compileKeyword(first);
       case TK_TYPE:
+        return compileDeclaration(first);
       case TK_BRACE:
         return nullptr;
       default:

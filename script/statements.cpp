@@ -23,9 +23,9 @@ void requireDelimiter(char c, int error) {
 }
 
 int32_t evalCondition() {
+  TemporariesScope scope;
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  variables.temporaries.clear();
   return cellToInt(t, cell);
 }
 
@@ -130,13 +130,13 @@ int runDo() {
 }
 
 // Reads an optional clause of a `for` header that ends with `end`;
-// returns whether it held an expression (its value in `cell`).
+// returns whether it held an expression (its value in `cell`, valid while
+// the caller's TemporariesScope lasts).
 bool forClause(ValueCell& cell, TypeCode& t, char end) {
   nextToken();
   if (isDelimiterToken(end)) return false;
   putBack();
   t = evalExpression(cell);
-  variables.temporaries.clear();
   return true;
 }
 
@@ -144,16 +144,22 @@ int runFor() {
   requireDelimiter('(', ERR_PARENS_EXPECTED);
   ValueCell cell;
   TypeCode t = TYPE_INT;
-  if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  {
+    TemporariesScope scope;
+    if (forClause(cell, t, ';')) requireDelimiter(';', ERR_SEMICOLON);
+  }
   SavedPosition conditionStart = savePosition();
   // Where the body starts is found once: the header does not change.
   bool bodyKnown = false, isBlock = false;
   SavedPosition incrementStart{}, bodyStart{};
   while (true) {
     bool condition = true;
-    if (forClause(cell, t, ';')) {
-      condition = cellToInt(t, cell) != 0;
-      requireDelimiter(';', ERR_SEMICOLON);
+    {
+      TemporariesScope scope;
+      if (forClause(cell, t, ';')) {
+        condition = cellToInt(t, cell) != 0;
+        requireDelimiter(';', ERR_SEMICOLON);
+      }
     }
     if (!bodyKnown) {
       incrementStart = savePosition();
@@ -167,7 +173,10 @@ int runFor() {
     int c = runIteration(condition, bodyStart, isBlock);
     if (c >= 0) return c;
     restorePosition(incrementStart);
-    forClause(cell, t, ')');
+    {
+      TemporariesScope scope;
+      forClause(cell, t, ')');
+    }
     restorePosition(conditionStart);
   }
 }
@@ -219,9 +228,10 @@ int runSwitch() {
 }
 
 int runReturn() {
+  TemporariesScope scope;  // a pointer returned is kept first
   ValueCell cell;
   TypeCode t = evalExpression(cell);
-  if (t == TYPE_POINTER) cell.target = keepPointer(cell.target);
+  if (t == TYPE_POINTER) cell.target = keepReturnedPointer(cell.target);
   if (!isDelimiterToken(';')) nextToken();  // the `;` of `return expr;`
   interpreter.returnValue = ReturnValue{t, cell, true};
   return COMPLETE_RETURN;
@@ -299,27 +309,35 @@ void skipForHeader() {
 
 int runStatements(int context) {
   checkNesting();
-  return runStatementsFrom(context, context == CONTEXT_SWITCH ? 1 : 0);
+  if (context != CONTEXT_SWITCH) return runStatementsFrom(context, 0);
+  BlockScopes::open();  // the body, whose `{` has been read
+  return runStatementsFrom(context, 1);
 }
 
+std::vector<EntryList::Mark> BlockScopes::marks_;
+
 int runStatementsFrom(int context, int depth) {
+  BlockScopes scopes(depth);
   do {
     nextToken();
     if (isBraceToken('{')) {
+      BlockScopes::open();
       ++depth;
       continue;
     }
     if (isBraceToken('}')) {
+      scopes.close();
       if (--depth <= 0) return COMPLETE_NORMAL;
       continue;
     }
     if (StatementNode* compiled = compiledStatementHere()) {
       int c = compiled->runForReader(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_KEYWORD) {
       int c = runKeyword(context);
-      if (c != COMPLETE_NORMAL) return c;
+      if (c != COMPLETE_NORMAL) return scopes.leave(c);
     } else if (lexer.tokenKind == TK_TYPE) {
+      TemporariesScope scope;
       declareLocals(lexer.tokenValue);
     } else {
       runExpressionStatement();

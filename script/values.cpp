@@ -83,11 +83,33 @@ void EntryList::addChunk() {
   }
 }
 
-void EntryList::popTo(size_t top) {
-  // Locals keep their values in their own cells or in run allocations, so
-  // popping releases nothing but the entries.
-  if (top < top_) top_ = top;
-  ++version_;
+void EntryList::releaseAbove(size_t top) {
+  for (size_t i = top; i < top_; ++i) {
+    Entry& e = at(i);
+    ValueDescriptor& d = e.value;
+    if (e.ownsBlock) {
+      releaseBlockData(d.block);
+      e.ownsBlock = false;
+    } else if (d.type == TYPE_POINTER && d.ownCell && d.cell.target &&
+               d.cell.target->kept == KEPT_BY_ONE) {
+      // The pointer local's own copy: nothing else holds it.
+      variables.allocations.recycleDescriptor(d.cell.target);
+    }
+  }
+}
+
+ValueDescriptor* EntryList::pushOwner(const ValueDescriptor& d) {
+  Entry& e = push(0, d);
+  e.value.temporary = false;
+  e.value.kept = KEPT_BY_MANY;
+  if (!e.value.identity) e.value.identity = takeIdentity(16);
+  e.ownsBlock = d.block != nullptr;
+  return &e.value;
+}
+
+void releaseBlockData(Block* b) {
+  std::free(b->data);
+  b->data = nullptr;
 }
 
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
@@ -96,7 +118,8 @@ Block* Allocations::newBlock(TypeCode type, int32_t count) {
   void* data = std::calloc(bytes ? bytes : 1, 1);
   if (!data) raiseError(ERR_OUT_OF_MEMORY);
   try {
-    blocks_.push_back(Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes))});
+    blocks_.push_back(
+        Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes)), freeable_});
   } catch (const std::bad_alloc&) {
     std::free(data);
     raiseError(ERR_OUT_OF_MEMORY);
@@ -104,34 +127,57 @@ Block* Allocations::newBlock(TypeCode type, int32_t count) {
   return &blocks_.back();
 }
 
+namespace {
+
+// `d` made a descriptor of its own at `to`.
+void copyDescriptor(ValueDescriptor* to, const ValueDescriptor& d, KeptBy kept) {
+  *to = d;
+  to->temporary = false;
+  to->kept = kept;
+  if (!to->identity) to->identity = takeIdentity(16);
+}
+
+}  // namespace
+
 ValueDescriptor* Allocations::newDescriptor(const ValueDescriptor& d) {
-  try {
-    descriptors_.push_back(d);
-  } catch (const std::bad_alloc&) {
-    raiseError(ERR_OUT_OF_MEMORY);
+  ValueDescriptor* nd;
+  if (!recycled_.empty()) {
+    nd = recycled_.back();
+    recycled_.pop_back();
+  } else {
+    try {
+      descriptors_.push_back(d);
+    } catch (const std::bad_alloc&) {
+      raiseError(ERR_OUT_OF_MEMORY);
+    }
+    nd = &descriptors_.back();
   }
-  ValueDescriptor* nd = &descriptors_.back();
-  nd->temporary = false;
-  if (!nd->identity) nd->identity = takeIdentity(16);
+  copyDescriptor(nd, d, KEPT_BY_MANY);
   return nd;
 }
 
-bool Allocations::freeBlockOf(const ValueDescriptor* target) {
-  if (!target || !target->block) return false;
-  for (Block& b : blocks_) {
-    if (&b == target->block && b.data) {
-      std::free(b.data);
-      b.data = nullptr;
-      return true;
-    }
+void Allocations::recycleDescriptor(ValueDescriptor* d) {
+  d->kept = KEPT_BY_MANY;
+  try {
+    recycled_.push_back(d);
+  } catch (const std::bad_alloc&) {
+    // Not recycled: it stays unused until the run ends.
   }
-  return false;
+}
+
+bool Allocations::freeBlockOf(const ValueDescriptor* target) {
+  if (!target || target->ownCell) return false;
+  Block* b = target->block;
+  if (!b || !b->freeable || !b->data) return false;
+  releaseBlockData(b);
+  return true;
 }
 
 void Allocations::releaseAll() {
   for (Block& b : blocks_) std::free(b.data);
   blocks_.clear();
   descriptors_.clear();
+  recycled_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -286,9 +332,30 @@ uint32_t pointerIdentity(const ValueDescriptor* target) {
   return target->identity;
 }
 
+namespace {
+
+ValueDescriptor* keptCopy(const ValueDescriptor* temporary, KeptBy kept) {
+  ValueDescriptor* copy = variables.allocations.newDescriptor(*temporary);
+  copy->kept = kept;
+  return copy;
+}
+
+}  // namespace
+
 ValueDescriptor* keepPointer(ValueDescriptor* target) {
-  if (!target || !target->temporary) return target;
-  return variables.allocations.newDescriptor(*target);
+  if (!target) return target;
+  if (target->temporary) return keptCopy(target, KEPT_BY_ONE);
+  // A returned copy becomes the slot's own; any other is held once more.
+  target->kept = target->kept == KEPT_BY_RETURN ? KEPT_BY_ONE : KEPT_BY_MANY;
+  return target;
+}
+
+ValueDescriptor* keepReturnedPointer(ValueDescriptor* target) {
+  if (!target) return target;
+  if (target->temporary) return keptCopy(target, KEPT_BY_RETURN);
+  // The slot it came from may go with the function: it is no slot's own.
+  if (target->kept != KEPT_BY_RETURN) target->kept = KEPT_BY_MANY;
+  return target;
 }
 
 namespace {
@@ -300,8 +367,17 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
     if (cell.i != 0) raiseError(ERR_TYPE_MISMATCH);
     cell.target = nullptr;
   }
+  void* slot = elementAddress(d, index, true);
+  ValueDescriptor* current;
+  std::memcpy(&current, slot, sizeof current);
+  if (cell.target && cell.target->temporary && current && current->kept == KEPT_BY_ONE) {
+    // The slot's own copy takes the new value: a loop of such stores needs
+    // no new storage.
+    copyDescriptor(current, *cell.target, KEPT_BY_ONE);
+    return;
+  }
   ValueDescriptor* target = keepPointer(cell.target);
-  std::memcpy(elementAddress(d, index, true), &target, sizeof target);
+  std::memcpy(slot, &target, sizeof target);
 }
 
 }  // namespace

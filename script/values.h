@@ -57,7 +57,12 @@ struct Block {
   int32_t count;  // elements
   TypeCode type;  // element type (pointer elements are descriptor slots)
   uint32_t base;  // the block's stable identity for pointer values
+  bool freeable;  // run-time storage, which `free` may release
 };
+
+// Releases a block's storage; its header stays, so that pointers into it
+// find it freed.
+void releaseBlockData(Block* b);
 
 struct ValueDescriptor {
   int32_t name;  // hash; 0 for anonymous descriptors
@@ -72,6 +77,7 @@ struct ValueDescriptor {
   int32_t offset;  // element offset of element 0 within the block
   bool ownCell;
   bool temporary;  // a copy made by pointer arithmetic, valid for one statement
+  uint8_t kept;    // for a kept copy of a temporary: who holds it (KeptBy)
   union {
     int8_t c;
     int32_t i;
@@ -83,6 +89,16 @@ struct ValueDescriptor {
   // cell), given when a pointer to it is first compared, printed or
   // converted; 0 until then.
   mutable uint32_t identity;
+};
+
+// Who holds a copy that keepPointer made of a temporary.  A copy that one
+// pointer slot alone holds is that slot's own: a store of another
+// temporary into the slot rewrites it in place, and it is recycled when the
+// local that holds it goes.
+enum KeptBy : uint8_t {
+  KEPT_BY_MANY = 0,    // not a copy, or handed on: left alone
+  KEPT_BY_ONE = 1,     // held by one pointer slot
+  KEPT_BY_RETURN = 2,  // held by the returned value only
 };
 
 // The value of an expression.
@@ -183,6 +199,7 @@ class SymbolTree {
 
 struct Entry {
   int32_t name;
+  bool ownsBlock;  // the block of `value` goes when the entry is popped
   ValueDescriptor value;
 };
 
@@ -199,24 +216,48 @@ class EntryList {
   Entry& push(int32_t name) {
     if (top_ == chunks_.size() * kChunkSize) addChunk();
     Entry& e = at(top_++);
-    ++version_;
+    version_ = ++changes_;
     e.name = name;
+    e.ownsBlock = false;
     return e;
   }
   size_t top() const { return top_; }
   Entry& at(size_t i) { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
   // Pops back to `top`, releasing the storage of the popped entries.
-  void popTo(size_t top);
+  void popTo(size_t top) {
+    if (top >= top_) return;
+    releaseAbove(top);
+    top_ = top;
+    version_ = ++changes_;
+  }
+  // The list as it stands, for popping back to it.
+  struct Mark {
+    size_t top;
+    uint64_t version;
+  };
+  Mark mark() const { return {top_, version_}; }
+  // Pops back to a mark taken while nothing below its top was to change
+  // until now (a block's start): the list is then as it was, and what was
+  // found in it then is still what a search finds.
+  void popTo(const Mark& m) {
+    popTo(m.top);
+    version_ = m.version;
+  }
+  // An unnamed entry holding `d`, whose block (if any) goes when it is popped.
+  ValueDescriptor* pushOwner(const ValueDescriptor& d);
   void clear() { popTo(0); }
   // Changes with every push and pop and every touch, so that a name found in
   // the list may be kept while the version stays the same.
   uint64_t version() const { return version_; }
   // Tells that what a search of the list finds has changed otherwise (names
   // given to entries, another function's frame).
-  void touch() { ++version_; }
+  void touch() { version_ = ++changes_; }
 
  private:
   void addChunk();
+  // Releases what the entries from `top` up own: their blocks, and the
+  // copies that pointer locals alone hold.
+  void releaseAbove(size_t top);
 
   static constexpr size_t kChunkShift = 8;
   static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
@@ -224,21 +265,30 @@ class EntryList {
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   size_t top_ = 0;
   uint64_t version_ = 1;
+  uint64_t changes_ = 1;  // every version given so far: a new one is always fresh
 };
 
 // Every block and anonymous descriptor made during a run; released together.
 class Allocations {
  public:
+  explicit Allocations(bool freeable) : freeable_(freeable) {}
   ~Allocations() { releaseAll(); }
   Block* newBlock(TypeCode type, int32_t count);  // zeroed; error 26 when memory runs out
   ValueDescriptor* newDescriptor(const ValueDescriptor& d);
-  // `free` of a script pointer: the block whose data is the target's data.
-  bool freeBlockOf(const ValueDescriptor* target);
+  // Takes back a descriptor nothing refers to any more, for newDescriptor.
+  void recycleDescriptor(ValueDescriptor* d);
+  // `free` of a script pointer: releases the run-time block the target
+  // reaches, when it is one and still holds storage.
+  static bool freeBlockOf(const ValueDescriptor* target);
   void releaseAll();
+  // Descriptors made and not recycled: what the run holds of them.
+  size_t descriptorsInUse() const { return descriptors_.size() - recycled_.size(); }
 
  private:
+  bool freeable_;
   std::deque<Block> blocks_;
   std::deque<ValueDescriptor> descriptors_;
+  std::vector<ValueDescriptor*> recycled_;
 };
 
 // --- Interpreter state used by variables ------------------------------------
@@ -248,8 +298,8 @@ struct VariableState {
   SymbolTree<ValueDescriptor> globals;
   SymbolTree<FunctionRecord> functions;
   EntryList locals;
-  Allocations allocations;                  // run-time allocations, emptied every run
-  Allocations strings;                      // string constants, kept until a full reset
+  Allocations allocations{true};            // run-time allocations, emptied every run
+  Allocations strings{false};               // string constants, kept until a full reset
   std::deque<ValueDescriptor> temporaries;  // pointer-arithmetic copies
   FunctionRecord* currentFunction = nullptr;
   ValueDescriptor* lastVariable = nullptr;
@@ -259,6 +309,29 @@ struct VariableState {
 };
 
 extern VariableState variables;
+
+// The temporaries made while one is in scope go when it ends, and only
+// they: a condition in a function called from a statement leaves the
+// statement's own temporaries alone.
+class TemporariesScope {
+ public:
+  // The usual case, none before, is told apart at once: counting a deque's
+  // elements costs a loop's condition more than the rest of its check.
+  TemporariesScope() : mark_(variables.temporaries.empty() ? 0 : variables.temporaries.size()) {}
+  ~TemporariesScope() {
+    std::deque<ValueDescriptor>& list = variables.temporaries;
+    if (list.empty()) return;
+    if (mark_ == 0)
+      list.clear();
+    else if (list.size() > mark_)
+      list.resize(mark_);
+  }
+  TemporariesScope(const TemporariesScope&) = delete;
+  TemporariesScope& operator=(const TemporariesScope&) = delete;
+
+ private:
+  size_t mark_;
+};
 
 // Fresh storage helpers.
 // A scalar in its own cell, holding zero; made in place where it is to be
@@ -300,9 +373,12 @@ TypeCode readVariable(int32_t hash, int kind, ValueCell& cell);
 void storeVariable(int kind, int32_t hash, ValueCell cell, TypeCode cellType, int levels,
                    int32_t index);
 
-// A pointer value that outlives the statement: temporary copies are turned
-// into run allocations when stored.
+// A pointer value that outlives the statement, for the pointer slot it is
+// stored in (a variable, an element, an argument): temporary copies are
+// turned into run allocations when stored.
 ValueDescriptor* keepPointer(ValueDescriptor* target);
+// The same for the value a function returns.
+ValueDescriptor* keepReturnedPointer(ValueDescriptor* target);
 // The stable integer that identifies where a pointer points.
 uint32_t pointerIdentity(const ValueDescriptor* target);
 

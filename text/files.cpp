@@ -153,19 +153,35 @@ bool appendLine(LineRecord*& head, LineRecord*& tail, const char* text, int32_t 
   return true;
 }
 
-// One line without its line end; false at the end of the file.  `ended`
-// tells whether a line end closed it.
-bool readTextLine(FILE* stream, std::string& line, bool& ended) {
-  line.clear();
-  ended = false;
-  bool any = false;
-  for (int c; (c = getc_unlocked(stream)) != EOF;) {
-    any = true;
-    if (c == '\n') return ended = true;
-    line += static_cast<char>(c);
+// Lines read through stdio's own line reader, into one buffer kept for all.
+class LineReader {
+ public:
+  explicit LineReader(FILE* stream) : stream_(stream) {}
+  ~LineReader() { std::free(buffer_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // One line without its line end, its bytes followed by a NUL; false at the
+  // end of the file.  `ended` tells whether a line end closed it.
+  bool next(std::string_view& line, bool& ended) {
+    errno = 0;
+    ssize_t n = getline(&buffer_, &capacity_, stream_);
+    if (n < 0) {
+      if (errno == ENOMEM) throw std::bad_alloc();
+      return false;
+    }
+    auto length = static_cast<size_t>(n);
+    ended = length > 0 && buffer_[length - 1] == '\n';
+    if (ended) buffer_[--length] = '\0';
+    line = std::string_view(buffer_, length);
+    return true;
   }
-  return any;
-}
+
+ private:
+  FILE* stream_;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+};
 
 // What the lines of a text file were like, for a buffer's ReadNotes.
 struct TextShape {
@@ -196,17 +212,22 @@ void takeOffCrs(LineRecord* from, TextShape& shape) {
 // error.  With `notes` the lines are a buffer's (see readLines).
 bool readTextLines(FILE* stream, uint8_t flags, int32_t limit, LineRecord*& head, LineRecord*& tail,
                    int32_t& k, Message& message, ReadNotes* notes) {
-  std::string line;
+  LineReader reader(stream);
+  std::string_view line;
+  std::string expanded;
   TextShape shape;
   LineRecord* before = tail;
-  for (bool ended; k < limit && readTextLine(stream, line, ended); ++k) {
+  for (bool ended; k < limit && reader.next(line, ended); ++k) {
     shape.ended += ended;
     shape.cr += ended && !line.empty() && line.back() == '\r';
     shape.lastEnded = ended;
-    if (!appendLine(head, tail, expandTabs(line).c_str(), k, flags, message)) return false;
+    // A line without tabs is taken as read (its text ends at a NUL byte).
+    bool tabs = line.find('\t') != std::string_view::npos;
+    const char* text = tabs ? (expanded = expandTabs(line)).c_str() : line.data();
+    if (!appendLine(head, tail, text, k, flags, message)) return false;
     if (!notes) continue;
     shape.nul = shape.nul || std::memchr(line.data(), '\0', line.size()) != nullptr;
-    if (line.find('\t') != std::string::npos) shape.withTabs.emplace_back(tail, line);
+    if (tabs) shape.withTabs.emplace_back(tail, std::string(line));
   }
   if (!notes) return true;
   notes->nulBytes = notes->nulBytes || shape.nul;
@@ -784,6 +805,7 @@ bool parkStream() {
 
 LineRecord* readLines(Message& message, FILE* stream, uint8_t openFlags, int32_t limit,
                       ReadNotes* notes) {
+  LineSlabs slabs;
   LineRecord* head = nullptr;
   LineRecord* tail = nullptr;
   int32_t k = 1;

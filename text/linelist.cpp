@@ -1,6 +1,8 @@
 // Line lists, the file ring and the two in-memory forms of binary files.
 #include "text/linelist.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -13,16 +15,101 @@ namespace {
 constexpr const char* kOutOfMemory = "out of dynamic memory";
 constexpr size_t kLargestText = static_cast<size_t>(PTRDIFF_MAX) / 2;
 
+// --- Record blocks ---------------------------------------------------------
+//
+// Every text has a state byte just before it.  A text from allocText has
+// kOwnBlock there.  A record made by newRecord shares one block with its
+// first text: the record, the state byte, the text.  Undo exchanges texts
+// between records, so a record's first text may outlive it in another
+// record: the shared block goes once both the record and that text are freed.
+
+constexpr unsigned char kOwnBlock = 0;
+constexpr unsigned char kSharedBlock = 0x80;
+constexpr unsigned char kRecordLive = 0x01;
+constexpr unsigned char kTextLive = 0x02;
+
+unsigned char& stateBefore(char* text) { return reinterpret_cast<unsigned char*>(text)[-1]; }
+
+unsigned char& stateOf(LineRecord* record) { return *reinterpret_cast<unsigned char*>(record + 1); }
+
+char* sharedText(LineRecord* record) { return reinterpret_cast<char*>(record + 1) + 1; }
+
+// --- Slabs ---------------------------------------------------------------
+//
+// While a LineSlabs lives on a thread, the shared blocks of the records made
+// there are cut from slabs of 1 MiB, aligned to their size so that a block
+// finds its slab by its address.  A slab counts its blocks, and one more
+// while blocks are still cut from it; it is freed with the last.
+
+constexpr unsigned char kInSlab = 0x40;
+constexpr size_t kSlabSize = size_t{1} << 20;
+constexpr size_t kLargestSlabBlock = kSlabSize / 16;
+
+struct Slab {
+  std::atomic<size_t> blocks{1};
+  char* next = nullptr;
+  char* end = nullptr;
+};
+
+constexpr size_t kSlabHeader = (sizeof(Slab) + 15) / 16 * 16;
+
+thread_local Slab* currentSlab = nullptr;
+thread_local int slabScopes = 0;
+
+void releaseSlab(Slab* slab) {
+  if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  slab->~Slab();
+  ::operator delete(slab, std::align_val_t{kSlabSize});
+}
+
+Slab* slabOf(void* block) {
+  return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabSize - 1));
+}
+
+// A block of `size` bytes from the current slab (a new one when it is full),
+// or null for a long line or when memory runs out.
+void* slabBlock(size_t size) {
+  size = (size + 7) / 8 * 8;
+  if (size > kLargestSlabBlock) return nullptr;
+  if (!currentSlab || static_cast<size_t>(currentSlab->end - currentSlab->next) < size) {
+    void* memory = ::operator new(kSlabSize, std::align_val_t{kSlabSize}, std::nothrow);
+    if (!memory) return nullptr;
+    auto* slab = new (memory) Slab{};
+    slab->next = static_cast<char*>(memory) + kSlabHeader;
+    slab->end = static_cast<char*>(memory) + kSlabSize;
+    if (currentSlab) releaseSlab(currentSlab);
+    currentSlab = slab;
+  }
+  void* block = currentSlab->next;
+  currentSlab->next += size;
+  currentSlab->blocks.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+void freeSharedBlock(unsigned char& state) {
+  char* block = reinterpret_cast<char*>(&state) - sizeof(LineRecord);
+  if (state & kInSlab)
+    releaseSlab(slabOf(block));
+  else
+    ::operator delete(block);
+}
+
 // A record with a copy of `text`, or null (and the message) when memory runs out.
 LineRecord* newRecord(const char* text, Message& message) {
-  char* copy = allocText(text);
-  LineRecord* record = copy ? new (std::nothrow) LineRecord{} : nullptr;
-  if (!record) {
-    freeText(copy);
+  size_t length = text ? std::strlen(text) : 0;
+  size_t size = sizeof(LineRecord) + 1 + length + 1;
+  void* block = slabScopes > 0 && length <= kLargestText ? slabBlock(size) : nullptr;
+  unsigned char where = block ? kInSlab : 0;
+  if (!block && length <= kLargestText) block = ::operator new(size, std::nothrow);
+  if (!block) {
     setMessage(message, kOutOfMemory);
     return nullptr;
   }
-  record->text = copy;
+  auto* record = new (block) LineRecord{};
+  stateOf(record) = kSharedBlock | kRecordLive | kTextLive | where;
+  record->text = sharedText(record);
+  if (length) std::memcpy(record->text, text, length);
+  record->text[length] = '\0';
   return record;
 }
 
@@ -237,16 +324,41 @@ size_t textCapacity(size_t length) {
 
 char* allocText(const char* text, size_t length) {
   size_t capacity = textCapacity(length);
-  char* block = capacity ? new (std::nothrow) char[capacity] : nullptr;
+  char* block = capacity ? new (std::nothrow) char[capacity + 1] : nullptr;
   if (!block) return nullptr;
-  if (text && length) std::memcpy(block, text, length);
-  block[text ? length : 0] = '\0';
-  return block;
+  block[0] = static_cast<char>(kOwnBlock);
+  char* copy = block + 1;
+  if (text && length) std::memcpy(copy, text, length);
+  copy[text ? length : 0] = '\0';
+  return copy;
 }
 
 char* allocText(const char* text) { return allocText(text, text ? std::strlen(text) : 0); }
 
-void freeText(char* text) { delete[] text; }
+void freeText(char* text) {
+  if (!text) return;
+  unsigned char& state = stateBefore(text);
+  if (!(state & kSharedBlock)) {
+    delete[](text - 1);
+    return;
+  }
+  state &= static_cast<unsigned char>(~kTextLive);
+  if (!(state & kRecordLive)) freeSharedBlock(state);
+}
+
+LineSlabs::LineSlabs() { ++slabScopes; }
+
+LineSlabs::~LineSlabs() {
+  if (--slabScopes > 0 || !currentSlab) return;
+  releaseSlab(currentSlab);
+  currentSlab = nullptr;
+}
+
+void freeRecord(LineRecord* record) {
+  unsigned char& state = stateOf(record);
+  state &= static_cast<unsigned char>(~kRecordLive);
+  if (!(state & kTextLive)) freeSharedBlock(state);
+}
 
 // --- Line lists ----------------------------------------------------------
 
@@ -294,7 +406,7 @@ int removeLine(LineRecord*& cursor, LineRecord*& head, Message& message) {
   cursor = record->next ? record->next : record->prev;
   if (head == record) head = cursor;
   freeText(record->text);
-  delete record;
+  freeRecord(record);
   return 0;
 }
 
@@ -318,6 +430,22 @@ LineRecord* copyLine(Message& message, LineRecord* record) {
   }
   LineRecord* copy = copyLines(message, record, record);
   if (copy) copy->mark = record->mark;
+  return copy;
+}
+
+LineRecord* copyLineWithText(Message& message, const LineRecord* record, char* text) {
+  LineRecord* copy = record ? newRecord("", message) : nullptr;
+  if (!copy) {
+    if (!record) setMessage(message, "no source item");
+    freeText(text);
+    return nullptr;
+  }
+  freeText(copy->text);
+  copy->text = text;
+  copy->number = record->number;
+  copy->changes = record->changes;
+  copy->mark = record->mark;
+  copy->flags = record->flags;
   return copy;
 }
 

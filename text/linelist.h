@@ -39,8 +39,10 @@ enum : uint8_t {
   BUFFER_ERRLIST = 0x80,
 };
 
+// A record made by insertLine holds its text in the same block, just after
+// it; a text given to it later (allocText) has a block of its own.
 struct LineRecord {
-  char* text;  // owned; allocated by allocText
+  char* text;  // owned; allocated with the record or by allocText
   LineRecord* next;
   LineRecord* prev;
   int32_t number;
@@ -113,7 +115,23 @@ char* allocText(const char* text);
 // Capacity of a block that allocText made for a text of `length` characters;
 // 0 for a length no block can hold.
 size_t textCapacity(size_t length);
+// Frees a text of either kind: one from allocText, or one made with its
+// record (whose block goes once the record is freed too).
 void freeText(char* text);
+
+// While one lives on a thread, the records made there share larger blocks:
+// less memory and time for the many lines of a file being read.
+class LineSlabs {
+ public:
+  LineSlabs();
+  ~LineSlabs();
+  LineSlabs(const LineSlabs&) = delete;
+  LineSlabs& operator=(const LineSlabs&) = delete;
+};
+
+// Frees a record after its text was freed (freeLines, removeLine).
+void freeRecord(LineRecord* record);
+inline void freeRecord(FileRecord* record) { delete record; }
 
 // The text a record owns: a line's text, a file record's name.
 inline char*& ownedText(LineRecord& r) { return r.text; }
@@ -126,6 +144,9 @@ int insertLine(LineRecord*& cursor, LineRecord*& head, const char* text, Message
 int removeLine(LineRecord*& cursor, LineRecord*& head, Message& message);
 LineRecord* copyLines(Message& message, LineRecord* first, LineRecord* last);
 LineRecord* copyLine(Message& message, LineRecord* record);
+// copyLine's record with `text` (which it takes, also on failure) in place
+// of a copy of the record's text.
+LineRecord* copyLineWithText(Message& message, const LineRecord* record, char* text);
 
 // The search a folded view of mode 2 runs: from `from`, column 0, the
 // record holding the next match of the current search, or null.
@@ -157,7 +178,7 @@ void freeLines(R* first) {
   while (r) {
     R* next = r->next;
     freeText(ownedText(*r));
-    delete r;
+    freeRecord(r);
     r = next;
     if (r == first) break;
   }

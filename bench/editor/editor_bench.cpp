@@ -7,6 +7,11 @@
 //   EndTypeUndo  go to the end, type a character, undo, save
 //   MacroReplay  a macro "Home, type x, Down" taught once and replayed
 //                999999 times by the command multiplier, then save
+//   Replace      replace a regular expression on every line, then save
+//   DeleteLines  Delete Line under the multiplier 1000 at the top, save
+//   NewLines     Return under the multiplier 1000 at the top, save
+//   TypeLongLine type 5000 characters at the start of a file of one 1 MB
+//                line, then save
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -40,19 +45,25 @@ struct Removal {
   }
 };
 
-// A private directory with the pristine file, made once.
+constexpr const char* kManyLines = "pristine.txt";
+constexpr const char* kLongLine = "long.txt";
+
+// A private directory with the pristine files, made once.
 const fs::path& workDirectory() {
   static Removal removal;
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("kurvo-editor-bench-" + std::to_string(getpid()));
     fs::create_directories(d);
-    std::ofstream out(d / "pristine.txt", std::ios::binary);
+    std::ofstream out(d / kManyLines, std::ios::binary);
     char line[80];
     for (int i = 0; i < kLines; ++i) {
       int n = std::snprintf(line, sizeof line,
                             "line %07d: the quick brown fox jumps over the lazy dog ..\n", i);
       out.write(line, n);
     }
+    std::ofstream longLine(d / kLongLine, std::ios::binary);
+    for (int i = 0; i < 333333; ++i) longLine << "ab ";
+    longLine << '\n';
     removal.dir = d;
     return d;
   }();
@@ -99,15 +110,15 @@ Run runChild(const std::vector<std::string>& args) {
   return run;
 }
 
-void freshCopy() {
-  fs::copy_file(workDirectory() / "pristine.txt", workDirectory() / "a.txt",
+void freshCopy(const char* pristine) {
+  fs::copy_file(workDirectory() / pristine, workDirectory() / "a.txt",
                 fs::copy_options::overwrite_existing);
 }
 
-void measure(benchmark::State& state, const std::vector<std::string>& args) {
+void measure(benchmark::State& state, const std::vector<std::string>& args, const char* pristine) {
   for (auto _ : state) {
     state.PauseTiming();
-    freshCopy();
+    freshCopy(pristine);
     state.ResumeTiming();
     Run run = runChild(args);
     if (!run.ok) {
@@ -119,19 +130,27 @@ void measure(benchmark::State& state, const std::vector<std::string>& args) {
   }
 }
 
-void kurvo(benchmark::State& state, const std::string& keys) {
+void kurvo(benchmark::State& state, const std::string& keys, const char* pristine = kManyLines) {
   std::ofstream(workDirectory() / "steps.keys") << keys;
-  measure(state, {kurvoPath(), "--keys", "steps.keys", "a.txt"});
+  measure(state, {kurvoPath(), "--keys", "steps.keys", "a.txt"}, pristine);
 }
 
-void vim(benchmark::State& state, const std::vector<std::string>& commands) {
+void vim(benchmark::State& state, const std::vector<std::string>& commands,
+         const char* pristine = kManyLines) {
   std::vector<std::string> args{"vim", "-es", "-n", "-u", "NONE", "-i", "NONE", "-N"};
   for (const std::string& c : commands) {
     args.push_back("-c");
     args.push_back(c);
   }
   args.push_back("a.txt");
-  measure(state, args);
+  measure(state, args, pristine);
+}
+
+// The key codes that type `text`.
+std::string typed(const std::string& text) {
+  std::string codes;
+  for (char c : text) codes += {'_', c};
+  return codes;
 }
 
 // The keys: Ctrl+End, insert mode, x, Undo, Save; Ctrl+Home, insert mode,
@@ -140,6 +159,19 @@ void Kurvo_Open(benchmark::State& state) { kurvo(state, ""); }
 void Kurvo_EndTypeUndo(benchmark::State& state) { kurvo(state, "#Q#0_x^U^W"); }
 void Kurvo_MacroReplay(benchmark::State& state) {
   kurvo(state, "#W#0%T#7_x#2%T$1%9%9%9%9%9%9$1^W");
+}
+
+// The command line's substitution (each "Replace?" answered Yes); Delete
+// Line and Return under the multiplier; insert mode and 5000 characters.
+void Kurvo_Replace(benchmark::State& state) {
+  kurvo(state, "&C" + typed("c/f[aeiou]x/cat/r") + "^M^W");
+}
+void Kurvo_DeleteLines(benchmark::State& state) { kurvo(state, "%1%0%0%0^X^W"); }
+void Kurvo_NewLines(benchmark::State& state) { kurvo(state, "%1%0%0%0^M^W"); }
+void Kurvo_TypeLongLine(benchmark::State& state) {
+  std::string keys = "#0";
+  for (int i = 0; i < 5000; ++i) keys += "_x";
+  kurvo(state, keys + "^W", kLongLine);
 }
 
 void Vim_Open(benchmark::State& state) { vim(state, {"q!"}); }
@@ -151,11 +183,29 @@ void Vim_MacroReplay(benchmark::State& state) {
               "w", "q!"});
 }
 
+void Vim_Replace(benchmark::State& state) { vim(state, {"%s/f[aeiou]x/cat/g", "w", "q!"}); }
+void Vim_DeleteLines(benchmark::State& state) { vim(state, {"normal! gg1000dd", "w", "q!"}); }
+void Vim_NewLines(benchmark::State& state) {
+  vim(state, {"exe \"normal! gg1000o\\<Esc>\"", "w", "q!"});
+}
+void Vim_TypeLongLine(benchmark::State& state) {
+  vim(state, {"exe \"normal! ggi\" . repeat(\"x\", 5000)", "w", "q!"}, kLongLine);
+}
+
 BENCHMARK(Kurvo_Open)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Vim_Open)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Kurvo_EndTypeUndo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Vim_EndTypeUndo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Kurvo_MacroReplay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Vim_MacroReplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(Kurvo_Replace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_Replace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kurvo_DeleteLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_DeleteLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kurvo_NewLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_NewLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kurvo_TypeLongLine)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vim_TypeLongLine)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

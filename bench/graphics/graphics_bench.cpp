@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/program_setup.h"
 #include "graphics/backend/recording_backend.h"
 #include "graphics/display_list.h"
 #include "graphics/items.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-// The runs find the fonts and the include file where the program finds them:
-// beside the kurvo executable, not beside the benchmark's.
-const bool programDirectorySet = [] {
-  kurvo::setProgramDirectory(KURVO_PROGRAM_DIR);
-  return true;
-}();
+using kurvo::bench::setUp;
 
 std::string scriptPath(const char* name) { return std::string(KURVO_BENCH_SCRIPTS) + "/" + name; }
 
@@ -38,8 +34,10 @@ size_t displayedNodes() {
   return count;
 }
 
-// The run of a script, start to end, with its picture flushed.
+// The run of a script, start to end, with its picture flushed.  The script
+// runs on the interpreter's thread: the case is timed in real time.
 void runScript(benchmark::State& state, const char* name) {
+  if (!setUp(state)) return;
   std::string path = scriptPath(name);
   size_t nodes = 0;
   double bytesPerItem = 0;
@@ -48,7 +46,10 @@ void runScript(benchmark::State& state, const char* name) {
     kurvo::releaseGraphics();
     size_t before = allocatedBytes();
     state.ResumeTiming();
-    if (kurvo::runScriptFile(path) != 0) state.SkipWithError("the script failed");
+    if (kurvo::runScriptFile(path) != 0) {
+      state.SkipWithError("the script failed");
+      break;  // no timing calls after a skip
+    }
     state.PauseTiming();
     nodes = displayedNodes();
     bytesPerItem = double(allocatedBytes() - before) / double(nodes);
@@ -61,7 +62,12 @@ void runScript(benchmark::State& state, const char* name) {
 
 // drawPending of the whole displayed picture through the recording back end.
 void drawAgain(benchmark::State& state, const char* name) {
-  if (kurvo::runScriptFile(scriptPath(name)) != 0) state.SkipWithError("the script failed");
+  if (!setUp(state)) return;
+  if (kurvo::runScriptFile(scriptPath(name)) != 0) {
+    state.SkipWithError("the script failed");
+    kurvo::releaseGraphics();
+    return;
+  }
   kurvo::RecordingBackend recorder;
   kurvo::setScreenBackend(&recorder);
   size_t calls = 0;
@@ -83,9 +89,9 @@ void BM_DrawMillionLineto(benchmark::State& state) { drawAgain(state, "lines.kvs
 void BM_RunHundredThousandBoxes(benchmark::State& state) { runScript(state, "boxes.kvs"); }
 void BM_DrawHundredThousandBoxes(benchmark::State& state) { drawAgain(state, "boxes.kvs"); }
 
-BENCHMARK(BM_RunMillionLineto)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RunMillionLineto)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DrawMillionLineto)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RunHundredThousandBoxes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RunHundredThousandBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DrawHundredThousandBoxes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -6,15 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "bench/program_setup.h"
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
-#include "plot/setup.h"
-#include "plot/stroke_fonts.h"
 #include "shell/png_output.h"
 
 namespace {
@@ -44,20 +42,9 @@ std::string writeDataPlotScript(double noise) {
   return path;
 }
 
-std::string fontDirectory() {
-  namespace fs = std::filesystem;
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fonts/").string();
-}
-
 void redraw(benchmark::State& state, const std::string& script, kurvo::PngOptions options = {}) {
-  kurvo::installPlotting();
-  // The fonts are beside the kurvo executable, one folder up.
-  std::string message;
-  if (!kurvo::fontsLoaded() && !kurvo::loadFontsFrom(fontDirectory(), message)) {
-    state.SkipWithError(message.c_str());
-    return;
-  }
-  kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", options, script, [&] {
+  if (!kurvo::bench::setUp(state)) return;
+  int status = kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", options, script, [&] {
     for (auto _ : state) {
       kurvo::DrawingLock lock;
       kurvo::clearView();
@@ -66,6 +53,9 @@ void redraw(benchmark::State& state, const std::string& script, kurvo::PngOption
     }
   });
   std::remove(script.c_str());
+  std::remove("/tmp/kurvo-draw-pending.png");
+  // A failed script would leave nothing to draw: no figure then.
+  if (status != 0) state.SkipWithError("the script failed");
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 

@@ -1,6 +1,10 @@
 // Buffers, folded views, protections, place marks, requests and the
 // configuration written at the end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -129,6 +133,76 @@ TEST(Buffers, SaveAndQuit) {
   EXPECT_TRUE(h.finished());
 }
 
+// Makes a file that this process can neither write nor replace, for the
+// object's life.  Root, whom permission bits do not stop, makes it immutable
+// (chattr +i); anyone else takes the write permission from the file and its
+// directory.
+class UnwritableFile {
+ public:
+  explicit UnwritableFile(std::string path) : path_(std::move(path)) {
+    directory_ = std::filesystem::path(path_).parent_path().string();
+    if (geteuid() == 0) {
+      immutable_ = setImmutable(true);
+    } else {
+      chmod(path_.c_str(), 0444);
+      chmod(directory_.c_str(), 0555);
+    }
+  }
+  ~UnwritableFile() {
+    if (immutable_) setImmutable(false);
+    chmod(directory_.c_str(), 0755);
+    chmod(path_.c_str(), 0644);
+  }
+  // Whether writing the file really fails.
+  bool holds() const {
+    int fd = open(path_.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+    return fd < 0;
+  }
+
+ private:
+  bool setImmutable(bool on) const {
+    int fd = open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+  std::string path_;
+  std::string directory_;
+  bool immutable_ = false;
+};
+
+// Ctrl+W on a file that cannot be written: the message is shown, the buffer
+// stays changed, the file keeps what it had, and the keys a macro still had
+// to give are dropped.
+TEST(Buffers, AFailedSaveKeepsTheChangesAndStopsTheMacro) {
+  EditorHarness h;
+  h.write("t.txt", "abc\n");
+  h.start({{"t.txt", ""}});
+  h.keys("%T^W" + typed("y") + "%T$1");  // F1: save, then type "y"
+  ASSERT_EQ(h.lines(), (Lines{"ybc"}));
+  ASSERT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "abc\n");
+  UnwritableFile locked(h.dir().file("t.txt"));
+  ASSERT_TRUE(locked.holds()) << "this machine lets the test write the file";
+
+  h.keys("$1");  // the save fails; the "y" after it is not typed
+  Messages shown = h.takeMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].empty());
+  EXPECT_EQ(h.lines(), (Lines{"ybc"}));
+  EXPECT_NE(h.current()->changed, 0);
+  EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), "abc\n");
+  EXPECT_FALSE(kurvo::editorState.replaying);
+
+  h.keys("^W");  // and once more, without a macro
+  EXPECT_EQ(h.takeMessages().size(), 1u);
+  EXPECT_NE(h.current()->changed, 0);
+}
+
 // A save asks before it writes over a file that is not as the buffer last
 // read or wrote it: No leaves the file and the buffer changed, Yes writes.
 TEST(Buffers, ASaveAsksWhenTheFileOnDiskIsNotTheBuffers) {
@@ -234,6 +308,14 @@ TEST(Requests, CoordinatesReplaceThePairAtTheCursor) {
   EXPECT_EQ(h.text(), "    moveto(3.5,4.5);");
 }
 
+// The commands' output files in the harness's temporary directory.
+int commandOutputsLeft(const EditorHarness& h) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(h.dir().file("temp")))
+    count += entry.path().filename().string().rfind("command-", 0) == 0;
+  return count;
+}
+
 TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   EditorHarness h;
   h.startWith("a");
@@ -244,11 +326,13 @@ TEST(Buffers, ACommandsOutputIsShownReadOnly) {
   EXPECT_EQ(h.lines(), (Lines{"out 1", "out 2"}));
   EXPECT_TRUE(h.current()->openFlags & kurvo::OPEN_READ_ONLY);
   h.keys("^Q");
-  // Only blanks: nothing to show.  The outputs are shown in the order the
-  // commands end, so once the second is shown the first was handled.
+  // Only blanks: nothing to show, and the output file goes once the editor
+  // has handled the command's end.
   h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo '   '; touch done"});
-  for (int i = 0; i < 500 && !std::filesystem::exists("done"); ++i) usleep(10000);
-  usleep(100000);
+  ASSERT_TRUE(h.awaitEvent([&](const kurvo::EditorSnapshot&) {
+    return std::filesystem::exists("done") && commandOutputsLeft(h) == 0;
+  }));
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.txt"}));
   h.request({kurvo::RequestKind::COMMAND_LINE, {}, "echo next"});
   ASSERT_TRUE(h.awaitEvent([](const kurvo::EditorSnapshot& s) { return s.buffers.size() == 2; }));
   EXPECT_EQ(h.bufferNames().size(), 2u);

@@ -14,6 +14,7 @@
 #include "script/interpreter.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
+#include "support/waiting.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST(StopRequest, StopsAnEndlessLoop) {
   EditorHarness h;
   startScript(h, "main()\n{\n  int i;\n  i = 0;\n  while (1)\n    i = i + 1;\n}\n");
   h.putKeys("^G");
-  while (!kurvo::isRunning()) std::this_thread::yield();
+  ASSERT_TRUE(kurvo::test::waitFor([] { return kurvo::isRunning(); }));
   kurvo::requestStop();
   h.keys("&@");
   Messages messages = h.takeMessages();
@@ -215,7 +216,7 @@ TEST(StopRequest, StopsAnEndlessLoopOnOneLine) {
   EditorHarness h;
   startScript(h, "main()\n{\n  while (1) ;\n}\n");
   h.putKeys("^G");
-  while (!kurvo::isRunning()) std::this_thread::yield();
+  ASSERT_TRUE(kurvo::test::waitFor([] { return kurvo::isRunning(); }));
   kurvo::requestStop();
   h.keys("&@");
   EXPECT_EQ(h.takeMessages().size(), 1u);
@@ -234,6 +235,48 @@ TEST(IncrementalUpdate, TheNextExecReparsesOnlyWhatChanged) {
   EXPECT_EQ(kurvo::interpreter.program, program);
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"2"}));
   EXPECT_EQ(h.takeMessages().size(), 2u);
+}
+
+// Deleted lines and region edits are patched into the kept program as
+// well: the next Exec runs the edited script without parsing it again.
+TEST(IncrementalUpdate, DeletionsAndRegionEditsArePatchedIn) {
+  // Lines 5 and 6 compute r; the script prints 1 * 30 + 40.
+  const char* script =
+      "main()\n{\n  int r;\n  r = 1;\n  r = r * 30;\n  r = r + 40;\n  printf(\"%d\", r);\n}\n";
+  auto to = [](int line, int column) {
+    std::string keys;
+    for (int i = 1; i < line; ++i) keys += "#2";
+    return keys + "#7" + (column > 0 ? right(column) : "");
+  };
+  struct Case {
+    const char* name;
+    std::string keys;  // from line 1
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"a deleted line", to(5, 0) + "^X", "41"},
+      {"deleted lines", to(5, 0) + "%2^X", "1"},
+      {"a deleted line region", to(5, 0) + "%L#2%L%D", "1"},
+      {"a line region moved up", to(6, 0) + "%L#8#8%M", "1230"},
+      {"a line region copied", to(5, 0) + "%L#2%C", "2100"},
+      {"a deleted rectangle", to(5, 11) + "%B#2%B%D", "7"},
+      {"a copied rectangle", to(5, 10) + "%B#2" + right(1) + "%B#8" + right(1) + "%C", "7070"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("kurvo.cfg", "inc_update 1\n");
+    startScript(h, script);
+    h.keys("^G&@");
+    ASSERT_EQ(h.linesOf(h.buffer("Output")), (Lines{"70"}));
+    kurvo::LineRecord* program = kurvo::interpreter.program;
+    h.keys(c.keys + "%U");
+    EXPECT_EQ(kurvo::runnerState.resetLevel, 0) << h.text();  // patched, not to be parsed again
+    h.keys("^G&@");
+    EXPECT_EQ(kurvo::interpreter.program, program);
+    EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{c.printed})) << h.text();
+    EXPECT_EQ(h.takeMessages().size(), 2u);  // the two runs' "Done!"
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "editor/state.h"
 #include "support/editor_harness.h"
+#include "support/waiting.h"
 #include "text/config.h"
 #include "text/key_input.h"
 #include "text/settings.h"
@@ -120,7 +121,7 @@ TEST(StopRequest, AbandonsReplayedKeys) {
   EditorHarness h;
   h.startWith("a\nb");
   h.putKeys(repeated("%9", 9) + "^`");
-  while (kurvo::inputPending()) std::this_thread::yield();
+  ASSERT_TRUE(kurvo::test::waitFor([] { return !kurvo::inputPending(); }));
   kurvo::requestStop();
   h.keys(typed("q"));
   EXPECT_EQ(kurvo::editorState.repeatCount, 0);

@@ -2,6 +2,7 @@
 // cursor after each table row's keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,3 +184,83 @@ TEST(LineEditor, ScrollingAtTheEdges) {
 }
 
 }  // namespace
+
+// The line numbers of a buffer run on from 0 at the top marker to its end
+// marker, and endNumber follows.
+void expectConsecutiveNumbers(const kurvo::FileRecord* file) {
+  int32_t expected = 0;
+  const kurvo::LineRecord* last = nullptr;
+  for (const kurvo::LineRecord* l = file->lines; l; l = l->next, ++expected) {
+    ASSERT_EQ(l->number, expected) << l->text;
+    last = l;
+  }
+  EXPECT_EQ(file->endNumber, std::max(last->number, 3));
+}
+
+// A multiplied Delete Line or Return is carried out in one pass: the lines,
+// their numbers, the place marks, the window and the undo steps are those
+// of the commands one by one.
+TEST(LineEditor, MultipliedLineCommandsInOnePass) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string keys;  // from line 2, where a place mark stands on line 6
+    std::vector<std::string> lines;
+    int line;
+    std::string marked;  // the place mark's line afterwards
+    std::string undone;  // after one Undo
+  };
+  const std::string text = "a\nb\nc\nd\ne\nf\ng";
+  const Case cases[] = {
+      {"three deletions", text, "%3^X", {"a", "e", "f", "g"}, 2, "f", text},
+      {"Ctrl+Back alike", text, "%3^?", {"a", "e", "f", "g"}, 2, "f", text},
+      {"deletions up to the end marker", text, "%2%0^X", {"a"}, 2, "", text},
+      // Each new line is a step of its own.
+      {"three new lines",
+       text,
+       "#1%3^M",
+       {"a", "b", "", "", "", "c", "d", "e", "f", "g"},
+       5,
+       "f",
+       "a\nb\n\n\nc\nd\ne\nf\ng"},
+      // Taught (one deletion), then replayed twice: one by one.
+      {"a macro's deletions",
+       text,
+       "%T^X%T$1%2$1",
+       {"a", "e", "f", "g"},
+       2,
+       "f",
+       "a\nc\nd\ne\nf\ng"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(80, 10);
+    h.startWith(c.text);
+    h.keys("#2#2#2#2#2^A#8#8#8#8");
+    ASSERT_EQ(h.lineNumber(), 2);
+    h.keys(c.keys);
+    EXPECT_EQ(h.lines(), c.lines);
+    EXPECT_EQ(h.lineNumber(), c.line);
+    EXPECT_EQ(kurvo::editorState.repeatCount, 0);
+    expectConsecutiveNumbers(h.current());
+    std::string status = "Line " + std::to_string(c.line);
+    EXPECT_NE(h.statusLine().find(status), std::string::npos) << h.statusLine();
+    // The window shows the lines around the cursor's row.
+    for (int i = 0; i < static_cast<int>(c.lines.size()); ++i) {
+      int row = h.row() - c.line + 1 + i;
+      if (row < 1 || row > 9) continue;
+      std::string shown = h.screenRow(row);
+      EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), c.lines[i]) << row;
+    }
+    if (!c.marked.empty()) {
+      h.keys("^L");
+      EXPECT_EQ(std::string(kurvo::editorState.currentLine->text), c.marked);
+    }
+    h.keys("^U");
+    EXPECT_EQ(h.text(), c.undone);
+    expectConsecutiveNumbers(h.current());
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), c.lines);
+    expectConsecutiveNumbers(h.current());
+  }
+}

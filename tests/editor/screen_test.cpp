@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,12 +45,22 @@ TEST(ScreenGrid, TheListenerIsToldOncePerChange) {
   std::vector<uint64_t> told;
   grid.setListener([&](uint64_t g) { told.push_back(g); });
   grid.notify();
-  for (int i = 0; i < 1000; ++i) grid.drawText(1, 1, 0x07, std::to_string(i));
-  grid.notify();
+  ASSERT_EQ(told.size(), 1u);
   grid.notify();  // nothing new
-  ASSERT_GE(told.size(), 2u);
-  EXPECT_LE(told.size(), 3u);  // coalesced: at most every 50 ms between waits
+  EXPECT_EQ(told.size(), 1u);
+  // While busy, the draws tell the listener at most every 50 ms: however
+  // long the thousand draws took, no more often than that.
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1000; ++i) grid.drawText(1, 1, 0x07, std::to_string(i));
+  auto busy = std::chrono::steady_clock::now() - start;
+  size_t duringDraws = told.size() - 1;
+  EXPECT_LE(duringDraws, size_t(busy / std::chrono::milliseconds(50)) + 1);
+  grid.notify();
   EXPECT_EQ(told.back(), grid.generation());
+  size_t afterDraws = told.size();
+  grid.notify();  // nothing new
+  EXPECT_EQ(told.size(), afterDraws);
+  for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i], told[i - 1]);
 }
 
 TEST(ScreenGrid, TheCursorBlinksOnlyWhenEnabled) {

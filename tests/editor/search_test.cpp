@@ -99,6 +99,14 @@ TEST(FindNext, RectangleColumnsOnly) {
   EXPECT_EQ(h.column(), 6);
   find(h, "ab", kurvo::SEARCH_BLOCK);
   EXPECT_EQ(h.takeMessages(), (Messages{"ab not found"}));
+  // A regular expression: not left of the rectangle; its right edge is not
+  // looked at.
+  h.keys("#W");
+  find(h, "a.", kurvo::SEARCH_BLOCK | kurvo::SEARCH_REGEX);
+  EXPECT_EQ(h.lineNumber(), 2);
+  EXPECT_EQ(h.column(), 6);
+  find(h, "a.", kurvo::SEARCH_BLOCK | kurvo::SEARCH_REGEX);
+  EXPECT_EQ(h.column(), 10);
   line->mark = kurvo::MARK_NONE;
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/requests.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
 #include "text/settings.h"
@@ -48,6 +50,77 @@ TEST(Undo, EachCommandIsOneStepAndRedoesAgain) {
     EXPECT_EQ(h.lines(), c.undone);
     h.keys("^R");
     EXPECT_EQ(h.lines(), c.edited);
+  }
+}
+
+std::string down(int n) { return std::string("d") + static_cast<char>(n); }
+// To column `c` of the line `n` lines down.
+std::string at(int n, int c) { return down(n) + "#7" + (c > 0 ? right(c) : ""); }
+
+// The commands beyond single lines: regions, rectangles, replace, paste and
+// merge.  Each is undone, then redone to what it made, and undone again.
+TEST(Undo, RegionReplacePasteAndMergeRedoAgain) {
+  using Action = std::function<void(EditorHarness&)>;
+  auto keys = [](std::string k) { return [k](EditorHarness& h) { h.keys(k); }; };
+  auto request = [](kurvo::EditorRequest r) { return [r](EditorHarness& h) { h.request(r); }; };
+  kurvo::EditorRequest replace{kurvo::RequestKind::REPLACE};
+  replace.search.searchString = "b";
+  replace.search.replaceString = "XY";
+  struct Case {
+    const char* name;
+    Action edit;
+    Lines edited;
+    int undos = 1;  // Ctrl+U presses that give the text back
+  };
+  const std::string rect = "#7" + right(1) + "%B" + at(1, 2) + "%B";  // "bc" of lines 1 and 2
+  const Case cases[] = {
+      {"line region moved",
+       keys("%L" + down(1) + "%L" + down(2) + "%M"),
+       {"ccc", "dddd", "abcd", "bcde", "eee"}},
+      {"line region copied",
+       keys("%L" + down(1) + "%L" + down(2) + "%C"),
+       {"abcd", "bcde", "ccc", "dddd", "abcd", "bcde", "eee"}},
+      {"line region deleted", keys(down(1) + "%L" + down(1) + "%L%D"), {"abcd", "dddd", "eee"}},
+      {"rectangle copied",
+       keys(rect + at(2, 0) + "%C"),
+       {"abcd", "bcde", "ccc", "bcdddd", "cdeee"}},
+      {"rectangle deleted", keys(rect + "%D"), {"ad", "be", "ccc", "dddd", "eee"}},
+      {"rectangle moved", keys(rect + at(2, 0) + "%M"), {"ad", "be", "ccc", "bcdddd", "cdeee"}},
+      {"rectangle moved right twice",
+       keys(rect + "#v#v"),
+       {"a  bcd", "b  cde", "ccc", "dddd", "eee"}},
+      {"rectangle moved down", keys(rect + "#r"), {"a  d", "bbce", "ccd", "dddd", "eee"}},
+      {"rectangle shifted left", keys(rect + "^^"), {"acd", "bde", "ccc", "dddd", "eee"}},
+      {"replace",
+       [&](EditorHarness& h) {
+         h.replaceAnswers({kurvo::REPLACE_GO});
+         h.request(replace);
+       },
+       {"aXYcd", "XYcde", "ccc", "dddd", "eee"}},
+      {"paste",
+       request({kurvo::RequestKind::PASTE_TEXT, {}, "p1\r\np2"}),
+       {"abcd", "p1", "p2", "bcde", "ccc", "dddd", "eee"}},
+      {"merge",
+       request({kurvo::RequestKind::COMMAND_LINE, {}, "m m.txt"}),
+       {"abcd", "m1", "m2", "bcde", "ccc", "dddd", "eee"}},
+  };
+  const Lines original{"abcd", "bcde", "ccc", "dddd", "eee"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("m.txt", "m1\nm2\n");
+    h.startWith("abcd\nbcde\nccc\ndddd\neee");
+    c.edit(h);
+    EXPECT_EQ(h.lines(), c.edited);
+    if (h.lines() != c.edited) continue;
+    h.keys("%U");
+    for (int i = 0; i < c.undos; ++i) h.keys("^U");
+    EXPECT_EQ(h.lines(), original);
+    for (int i = 0; i < c.undos; ++i) h.keys("^R");
+    EXPECT_EQ(h.lines(), c.edited);
+    EXPECT_EQ(h.current()->changed != 0, true);
+    for (int i = 0; i < c.undos; ++i) h.keys("^U");
+    EXPECT_EQ(h.lines(), original);
   }
 }
 
@@ -142,6 +215,40 @@ TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
   h.keys("^U");
   EXPECT_EQ(h.takeMessages(), (std::vector<std::string>{"no undo items left"}));
   EXPECT_EQ(h.current()->changed, 1);
+}
+
+// At the window's right edge a typed character ends a round of the command
+// loop (the window scrolls); the rounds' edits of one line are one step, and
+// Undo gives back the line's exact text.  A trailing blank typed at the end
+// of a long line leaves nothing to undo.
+TEST(Undo, EditsOfALongLineAcrossRounds) {
+  const std::string longLine = std::string(300, 'a') + "  ";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string edited;  // the line afterwards
+    int undoCount;
+  } cases[] = {
+      {"typing at the edge", "#0" + right(78) + typed("xyz") + "#4" + typed("w"),
+       std::string(78, 'a') + "xywz" + std::string(222, 'a') + "  ", 1},
+      {"overwriting across the edge", right(78) + typed("xyz") + "#4" + typed("w"),
+       std::string(78, 'a') + "xywaa" + std::string(217, 'a') + "  ", 1},
+      {"a trailing blank at the end", "#0#1^`", longLine + " ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(80, 10);
+    h.startWith(longLine + "\nb");
+    h.keys(c.keys + "#2");
+    EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+    EXPECT_EQ(h.current()->undoCount, c.undoCount);
+    if (c.undoCount == 0) continue;
+    h.keys("^U");
+    EXPECT_EQ(h.lines(), (Lines{longLine, "b"}));
+    EXPECT_EQ(h.current()->lines->next->changes, 0);
+    h.keys("^R");
+    EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "graphics/backend/backend.h"
 #include "graphics/items.h"
 #include "graphics/pages.h"
 #include "graphics/state.h"
@@ -146,7 +147,7 @@ TEST_F(FreeingTest, GsaveKeepsTheCurrentAxesOfItsOwnPathCopy) {
   EXPECT_EQ(currentState.currentAxes, copy);
 }
 
-TEST_F(FreeingTest, DrawPendingDrawsOnlyNodesToDrawAndStopsOnRequest) {
+TEST_F(FreeingTest, DrawPendingDrawsOnlyNodesToDraw) {
   for (double x : {1.0, 2.0, 3.0}) addLine(displayedList, x);
   nodesOf(displayedList)[1]->setState(STATE_DRAWN);
   drawPending();
@@ -161,6 +162,57 @@ TEST_F(FreeingTest, DrawPendingDrawsOnlyNodesToDrawAndStopsOnRequest) {
   currentState.outputMode = OUTPUT_SCREEN;
   for (DisplayNode* n : nodesOf(displayedList)) EXPECT_EQ(n->state(), STATE_TO_DRAW);
   EXPECT_TRUE(windowState.clearMark);
+}
+
+// The recording back end, with Stop draw pressed while the segment number
+// `stopAt` is drawn, as the plot window's thread would press it.
+class StoppingBackend final : public Backend {
+ public:
+  StoppingBackend(RecordingBackend& log, size_t stopAt) : log_(log), stopAt_(stopAt) {}
+  void drawSegment(const SegmentRecord& s) override {
+    log_.drawSegment(s);
+    if (++drawn_ == stopAt_) windowState.stopRequest = true;
+  }
+  void emitPathSegment(DevicePoint a, DevicePoint b) override { log_.emitPathSegment(a, b); }
+  void beginFillGroup(int colour) override { log_.beginFillGroup(colour); }
+  void endFillGroup(int colour, FillRule rule) override { log_.endFillGroup(colour, rule); }
+  void beginFilledPolygon(int colour) override { log_.beginFilledPolygon(colour); }
+  void endFilledPolygon(int colour) override { log_.endFilledPolygon(colour); }
+  void beginClipPath() override { log_.beginClipPath(); }
+  void endClipPath(FillRule rule) override { log_.endClipPath(rule); }
+  void resetClip() override { log_.resetClip(); }
+  void clearView(const DeviceBox& box) override { log_.clearView(box); }
+  void highlightSegment(DevicePoint a, DevicePoint b, int colour) override {
+    log_.highlightSegment(a, b, colour);
+  }
+  void setCurrentItem(const DisplayItem* item) override { log_.setCurrentItem(item); }
+  bool allocateHitGrid(const DeviceBox& box) override { return log_.allocateHitGrid(box); }
+  void clearHitGrid() override { log_.clearHitGrid(); }
+
+ private:
+  RecordingBackend& log_;
+  size_t stopAt_;
+  size_t drawn_ = 0;
+};
+
+// Stop draw ends the drawing after the node being drawn; the rest stays to
+// be drawn, and the next drawing, which forgets the old request, draws it.
+TEST_F(FreeingTest, AStopRequestDuringDrawingLeavesTheRestToDraw) {
+  for (double x : {1.0, 2.0, 3.0, 4.0, 5.0}) addLine(displayedList, x);
+  StoppingBackend stopping(backend, 2);
+  setScreenBackend(&stopping);
+  drawPending();
+  std::vector<DisplayNode*> nodes = nodesOf(displayedList);
+  EXPECT_EQ(segments().size(), 2u);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    EXPECT_EQ(nodes[i]->state(), i < 2 ? STATE_DRAWN : STATE_TO_DRAW) << i;
+
+  backend.clear();
+  drawPending();  // the request is still set: drawing clears it first
+  setScreenBackend(&backend);
+  EXPECT_EQ(segments().size(), 3u);
+  for (DisplayNode* n : nodes) EXPECT_EQ(n->state(), STATE_DRAWN);
+  EXPECT_FALSE(windowState.stopRequest);
 }
 
 TEST_F(FreeingTest, HighlightsTheItemsOfALineTwice) {

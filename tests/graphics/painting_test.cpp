@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -270,6 +272,33 @@ TEST_F(PaintingTest, ALaterSetChangesNothingPainted) {
   }
 }
 
+// The curve of the flattening tests in device units (100 per centimetre).
+constexpr std::array<DevicePoint, 4> kArch{{{100, 100}, {100, 300}, {300, 300}, {300, 100}}};
+// How far the sampled curve may lie from its true points.
+constexpr double kSampling = 0.05;
+
+// The greatest distance from a chord's midpoint to the curve, which is
+// sampled finely enough that its points lie kSampling apart at most.
+double farthestChordMidpoint(const std::vector<RecordingBackend::Record>& chords,
+                             const std::array<DevicePoint, 4>& c) {
+  std::vector<DevicePoint> curve;
+  for (int i = 0; i <= 20000; ++i) {
+    double t = i / 20000.0, s = 1 - t;
+    double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
+    curve.push_back({a * c[0].x + b * c[1].x + d * c[2].x + e * c[3].x,
+                     a * c[0].y + b * c[1].y + d * c[2].y + e * c[3].y});
+  }
+  double farthest = 0;
+  for (const auto& chord : chords) {
+    double mx = (chord.segment.start.x + chord.segment.end.x) / 2;
+    double my = (chord.segment.start.y + chord.segment.end.y) / 2;
+    double nearest = HUGE_VAL;
+    for (const DevicePoint& p : curve) nearest = std::min(nearest, std::hypot(p.x - mx, p.y - my));
+    farthest = std::max(farthest, nearest);
+  }
+  return farthest;
+}
+
 TEST_F(PaintingTest, CurvesAreFlattenedIntoChords) {
   ASSERT_EQ(runMain("moveto(1, 1); curveto(1, 3, 3, 3, 3, 1); stroke();"), 0);
   auto chords = segments();
@@ -283,16 +312,23 @@ TEST_F(PaintingTest, CurvesAreFlattenedIntoChords) {
     EXPECT_EQ(chords[i].segment.start.y, chords[i - 1].segment.end.y);
   }
   EXPECT_EQ(chords.back().segment.end.x, 300);
-  // Chords stay within the tolerance: each midpoint is close to the curve.
-  for (const auto& c : chords) {
-    double my = (c.segment.start.y + c.segment.end.y) / 2;
-    EXPECT_LE(my, 100 + 150 + 1);
-  }
+  // Chords stay within the tolerance: each midpoint lies within a device
+  // unit (the flatness) of the curve.
+  EXPECT_LE(farthestChordMidpoint(chords, kArch), 1.0 + kSampling);
 
   // A flatness of 0 or below is held to 1.
   backend.clear();
   ASSERT_EQ(runMain("set(FLATNESS, -3);\nmoveto(1, 1); curveto(1, 3, 3, 3, 3, 1); stroke();"), 0);
   EXPECT_EQ(segments().size(), chords.size());
+
+  // A coarser flatness gives fewer chords that stray farther, but within it.
+  backend.clear();
+  ASSERT_EQ(runMain("set(FLATNESS, 40);\nmoveto(1, 1); curveto(1, 3, 3, 3, 3, 1); stroke();"), 0);
+  auto coarse = segments();
+  EXPECT_LT(coarse.size(), chords.size());
+  double farthest = farthestChordMidpoint(coarse, kArch);
+  EXPECT_GT(farthest, 1.0 + kSampling);
+  EXPECT_LE(farthest, 40.0 + kSampling);
 }
 
 TEST_F(PaintingTest, CurvesOutsideTheViewDrawNothing) {

@@ -4,6 +4,7 @@
 #include "graphics/window_state.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "engine_fixture.h"
 #include "graphics/items.h"
 #include "graphics/state.h"
+#include "support/waiting.h"
 
 namespace kurvo {
 namespace {
@@ -46,20 +48,29 @@ TEST(DrawingMutex, IsRecursiveAndTellsWhetherAnyoneHoldsIt) {
   EXPECT_FALSE(m.isOwned());
 }
 
+// The drawer is seen asleep in its request while the owner holds the mutex,
+// and draws only once the owner lets go.
 TEST(DrawingMutex, ARequestThatMustDrawKeepsWaiting) {
   DrawingMutex m;
-  std::atomic<bool> drew{false};
+  std::atomic<bool> drew{false}, ownerHolds{true}, drewWhileHeld{false};
+  std::atomic<pid_t> drawerThread{0};
   m.lock();
   std::thread drawer([&] {
+    drawerThread = gettid();
     m.lock();
+    drewWhileHeld = ownerHolds.load();
     drew = true;
     m.unlock();
   });
-  std::this_thread::sleep_for(30ms);
+  bool settled = test::waitFor(
+      [&] { return drew || (drawerThread != 0 && test::threadIsAsleep(drawerThread)); });
+  EXPECT_TRUE(settled);
   EXPECT_FALSE(drew);
+  ownerHolds = false;
   m.unlock();
   drawer.join();
   EXPECT_TRUE(drew);
+  EXPECT_FALSE(drewWhileHeld);
 }
 
 using WindowStateTest = test::EngineTest;

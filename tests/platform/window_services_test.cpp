@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/waiting.h"
+
 namespace {
 
 using kurvo::REPLACE_GO;
@@ -118,7 +120,7 @@ TEST_F(WindowServicesTest, InstallingWhileOthersAskIsSafe) {
   }
   for (int i = 0; i < 2000; ++i) windows::install(i % 2 ? nullptr : std::make_shared<Recorder>());
   windows::install(std::make_shared<Recorder>());
-  while (answers == 0) std::this_thread::yield();
+  EXPECT_TRUE(kurvo::test::waitFor([&] { return answers > 0; }));
   stop = true;
   for (auto& t : askers) t.join();
   EXPECT_GT(answers, 0);

@@ -1,13 +1,17 @@
 // EPS files written by `kurvo --eps`, read back as text and by Ghostscript.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "graphics/backend/postscript_backend.h"
+#include "graphics/display_list.h"
+#include "graphics/items.h"
 #include "graphics/pages.h"
 #include "graphics/setup.h"
 #include "graphics/view.h"
@@ -232,13 +236,18 @@ TEST(EpsFile, ClipsAreResetBeforeEachClipPath) {
                    " box(2,2,4,4); clip(); newpath(); moveto(0,6); lineto(6,0); stroke(); }");
   ASSERT_EQ(p.status, 0);
   std::vector<std::string> body = pageBody(p.eps);
-  int resets = 0, clips = 0;
-  for (size_t i = 0; i < body.size(); ++i) {
-    if (body[i] == "ic") ++resets;
-    if (body[i] == "cl n") ++clips;
+  // Each clip path ("cl n" ends it) is begun after a reset ("ic") that no
+  // earlier clip path has used.
+  int clips = 0;
+  bool reset = false;
+  for (const std::string& line : body) {
+    if (line == "ic") reset = true;
+    if (line != "cl n") continue;
+    ++clips;
+    EXPECT_TRUE(reset) << "clip path " << clips << " without a reset before it:\n" << p.eps;
+    reset = false;
   }
   EXPECT_EQ(clips, 2) << p.eps;
-  EXPECT_GE(resets, 2);
 }
 
 TEST(EpsFile, EmptyPictureAndClamps) {
@@ -352,6 +361,24 @@ TEST_F(EpsWriter, UnwritablePathIsStatus253) {
   EXPECT_EQ(message, "unable to open file /nonexistent-dir/x.eps");
 }
 
+// A file that opens but cannot take the text (a full disk: /dev/full) is a
+// failure, not a written file; the batch mode reports it with status 2.
+TEST_F(EpsWriter, AWriteThatFailsIsStatus254) {
+  {
+    DrawingLock lock;
+    appendNode(displayedList, new LineItem({1, 1}, {5, 5}), {});
+  }
+  std::string message;
+  EXPECT_EQ(writeEpsFile("/dev/full", "t", message, false), EPS_WRITE_FAILED);
+  EXPECT_EQ(message, "unable to write to file");
+
+  TempDir dir;
+  std::string source = dir.write("s.kvs", "main() { moveto(1,1); lineto(5,5); stroke(); }");
+  auto r = runKurvo({"--eps", "/dev/full", source});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unable to write to file"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace kurvo
 
@@ -377,23 +404,61 @@ TEST(EpsFile, EveryExampleRendersInGhostscript) {
 namespace kurvo {
 namespace {
 
-// Numbers are written as C's "%g" writes them, whatever the locale.
+// Sets the locale of the whole process for a test's span, as a user's
+// environment would (LC_ALL=de_DE.UTF-8), and restores the old one.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : old_(std::setlocale(LC_ALL, nullptr)) {
+    set_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_ALL, old_.c_str()); }
+  bool set() const { return set_; }
+
+ private:
+  std::string old_;
+  bool set_ = false;
+};
+
+// Numbers are written as C's "%g" writes them, whatever the locale: also
+// where the locale writes a decimal comma.
 TEST(PostScriptNumbers, MatchTheCFormat) {
+  const double values[] = {0, 1, 5, 200, 2600, 0.5, 1234567, 0.0001234, 1e-7, 99999.95, 1.0 / 3};
+  std::vector<std::string> expected;
+  for (double v : values) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%g %g m", v, -v);
+    expected.push_back(line);
+  }
+  ScopedLocale comma("de_DE.UTF-8");
+  ASSERT_TRUE(comma.set()) << "the locale de_DE.UTF-8 is missing (scripts/install-deps makes it)";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%g", 0.5);
+  ASSERT_STREQ(probe, "0,5");
+
   std::vector<std::string> lines;
   PostScriptBackend ps([&](std::string_view l) {
     lines.emplace_back(l);
     return true;
   });
-  const double values[] = {0, 1, 5, 200, 2600, 0.5, 1234567, 0.0001234, 1e-7, 99999.95, 1.0 / 3};
-  for (double v : values) {
+  for (size_t i = 0; i < std::size(values); ++i) {
     lines.clear();
     ps.markNewSubpath();
-    ps.emitPathSegment({v, -v}, {v, v});
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%g %g m", v, -v);
+    ps.emitPathSegment({values[i], -values[i]}, {values[i], values[i]});
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(lines[0], expected[i]);
   }
+  // The state lines too: a width with a fraction.
+  SegmentRecord wide;
+  wide.start = {1, 1};
+  wide.end = {2, 2};
+  wide.width = 2.5;
+  wide.length = 1.4;
+  lines.clear();
+  ps.drawSegment(wide);
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("2.5 w"), std::string::npos) << all;
+  EXPECT_EQ(all.find(','), std::string::npos) << all;
 }
 
 }  // namespace

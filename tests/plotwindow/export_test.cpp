@@ -15,6 +15,7 @@
 #include "script/runner.h"
 #include "support/editor_harness.h"
 #include "support/run_program.h"
+#include "support/waiting.h"
 
 namespace kurvo {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(ScreenView, AnExportIsRefusedWhileAScriptRuns) {
     held = true;
     while (!release) std::this_thread::yield();
   });
-  while (!held) std::this_thread::yield();
+  EXPECT_TRUE(test::waitFor([&] { return held.load(); }));
   std::string message;
   EXPECT_EQ(writeEpsFile(dir.file("r.eps"), "t", message, false), EPS_SCRIPT_RUNNING);
   EXPECT_EQ(message, "script is running");

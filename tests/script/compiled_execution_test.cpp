@@ -20,6 +20,8 @@
 #include "script/interpreter.h"
 #include "script/lexer.h"
 #include "script/run_output.h"
+#include "script/statement_ends.h"
+#include "script/statements.h"
 #include "script/values.h"
 #include "support/script_runner.h"
 #include "text/linelist.h"
@@ -376,6 +378,14 @@ TEST_F(CompiledExecution, StatementsTakeTheSamePaths) {
                 "for (i = 0; i < 4; i++) { switch (i) { case 1: if (i) continue; } r++; }",
                 "for (i = 0; i < 3; i++) { int t; t = i * i; r = r + t; } r = r * 2;",
                 "for (i = 0; i < 3; i++) { r = r + i; int t; t = r; } r = r + 1;",
+                "{ int t; t = 4; { int t; t = 5; r = t; } r = r * 10 + t; }",
+                "for (i = 0; i < 4; i++) { int t, u; t = i; { int t; t = 100; u = t; } "
+                "r += t + u; }",
+                "for (i = 0; i < 3; i++) { r = r + i; { int i; i = 7; r = r + i; } }",
+                "{ char c2; float f2; double d2; int i2; c2 = 300; f2 = 1.5; d2 = f2 * 2; "
+                "i2 = d2; r = c2 + i2; } { int a1,\n a2; a1 = 1; a2 = a1; r = r + a2; }",
+                "for (i = 0; i < 4; i++) { int t[2]; { int u; u = t[1]; if (i == 2) break; "
+                "r = r + u; } t[1] = i; }",
                 "k = 3; while (k) { k--; whereis(k); }",
                 "r = twice(3); if (r > 5) { r = half(r); } ;;; r++;",
                 "i = 2; if (i == 1) r = 1; else if (i == 2) r = 2; else r = 3;",
@@ -946,25 +956,40 @@ TEST_F(CompiledExecution, BreakpointsMeetTheSameValues) {
   expectSameRuns({{source}}, Ending::NORMALLY, {4, 9, 10, 12});
 }
 
+// A program encoded, declared and decoded as a run does before it starts,
+// for as long as it is in scope.
+class DecodedScript {
+ public:
+  explicit DecodedScript(const std::string& text) : lines_(test::linesFromText(text)) {
+    releaseVariables();
+    enterBuiltins();
+    program_ = buildEncodedProgram(lines_);
+    removeComments(program_);
+    declarationPass(program_);
+    decodeProgram(program_);
+  }
+  ~DecodedScript() {
+    discardCompiledProgram();
+    discardDecodedProgram();
+    freeLines(program_);
+    freeLines(lines_);
+    releaseVariables();
+  }
+  DecodedScript(const DecodedScript&) = delete;
+  DecodedScript& operator=(const DecodedScript&) = delete;
+
+ private:
+  LineRecord* lines_;
+  LineRecord* program_ = nullptr;
+};
+
 // Whether the expression statement of main's body compiles.
 bool compiles(const std::string& globals, const std::string& statement) {
-  LineRecord* lines = test::linesFromText(globals + "\nmain() {\n" + statement + "\n}\n");
-  releaseVariables();
-  enterBuiltins();
-  LineRecord* program = buildEncodedProgram(lines);
-  removeComments(program);
-  declarationPass(program);
-  decodeProgram(program);
+  DecodedScript script(globals + "\nmain() {\n" + statement + "\n}\n");
   const DecodedProgram& decoded = decodedProgram();
   uint32_t first = static_cast<uint32_t>(decoded.tokens.size() - 1);  // main's `{` is the last
   while (!(decoded.tokens[first].kind == TK_BRACE && decoded.tokens[first].value == '{')) --first;
-  bool compiled = compileExpression(first + 1) != nullptr;
-  discardCompiledProgram();
-  discardDecodedProgram();
-  freeLines(program);
-  freeLines(lines);
-  releaseVariables();
-  return compiled;
+  return compileExpression(first + 1) != nullptr;
 }
 
 TEST(ExpressionCompiler, CompilesWhatItCanReadAhead) {
@@ -985,6 +1010,38 @@ TEST(ExpressionCompiler, CompilesWhatItCanReadAhead) {
       {"x = 5++;", false},         // an error
   };
   for (const Case& c : cases) EXPECT_EQ(compiles(globals, c.statement), c.compiles) << c.statement;
+}
+
+// Skipping a statement from any token of a program ends where the reader's
+// skipping ends, or fails where it fails.
+TEST(StatementEnds, AgreeWithSkippingByTheReader) {
+  const char* programs[] = {
+      "int x, y, i; main() { if (x) if (y) x = 1; else x = 2; else { y = (3); }\n"
+      "  for (i = 0; i < (2); i++) while (x) { x--; } do x++; while (x < 2);\n"
+      "  do do y++; while (0); while (++i < 3); do { if (x) y = 1; } while (0) ; }",
+      "int x; main() { x = f((1), 2; if (x) x = (1)) + 2; do x++; if (x) x = 1; }",
+      "int x; main() { if (x) { x = 1; if (x) { x = 2; } \n",
+      "int x; main() { x = ((1); }",
+      "int x, y; main() { if (x) for (;;) if (y) x = 1; else { x = 2; } else switch (x) { }\n"
+      "  do if (x) y = 1; else y = 2; while (x); if (x) do do x++; while (0); while (1); }",
+      "int x; main() { if (x) do x++; until (1); while (x) if x y = 1; else; }",
+  };
+  for (const char* text : programs) {
+    DecodedScript script(text);
+    const std::vector<DecodedToken>& tokens = decodedProgram().tokens;
+    for (uint32_t first = 0; first < tokens.size(); ++first) {
+      bool isBlock = tokens[first].kind == TK_BRACE && tokens[first].value == '{';
+      uint32_t expected = kNoToken;
+      placeReaderAt(first);
+      try {
+        skipStatement(isBlock);
+        expected = lastConsumedToken();
+        if (expected >= tokens.size()) expected = kNoToken;
+      } catch (const ScriptError&) {
+      }
+      EXPECT_EQ(skippedStatementEnd(first, isBlock), expected) << text << " from " << first;
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "text/key_input.h"
@@ -81,34 +85,56 @@ TEST(KeyInputTest, ASequenceIsPushedWhenItsEntryIsTaken) {
   EXPECT_TRUE(input.stackEmpty());
 }
 
+// waitKey on a thread of its own, so that a wait that never ends fails the
+// test instead of hanging it: the thread is then left behind, blocked, with
+// the input it waits on.
+struct WaitAside {
+  std::shared_ptr<KeyInput> input = std::make_shared<KeyInput>();
+  std::future<EditorKey> result;
+
+  void start(std::function<bool()> interrupted,
+             std::function<void(const KeyInput::BlockState&)> beforeBlock) {
+    std::packaged_task<EditorKey()> task(
+        [in = input, interrupted, beforeBlock] { return in->waitKey(interrupted, beforeBlock); });
+    result = task.get_future();
+    std::thread(std::move(task)).detach();
+  }
+  bool ended() { return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+};
+
+// The code arrives once waitKey is about to block: it blocked once and was
+// woken, not polling.
 TEST(KeyInputTest, WaitKeyWakesWhenACodeArrives) {
-  KeyInput input;
-  int blocks = 0;
-  std::thread putter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    input.putKey(KEY_UP);
-  });
-  auto start = std::chrono::steady_clock::now();
-  EditorKey code = input.waitKey(nullptr, [&](const KeyInput::BlockState& s) {
-    ++blocks;
+  WaitAside wait;
+  auto blocks = std::make_shared<std::atomic<int>>(0);
+  auto aboutToBlock = std::make_shared<std::promise<void>>();
+  std::future<void> blocking = aboutToBlock->get_future();
+  wait.start(nullptr, [blocks, aboutToBlock](const KeyInput::BlockState& s) {
+    if ((*blocks)++ == 0) aboutToBlock->set_value();
     EXPECT_EQ(s.serial, 0u);
   });
-  putter.join();
-  EXPECT_EQ(code, KEY_UP);
-  EXPECT_EQ(blocks, 1);  // it blocked once, and was woken, not polling
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(blocking.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  wait.input->putKey(KEY_UP);
+  ASSERT_TRUE(wait.ended()) << "the code did not wake waitKey";
+  EXPECT_EQ(wait.result.get(), KEY_UP);
+  EXPECT_EQ(*blocks, 1);
 }
 
 TEST(KeyInputTest, AnInterruptionEndsTheWait) {
-  KeyInput input;
-  std::atomic<bool> stop{false};
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stop = true;
-    input.wake();
-  });
-  EXPECT_EQ(input.waitKey([&] { return stop.load(); }, nullptr), KEY_NONE);
-  stopper.join();
+  WaitAside wait;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto aboutToBlock = std::make_shared<std::promise<void>>();
+  std::future<void> blocking = aboutToBlock->get_future();
+  auto blocks = std::make_shared<std::atomic<int>>(0);
+  wait.start([stop] { return stop->load(); },
+             [blocks, aboutToBlock](const KeyInput::BlockState&) {
+               if ((*blocks)++ == 0) aboutToBlock->set_value();
+             });
+  ASSERT_EQ(blocking.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  *stop = true;
+  wait.input->wake();
+  ASSERT_TRUE(wait.ended()) << "wake did not end the wait";
+  EXPECT_EQ(wait.result.get(), KEY_NONE);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,56 @@ TEST(TextBlocks, CopiesTheTextAndRefusesImpossibleLengths) {
 
   EXPECT_EQ(textCapacity(SIZE_MAX), 0u);
   EXPECT_EQ(allocText("x", SIZE_MAX), nullptr);
+}
+
+// Undo exchanges the texts of two records; each text then lives on in the
+// other record, whichever is freed first (the sanitizers see a text freed
+// too early or never).
+TEST(TextBlocks, ExchangedTextsOutliveTheRecordsTheyCameWith) {
+  std::string message = messageBuffer();
+  for (bool inSlabs : {false, true})
+    for (bool replaceFirst : {false, true}) {
+      SCOPED_TRACE(replaceFirst);
+      SCOPED_TRACE(inSlabs);
+      std::optional<LineSlabs> slabs;
+      if (inSlabs) slabs.emplace();
+      LineRecord* a = copyLine(message, List({"first"}).head);
+      LineRecord* b = copyLine(message, List({"second"}).head);
+      slabs.reset();
+      ASSERT_TRUE(a && b);
+      std::swap(a->text, b->text);
+      if (replaceFirst) {
+        freeText(b->text);
+        b->text = allocText("third");
+      }
+      freeLines(a);
+      EXPECT_STREQ(b->text, replaceFirst ? "third" : "first");
+      freeLines(b);
+    }
+}
+
+// Records made while LineSlabs lives share slabs; each slab goes with the
+// last of its records, whichever order they are freed in, long lines too.
+TEST(TextBlocks, RecordsFromSlabsAreFreedInAnyOrder) {
+  std::string message = messageBuffer();
+  const std::string text(90, 'x');
+  const std::string longText(100000, 'y');
+  LineRecord* head = nullptr;
+  LineRecord* cursor = nullptr;
+  {
+    LineSlabs slabs;
+    for (int i = 0; i < 30000; ++i)
+      ASSERT_EQ(insertLine(cursor, head, (i % 1000 ? text : longText).c_str(), message, true), 0);
+  }
+  // Every other record first, then the rest.
+  for (LineRecord* r = head; r;) {
+    LineRecord* gone = r;
+    r = r->next ? r->next->next : nullptr;
+    removeLine(gone, head, message);
+  }
+  EXPECT_EQ(countLines(head), 15000);
+  EXPECT_EQ(std::string(lastLine(head)->text), text);
+  freeLines(head);
 }
 
 TEST(Messages, OutOfMemoryCutsTheMessageToTheBuffer) {
@@ -410,8 +461,7 @@ TEST_F(FoldTest, LinesWithTheSearchString) {
 TEST_F(FoldTest, TheWalkStopsAtLast) {
   load({"a", "b", " c", "d"});
   LineRecord* folded = foldedCopy(message, list->at(1), list->at(3), 0);
-  EXPECT_EQ(textsOf(folded),
-            (Texts{kTopMarker, "a", "b", " c"}));  // `last` copied though indented
+  EXPECT_EQ(textsOf(folded), (Texts{kTopMarker, "a", "b", " c"}));  // `last` copied though indented
   freeLines(folded);
 
   // A match beyond `last` is not taken: the walk ends at `last`.

@@ -52,8 +52,19 @@ auto askedElsewhere(Ask ask, const QString& title, Answer answer) {
   QDialog* dialog = openDialog(title);
   EXPECT_NE(dialog, nullptr) << title.toStdString();
   if (dialog) answer(dialog);
-  while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+  // An answer that never comes fails the test instead of hanging it (the
+  // dialog is closed, which answers it).
+  QElapsedTimer clock;
+  clock.start();
+  while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
     QApplication::processEvents();
+    if (clock.elapsed() > 10000) {
+      ADD_FAILURE() << "no answer to " << title.toStdString();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      clock.restart();
+    }
+  }
   return result.get();
 }
 
