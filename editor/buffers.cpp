@@ -313,10 +313,9 @@ void toggleBinaryRepresentation() {
   LineRecord* lines = file->unfoldedLines ? file->unfoldedLines : file->lines;
   bool alternate = file->openFlags & OPEN_ALT_REP;
   // What undo keeps changes form with the buffer, so that undoing restores the bytes.
-  if (convertUndoTexts(file, alternate ? altRepLineToHex : hexLineToAltRep) != 0)
-    return showModal("out of memory");
+  if (convertUndoTexts(file, !alternate) != 0) return showModal("out of memory");
   if ((alternate ? altRepToHex(lines->next) : hexToAltRep(lines->next)) != 0) {
-    convertUndoTexts(file, alternate ? hexLineToAltRep : altRepLineToHex);
+    convertUndoTexts(file, alternate);
     return showModal("out of memory");
   }
   file->openFlags ^= OPEN_ALT_REP;

@@ -398,7 +398,8 @@ void keptLines(const UndoRecord* r, Visit visit) {
 
 }  // namespace
 
-int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*)) {
+int convertUndoTexts(FileRecord* file, bool toAlternate) {
+  std::string (*convert)(const char*) = toAlternate ? hexLineToAltRep : altRepLineToHex;
   std::vector<std::pair<LineRecord*, char*>> converted;
   std::unordered_set<const LineRecord*> seen;
   try {
@@ -417,9 +418,12 @@ int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*)) {
     for (auto& entry : converted) freeText(entry.second);
     return 1;
   }
+  // A line's flags tell its form too: a save reads the first line's.
   for (auto& [line, text] : converted) {
     freeText(line->text);
     line->text = text;
+    line->flags = static_cast<uint8_t>(toAlternate ? line->flags | OPEN_ALT_REP
+                                                   : line->flags & ~OPEN_ALT_REP);
   }
   return 0;
 }

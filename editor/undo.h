@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "text/linelist.h"
 
@@ -62,8 +61,9 @@ int undelete(LineRecord*& cursorLine, FileRecord* file, FileRecord* placeMarks, 
 
 // Converts the texts the undo and redo lists keep of their own (saved and
 // deleted lines), all or none, when a binary buffer switches between its
-// hex and alternate representations.  Non-zero when memory runs out.
-int convertUndoTexts(FileRecord* file, std::string (*convert)(const char*));
+// hex and alternate representations (to the alternate one when
+// `toAlternate`), their flags with them.  Non-zero when memory runs out.
+int convertUndoTexts(FileRecord* file, bool toAlternate);
 
 void dropOldest(FileRecord* file, bool redo);
 // Frees both lists of a buffer (Quit).

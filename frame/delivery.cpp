@@ -33,6 +33,9 @@ bool deliverMenuCommand(int id) {
     case MenuAction::QUEUE_KEY:
       putKey(command->code);
       return true;
+    case MenuAction::STOP:
+      requestStop();
+      return true;
     case MenuAction::TO_PLOT_WINDOW:
       if (id == ITEM_PRINT)
         windows::plotWindow()->printPicture();

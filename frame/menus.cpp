@@ -1,6 +1,7 @@
 #include "frame/menus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include "text/linelist.h"
@@ -89,6 +90,30 @@ constexpr MenuCommand kMenuCommands[] = {
     {333, "EPS file...", A::TO_PLOT_WINDOW, 0},
 };
 
+// Items only the menu bar has: the breakpoint toggle (its key Alt+H is
+// Print's accelerator) and Ctrl+Break.
+constexpr MenuCommand kMenuBarOnly[] = {
+    {334, "Toggle Breakpoint", A::EDITOR_COMMAND, K('%', 'H')},
+    {335, "Break", A::STOP, 0},
+};
+
+constexpr int kFileMenu[] = {260, 259, 316, 258, 0,   264, 265, 317, 0,
+                             314, 335, 334, 0,   318, 333, 0,   266, 261};
+constexpr int kEditMenu[] = {262, 263, 288, 0,   273, 274, 275, 276, 277,
+                             0,   289, 290, 291, 292, 293, 294, 310};
+constexpr int kViewMenu[] = {270, 271, 272, 307};
+constexpr int kMarkMenu[] = {278, 279, 280, 0,   281, 282, 283, 0,   297, 298,
+                             299, 300, 301, 302, 312, 313, 0,   308, 309};
+constexpr int kSearchMenu[] = {267, 268, 284};
+constexpr int kGotoMenu[] = {285, 286, 287, 306, 320};
+constexpr int kMacroMenu[] = {303, 304, 319, 305};
+constexpr int kHelpMenu[] = {269};
+
+constexpr MenuTitle kMenuBar[] = {
+    {"File", kFileMenu},     {"Edit", kEditMenu}, {"View", kViewMenu},   {"Mark", kMarkMenu},
+    {"Search", kSearchMenu}, {"Goto", kGotoMenu}, {"Macro", kMacroMenu}, {"Help", kHelpMenu},
+};
+
 constexpr int kEditingItems[] = {273, 274, 275, 276, 277, 289, 290, 291, 292, 293, 294, 310};
 // The items that act on a region of either kind, and those of rectangles only.
 constexpr int kRegionItems[] = {280, 281, 282, 283, 308};
@@ -141,6 +166,8 @@ std::span<const MenuCommand> menuCommands() { return kMenuCommands; }
 const MenuCommand* findMenuCommand(int id) {
   for (const MenuCommand& c : kMenuCommands)
     if (c.id == id) return &c;
+  for (const MenuCommand& c : kMenuBarOnly)
+    if (c.id == id) return &c;
   return nullptr;
 }
 
@@ -189,6 +216,30 @@ bool menuItemEnabled(int id, const EditorSnapshot& e, bool clipboardHasText) {
     default:
       return true;
   }
+}
+
+std::span<const MenuTitle> editorMenuBar() { return kMenuBar; }
+
+std::vector<std::string> withMnemonics(const std::vector<std::string>& texts) {
+  std::string taken;
+  std::vector<std::string> marked;
+  for (const std::string& text : texts) {
+    std::string out;
+    bool placed = false;
+    for (char c : text) {
+      char lower = char(std::tolower(static_cast<unsigned char>(c)));
+      if (!placed && std::isalpha(static_cast<unsigned char>(c)) &&
+          taken.find(lower) == std::string::npos) {
+        out += '&';
+        taken += lower;
+        placed = true;
+      }
+      out += c;
+      if (c == '&') out += '&';
+    }
+    marked.push_back(out);
+  }
+  return marked;
 }
 
 int acceleratorCommand(AcceleratorTable table, const KeyPress& p) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "editor/requests.h"
 #include "frame/key_translation.h"
@@ -25,6 +27,7 @@ enum class MenuAction {
   COPY_TO_CLIPBOARD,  // when a region exists
   PASTE,              // the clipboard's text pasted, then &A queued
   TO_PLOT_WINDOW,     // Print and EPS file
+  STOP,               // Ctrl+Break: the stop request, never a queued key
   NOTHING,
 };
 
@@ -37,7 +40,7 @@ struct MenuCommand {
 
 // Every identifier of the editor frame's menu and accelerators.
 std::span<const MenuCommand> menuCommands();
-// The row of `id`, or null.
+// The row of `id` (also of the items only the menu bar has), or null.
 const MenuCommand* findMenuCommand(int id);
 
 // The item identifiers the enabling rules name.
@@ -67,10 +70,24 @@ enum MenuItem : int {
   ITEM_OTHER = 317,
   ITEM_PRINT = 318,
   ITEM_EPS = 333,
+  ITEM_TOGGLE_BREAKPOINT = 334,
+  ITEM_BREAK = 335,
 };
 
 // Whether item `id` is enabled when its menu opens.
 bool menuItemEnabled(int id, const EditorSnapshot& editor, bool clipboardHasText);
+
+// The editor frame's menu bar: each menu's title and its items in order
+// (0 for a separator line).  The titles have no mnemonics, so that
+// Alt+letter stays the editor's; the items have theirs.
+struct MenuTitle {
+  const char* title;
+  std::span<const int> items;
+};
+std::span<const MenuTitle> editorMenuBar();
+// The texts of a menu's items with their mnemonics: "&" before the first
+// letter that no earlier item of the menu has taken (a literal "&" doubled).
+std::vector<std::string> withMnemonics(const std::vector<std::string>& texts);
 
 enum class AcceleratorTable { EDITOR_FRAME, PLOT_WINDOW };
 // The command an accelerator gives the key, or 0; accelerators come before

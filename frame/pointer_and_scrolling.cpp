@@ -41,16 +41,20 @@ int snapped(int remainder, int cell) {
 
 }  // namespace
 
-Cell cellAt(const CellGeometry& g, int x, int y) {
+CellPosition cellAt(const CellGeometry& g, int x, int y) {
   return {x / g.cellWidth + 1, (g.clientHeight - y - kTopMargin) / g.cellHeight + 1};
+}
+
+int yFromBottom(const CellGeometry& g, int yFromTop) {
+  return g.clientHeight - yFromTop - kTopMargin;
 }
 
 EditorKey relativeMove(char kind, int count) { return keyCode(kind, char(count % 256)); }
 
-KeySequence clickKeys(const CellGeometry& g, Cell cursor, int x, int y) {
+KeySequence clickKeys(const CellGeometry& g, CellPosition cursor, int x, int y) {
   KeySequence keys;
   keys.pushed.push_back(eventKey('L'));
-  Cell cell = cellAt(g, x, y);
+  CellPosition cell = cellAt(g, x, y);
   int statusRow = g.textRows() + 1;
   if (cell.row >= statusRow || cell.row < 1) {
     keys.queued = eventKey('C');

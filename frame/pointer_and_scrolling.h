@@ -17,15 +17,18 @@ struct CellGeometry {
 
 // The cell under a pixel of the client (y from the bottom), columns and rows
 // from 1.
-struct Cell {
+struct CellPosition {
   int column = 1, row = 1;
 };
-Cell cellAt(const CellGeometry& g, int x, int y);
+CellPosition cellAt(const CellGeometry& g, int x, int y);
+// A window system's y (downwards from the client's top, where the first
+// text row begins) as the y from the bottom that the pointer's cells use.
+int yFromBottom(const CellGeometry& g, int yFromTop);
 
 // A left click: the cursor moves to the cell (relative moves read before
 // the end of the round), or a click on the status line or above the text
 // opens the command line.
-KeySequence clickKeys(const CellGeometry& g, Cell cursor, int x, int y);
+KeySequence clickKeys(const CellGeometry& g, CellPosition cursor, int x, int y);
 
 // A relative-move code: its class and the count modulo 256.
 EditorKey relativeMove(char kind, int count);

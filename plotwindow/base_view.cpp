@@ -8,11 +8,11 @@
 
 namespace kurvo {
 
-ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous) {
+ZoomFactors baseZoomForShape(int width, int height) {
   double r = double(height) / width;
   if (r < kPageShape) return {1.0, kPageShape / r};
   if (r > kPageShape) return {r / kPageShape, 1.0};
-  return previous;
+  return {};
 }
 
 void applyBaseView(ZoomFactors zoom) {

@@ -14,8 +14,8 @@ struct ZoomFactors {
 };
 
 // The zoom factors of the unzoomed view for a client of `width` by `height`
-// pixels; `previous` stays when the shape is exactly the page's.
-ZoomFactors baseZoomForShape(int width, int height, ZoomFactors previous = {});
+// pixels; 1 and 1 for exactly the page's shape, whatever the shape before.
+ZoomFactors baseZoomForShape(int width, int height);
 
 // Makes the view that of the zoom factors on the selected device box, sets
 // the read-out digits from it (under drawingMutex) and publishes the read-out

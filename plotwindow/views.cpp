@@ -131,7 +131,7 @@ void baseViewForShape(int width, int height) {
   ZoomFactors zoom;
   {
     DrawingLock lock;
-    zoom = viewState.baseZoom = baseZoomForShape(width, height, viewState.baseZoom);
+    zoom = viewState.baseZoom = baseZoomForShape(width, height);
   }
   baseView(zoom);
   windows::scrollBarsChanged();

@@ -159,6 +159,7 @@ struct Activation {
                                                  const CompiledFunction* compiled,
                                                  size_t argumentCount) {
   FunctionRecord* f = activation.function;
+  checkUserBreak();  // Ctrl+Break also stops a runaway recursion
   if (compiled) {
     compiled->run(activation.frameBase, argumentCount);
   } else {

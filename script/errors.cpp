@@ -79,9 +79,25 @@ std::atomic<bool> userBreak{false};
 
 void requestUserBreak() { userBreak = true; }
 
-void clearUserBreak() { userBreak = false; }
+namespace {
+std::atomic<uint64_t> stepBudget{0};
+std::atomic<uint64_t> stepsLeft{0};
+}  // namespace
+
+void setStepBudget(uint64_t steps) { stepBudget = steps; }
+
+// With a budget the flag stays set, so that every check counts a step.
+void clearUserBreak() {
+  stepsLeft = stepBudget.load();
+  userBreak = stepsLeft > 0;
+}
 
 void takeUserBreak() {
+  if (stepsLeft.load(std::memory_order_relaxed) > 0) {
+    if (stepsLeft.fetch_sub(1) > 1) return;
+    userBreak = false;
+    raiseError(ERR_USER_BREAK);
+  }
   // Another thread may have cleared it in between: raise only once per request.
   if (userBreak.exchange(false)) raiseError(ERR_USER_BREAK);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 
 namespace kurvo {
@@ -89,7 +90,12 @@ class ScriptError : public std::exception {
 // The user's stop request (Ctrl+Break), set from any thread; a running
 // script raises "user break" at its next line or loop round.
 void requestUserBreak();
+// Clears a stop request at the start of a run, and arms the step budget.
 void clearUserBreak();
+// A run that must end by itself: at most `steps` loop rounds and function
+// calls, after which it ends with "user break"; 0 (the program's setting)
+// sets no limit.
+void setStepBudget(uint64_t steps);
 // Raises ERR_USER_BREAK when a stop was requested; loops check it every
 // round, so the common case is one relaxed load.
 extern std::atomic<bool> userBreak;

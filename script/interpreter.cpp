@@ -90,6 +90,12 @@ void callMain(LineRecord* program) {
   callFunction();
 }
 
+void resetCallState() {
+  interpreter.callDepth = 0;
+  interpreter.loopDepth = interpreter.switchDepth = 0;
+  interpreter.callerLine = nullptr;
+}
+
 int runEncoded(LineRecord* source) {
   int code = 0;
   bool started = runOnThread(kInterpreterStackSize, [&] {
@@ -108,8 +114,7 @@ int runEncoded(LineRecord* source) {
     } catch (const std::bad_alloc&) {
       code = ERR_OUT_OF_MEMORY;
     }
-    interpreter.callDepth = 0;
-    interpreter.loopDepth = interpreter.switchDepth = 0;
+    resetCallState();
   });
   return started ? code : ERR_OUT_OF_MEMORY;
 }

@@ -54,8 +54,16 @@ extern InterpreterState interpreter;
 inline constexpr int kMaxCallDepth = 100000;
 // Stack the interpreter's thread is given, and the reserve kept below the
 // nesting guard for built-ins and the error path.
+// AddressSanitizer cannot unwind an exception on a stack above 64 MiB (GCC
+// tells of it by a macro, clang by a feature).
 #if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer cannot unwind an exception on a stack above 64 MiB.
+#define KURVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KURVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(KURVO_ADDRESS_SANITIZER)
 inline constexpr size_t kInterpreterStackSize = size_t(60) << 20;
 #else
 inline constexpr size_t kInterpreterStackSize = size_t(1) << 30;
@@ -86,6 +94,11 @@ namespace kurvo {
 // Runs the declared program's `main` (the sentinel, the lookup and the call);
 // raises error 35 when there is none.
 void callMain(LineRecord* program);
+
+// What a run leaves of its calls, also after an error: no depth of calls,
+// loops or switches, and no caller line (it points into the program, which
+// may be freed before the next run asks for it).
+void resetCallState();
 
 // Encodes `source`, runs the declaration pass and calls `main`, on a thread
 // with the interpreter's stack.  Returns 0 after a normal end (also

@@ -319,8 +319,7 @@ int runScript(FileRecord* sourceFile, LineRecord*& listHead, int& errorLine,
     code = ERR_OUT_OF_MEMORY;
   }
   lexer.breakpointHook = nullptr;
-  interpreter.callDepth = 0;
-  interpreter.loopDepth = interpreter.switchDepth = 0;
+  resetCallState();
   try {
     if (code == 0 || code == ERR_EXIT) return normalEnd(listHead, message);
     return reportError(code, phase, listHead, errorLine, errorColumn, message);

@@ -9,6 +9,7 @@
 #include "shell/batch_keys.h"
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
+#include "shell/interactive.h"
 #include "shell/pdf_output.h"
 #include "shell/picture_file.h"
 #include "shell/png_output.h"
@@ -41,11 +42,6 @@ const char* const usageText =
     "  kurvo --version                      show the version\n"
     "\n"
     "Exit status: 0 normal end, 1 script error, 2 usage or file error.\n";
-
-int notBuiltYet(const char* mode) {
-  std::fprintf(stderr, "kurvo: %s is not available in this build yet\n", mode);
-  return 2;
-}
 
 // Runs SCRIPT, then writes its picture (also after a script error) to OUT.
 int writeEpsOfScript(const std::string& out, const std::string& script) {
@@ -86,7 +82,7 @@ int withProgram(bool editor, const std::function<int()>& mode) {
 }
 
 int kurvoMain(int argc, char** argv) {
-  if (argc < 2) return notBuiltYet("the interactive program");
+  if (argc < 2) return runInteractive(argc, argv);
   const std::string mode = argv[1];
   if (mode == "--help" || mode == "-h") {
     std::fputs(usageText, stdout);
@@ -120,7 +116,7 @@ int kurvoMain(int argc, char** argv) {
   if (mode == "--keys") return withProgram(true, [&] { return runKeysMode(argc - 2, argv + 2); });
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());
-  return notBuiltYet("the interactive program");
+  return runInteractive(argc, argv);
 }
 
 }  // namespace kurvo

@@ -61,6 +61,8 @@ QString fromEditorText(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::string toEditorText(const QString& text) { return text.toLatin1().toStdString(); }
+
 QDialog* makeMessageDialog(QWidget* parent, const std::string& text) {
   auto* dialog = new CodedDialog(parent, 1);
   dialog->setWindowTitle("Message");

@@ -14,6 +14,9 @@ namespace kurvo {
 
 // The editor's texts are Latin-1 bytes.
 QString fromEditorText(const std::string& text);
+// A text typed into a dialog as the editor's bytes (a character outside
+// Latin-1 becomes "?").
+std::string toEditorText(const QString& text);
 
 // "Message" (dialog 4): the text and "Confirm", which finishes with 1.
 QDialog* makeMessageDialog(QWidget* parent, const std::string& text);

@@ -7,6 +7,7 @@
 namespace kurvo {
 
 RecordingBackend::Record& RecordingBackend::add(Call call) {
+  if (limit_ && records_.size() >= limit_) records_.clear();
   records_.push_back(Record{});
   records_.back().call = call;
   return records_.back();

@@ -3,6 +3,7 @@
 // text ("segment 0 0 10 0 w=1 c=0 1>3 full", "fill-end c=4 rule=0" ...).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ class RecordingBackend final : public Backend {
   void failNextHitGrid() { failHitGrid_ = true; }
   // Whether current-item calls are logged (they are noise in most tests).
   void logCurrentItems(bool on) { logItems_ = on; }
+  // Keeps at most `limit` records (0: all): a full log starts again empty,
+  // so that a long drawing can be recorded in bounded memory.
+  void limitRecords(size_t limit) { limit_ = limit; }
 
   const std::vector<Record>& records() const { return records_; }
   void clear() { records_.clear(); }
@@ -75,6 +79,7 @@ class RecordingBackend final : public Backend {
   std::vector<Record> records_;
   bool failHitGrid_ = false;
   bool logItems_ = false;
+  size_t limit_ = 0;
 };
 
 }  // namespace kurvo

@@ -298,8 +298,11 @@ void QtPresentationSpace::useLinePen() {
 
 void QtPresentationSpace::useMix(Mix mix) {
   if (mix == painterMix_) return;
-  painter_.setCompositionMode(mix == Mix::Xor ? QPainter::RasterOp_SourceXorDestination
-                                              : QPainter::CompositionMode_SourceOver);
+  // Exclusive-or is for pixels on the screen: a printer's page or a vector
+  // file overpaints.
+  bool exclusiveOr = mix == Mix::Xor && exactPixels_;
+  painter_.setCompositionMode(exclusiveOr ? QPainter::RasterOp_SourceXorDestination
+                                          : QPainter::CompositionMode_SourceOver);
   painterMix_ = mix;
   useRenderHint();
 }

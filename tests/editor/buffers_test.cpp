@@ -353,6 +353,30 @@ TEST(Buffers, AltAShowsABinaryBufferInItsOtherForm) {
   EXPECT_EQ(h.takeMessages(), (Messages{"active only in binary mode"}));
 }
 
+// What undo and redo give back is shown in the form the buffer has now, so
+// that a save writes the file's bytes whichever form the change was made in.
+TEST(Buffers, UndoAndRedoAfterAltAKeepTheBytes) {
+  const std::string bytes = std::string("A\xff\r", 3) + std::string(37, 'x');  // two lines
+  const struct {
+    const char* keys;
+    std::string saved;
+  } cases[] = {
+      {"_1%A^U^W", bytes},                       // a changed line
+      {"^X%A^U^W", bytes},                       // deleted lines
+      {"_1%A^U%A^W", bytes},                     // and back to hex
+      {"_1^U%A^R^W", "\x11" + bytes.substr(1)},  // a redone change
+      {"^X^U%A^R^W", bytes.substr(32)},          // a redone deletion
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditorHarness h;
+    h.write("b.bin", bytes);
+    h.start({{"b.bin", "-b"}});
+    h.keys(c.keys);
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file("b.bin")), c.saved);
+  }
+}
+
 TEST(Snapshot, TellsTheWindowsWhatTheMenusNeed) {
   EditorHarness h;
   h.write("b.txt", "b\n");

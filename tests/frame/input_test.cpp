@@ -155,7 +155,7 @@ constexpr CellGeometry kGrid{8, 16, 640, 400};
 
 TEST(ClickTest, MovesTheCursorRowFirstThenColumn) {
   struct Case {
-    Cell cursor;
+    CellPosition cursor;
     int x, y;
     const char* keys;
   };

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -564,3 +566,30 @@ TEST(QtPresentationSpace, DrawsOnAPrinterLikeDevice) {
   EXPECT_EQ(page.pixel(140, 19), qRgb(0, 0, 255));
   EXPECT_EQ(page.pixel(140, 80), qRgb(255, 255, 255));
 }
+
+namespace {
+
+// A device that is not an image (a printer's page, a vector file) gets no
+// exclusive-or: a line drawn twice so stays, where on the screen it would go.
+TEST(QtPresentationSpace, ExclusiveOrOverpaintsOffTheScreen) {
+  QPicture picture;
+  picture.setBoundingRect(QRect(0, 0, 100, 100));
+  {
+    QtPresentationSpace space(picture);
+    space.setLineAttrs(1, Mix::Xor);
+    polyline(space, {{10, 10}, {90, 10}});
+    polyline(space, {{10, 10}, {90, 10}});
+    space.endDrawing();
+  }
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  picture.play(&painter);
+  painter.end();
+  int inked = 0;
+  for (int x = 0; x < 100; ++x)
+    if ((image.pixel(x, 89) & 0xFFFFFF) != 0xFFFFFF) ++inked;
+  EXPECT_GT(inked, 70);
+}
+
+}  // namespace

@@ -200,6 +200,17 @@ TEST_F(ViewTest, ResizingAfterAZoomShowsTheUnzoomedViewAndKeepsTheRings) {
   EXPECT_TRUE(plotMenuStates().restViewEnabled);
 }
 
+// A client brought to exactly the page's shape shows the whole page, not
+// the part that the earlier shape's factors showed.
+TEST_F(ViewTest, AClientOfThePagesShapeShowsTheWholePageAfterAnotherShape) {
+  baseViewForShape(1000, 1000);
+  ASSERT_NEAR(1.3, viewState.zoomY, 1e-12);
+  baseViewForShape(1000, 1300);
+  EXPECT_EQ(1.0, viewState.zoomX);
+  EXPECT_EQ(1.0, viewState.zoomY);
+  EXPECT_EQ(1.0, viewState.baseZoom.y);
+}
+
 TEST_F(ViewTest, TheRunnersFullResetStartsTheRingsAfresh) {
   EXPECT_EQ(&resetViewsFully, runnerHooks.resetViews);
   drawBox(deviceOf(2, 2), deviceOf(6, 6));

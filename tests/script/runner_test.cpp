@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/thread.h"
+#include "script/errors.h"
 #include "script/interpreter.h"
 #include "support/script_runner.h"
 #include "text/settings.h"
@@ -194,6 +198,65 @@ TEST_F(RunnerTest, AnErrorIsReportedInErrList) {
             (std::vector<std::string>{"not a variable or function", "on line 4 at offset 7", "",
                                       "Preprocessed source follows", ""}));
   EXPECT_FALSE(isRunning());
+}
+
+// A call that fails leaves no caller line behind, however it was reached:
+// the next run's first marker would read it after the program was freed.
+TEST_F(RunnerTest, AFailedCallLeavesNoCallerLine) {
+  const char* scripts[] = {
+      "int f() { return q; }\nint g = f();\nmain() { }",
+      "int f() { return q; }\nmain()\n{\n  f();\n}",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    setSource(script);
+    EXPECT_EQ(run(), RUN_ERROR);
+    EXPECT_EQ(callerSourceLine(), 0);
+  }
+}
+
+// Runs that never end by themselves: each loop round and each call counts
+// against a step budget, and Ctrl+Break reaches a recursion without loops.
+const char* const runawayScripts[] = {
+    "main()\n{\n  while (1) ;\n}",
+    "main()\n{\n  int i;\n  for (i = 0; ; i++) ;\n}",
+    "main()\n{\n  do { } while (1);\n}",
+    "int f(int n) { if (n <= 0) return 1; return f(n - 1) + f(n - 1); }\n"
+    "main()\n{\n  f(60);\n}",
+};
+
+TEST_F(RunnerTest, TheStepBudgetEndsRunawayRunsAsAUserBreak) {
+  setStepBudget(10000);
+  for (const char* script : runawayScripts) {
+    SCOPED_TRACE(script);
+    setSource(script);
+    EXPECT_EQ(run(), RUN_ERROR);
+    EXPECT_EQ(message_, errorMessage(ERR_USER_BREAK));
+  }
+  // Each run has the whole budget; within it a run ends normally.
+  setSource("int r;\nmain()\n{\n  int i;\n  for (i = 0; i < 9000; i++) r++;\n}");
+  EXPECT_EQ(run(), RUN_OK);
+  EXPECT_EQ(run(), RUN_OK);
+  setStepBudget(0);
+  setSource("int r;\nmain()\n{\n  int i;\n  for (i = 0; i < 20000; i++) r++;\n}");
+  EXPECT_EQ(run(), RUN_OK);
+}
+
+TEST_F(RunnerTest, CtrlBreakStopsARecursionWithoutLoops) {
+  setSource(runawayScripts[3]);
+  std::atomic<bool> done{false};
+  std::thread breaker([&] {
+    // The run clears a request made before it starts: ask until it ends.
+    while (!done) {
+      requestUserBreak();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  int result = run();
+  done = true;
+  breaker.join();
+  EXPECT_EQ(result, RUN_ERROR);
+  EXPECT_EQ(message_, errorMessage(ERR_USER_BREAK));
 }
 
 }  // namespace

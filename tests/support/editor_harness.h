@@ -70,6 +70,8 @@ class EditorHarness {
   std::vector<std::string> prompts() const { return prompts_; }
   // The plot window's coordinate text as the editor's hook receives it.
   void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
+  // The Help Text dialog's lines as the windows receive them.
+  void setHelpText(std::function<void(const std::vector<std::string>&)> hook);
   // Waits for work of another thread (a command's end): sends a harmless key
   // until the snapshot the editor publishes when it waits again satisfies
   // `done`.  False after five seconds.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/plain_regex.h"
+
 namespace {
 
 using kurvo::CompiledRegex;
@@ -17,6 +19,7 @@ using kurvo::RegexElement;
 using kurvo::regexFree;
 using kurvo::regexMatchAt;
 using kurvo::regexSearch;
+using kurvo::test::PlainMatcher;
 
 const char* const coordPattern =
     "[\\-+\\.]*[0-9]+\\.*[0-9eE+\\-]*,[\\-+\\.]*[0-9]+\\.*[0-9eE+\\-]*";
@@ -250,57 +253,6 @@ TEST(Regex, LongLinesAndPathologicalPatterns) {
             line.text.c_str() + 1);
 }
 
-// The matcher taken literally: every element from scratch at every position,
-// with no remembered results.  Searches must agree with it.
-class PlainMatcher {
- public:
-  explicit PlainMatcher(const char* lineStart) : lineStart_(lineStart) {}
-
-  const char* sequence(const RegexElement* e, const char* p) const {
-    for (; e && p; e = e->next) p = element(e, p);
-    return p;
-  }
-
- private:
-  const char* element(const RegexElement* e, const char* p) const {
-    if (e->repeat == kurvo::REPEAT_ONCE) return once(e, p);
-    if (e->repeat == kurvo::REPEAT_ONE_OR_MORE) {
-      p = once(e, p);
-      if (!p) return nullptr;
-    }
-    for (;;) {
-      const char* q = once(e, p);
-      if (!q || q == p) return p;
-      p = q;
-    }
-  }
-
-  const char* once(const RegexElement* e, const char* p) const {
-    switch (e->kind) {
-      case kurvo::REGEX_END:
-        return *p ? nullptr : p;
-      case kurvo::REGEX_START:
-        return p == lineStart_ ? p : nullptr;
-      case kurvo::REGEX_GROUP:
-        return sequence(e->groupList, p);
-    }
-    if (!*p) return nullptr;
-    bool inSet = e->text && std::string(e->text).find(*p) != std::string::npos;
-    switch (e->kind) {
-      case kurvo::REGEX_LITERAL:
-        return *p == e->text[0] ? p + 1 : nullptr;
-      case kurvo::REGEX_SET:
-        return inSet ? p + 1 : nullptr;
-      case kurvo::REGEX_NOT_SET:
-        return inSet ? nullptr : p + 1;
-      default:
-        return p + 1;
-    }
-  }
-
-  const char* lineStart_;
-};
-
 // Random patterns over a few characters, groups and quantifiers.
 std::string randomPattern(std::mt19937& rng, int depth = 0) {
   const char* const atoms[] = {"a", "b", ".", "[ab]", "[^a]", "^", "$"};
@@ -336,10 +288,8 @@ TEST(Regex, AgreesWithPlainMatchingOnRandomPatterns) {
     PlainMatcher plain(base);
     int from = text.empty() ? 0 : static_cast<int>(rng() % text.size());
 
-    const char* expected = nullptr;
     const char* expectedEnd = nullptr;
-    for (const char* s = base + from; *s && !expected; ++s)
-      if ((expectedEnd = plain.sequence(p.compiled, s))) expected = s;
+    const char* expected = plain.search(p.compiled, base + from, expectedEnd);
 
     std::string matched;
     const char* found = regexSearch(base + from, p.compiled, matched, &line.record);

@@ -1,0 +1,106 @@
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <climits>
+
+#include "editor/requests.h"
+#include "editor/screen.h"
+#include "shell/interactive.h"
+#include "text/key_input.h"
+
+namespace kurvo::test {
+
+namespace {
+
+constexpr int kWaitMilliseconds = 10000;
+
+EditorFrame* findFrame() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* frame = dynamic_cast<EditorFrame*>(w)) return frame;
+  return nullptr;
+}
+
+QDialog* visibleDialog(const QString& title) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title)
+      return d;
+  return nullptr;
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun() {
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here)) previousDirectory_ = here;
+  EXPECT_EQ(0, chdir(dir_.path().c_str()));
+}
+
+ProgramRun::~ProgramRun() {
+  if (!previousDirectory_.empty()) EXPECT_EQ(0, chdir(previousDirectory_.c_str()));
+}
+
+int ProgramRun::run(const std::vector<std::string>& args,
+                    const std::function<void(EditorFrame&)>& drive) {
+  std::vector<std::string> words{"kurvo"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  bool driven = false;
+  QTimer::singleShot(0, [&] {
+    driven = true;
+    EditorFrame* frame = findFrame();
+    bool started = QTest::qWaitFor(
+        [] {
+          auto s = editorSnapshot();
+          return s->generation > 0 && s->waiting && !requestPending();
+        },
+        kWaitMilliseconds);
+    EXPECT_TRUE(frame && started) << "the editor did not start";
+    if (frame && started) {
+      QTest::qWait(20);
+      drive(*frame);
+    }
+    postRequest(EditorRequest{RequestKind::CLOSE_ALL});
+  });
+  int status = runInteractive(int(words.size()), argv.data());
+  EXPECT_TRUE(driven) << "the program ended before its event loop";
+  return status;
+}
+
+void ProgramRun::step(const std::function<void()>& act) {
+  uint64_t before = editorSnapshot()->generation;
+  act();
+  bool settled = QTest::qWaitFor(
+      [before] {
+        auto s = editorSnapshot();
+        return s->generation > before && s->waiting && !requestPending() && !inputPending();
+      },
+      kWaitMilliseconds);
+  EXPECT_TRUE(settled) << "the editor did not come back to its key";
+  QTest::qWait(20);  // the frame renders the grid
+}
+
+QDialog* ProgramRun::dialog(const QString& title) {
+  QDialog* found = nullptr;
+  QTest::qWaitFor([&] { return (found = visibleDialog(title)) != nullptr; }, kWaitMilliseconds);
+  EXPECT_TRUE(found) << "no dialog " << title.toStdString();
+  return found;
+}
+
+bool ProgramRun::gone(const QString& title) {
+  return QTest::qWaitFor([&] { return visibleDialog(title) == nullptr; }, kWaitMilliseconds);
+}
+
+std::string ProgramRun::row(int row) {
+  std::string text = screen().rowText(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace kurvo::test
