@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,6 +24,7 @@ constexpr size_t kLargestSlot = 256;
 constexpr size_t kClasses = kLargestSlot / kGrain;
 // Large enough to be mapped on its own, not taken from an arena.
 constexpr size_t kBlockBytes = 256 * 1024;
+constexpr size_t kBlockLink = 16;  // the link to the block before, slots aligned after it
 
 struct FreeSlot {
   FreeSlot* next;
@@ -34,6 +36,9 @@ struct SlotClass {
   FreeSlot* freed = nullptr;
   char* unused = nullptr;
   char* end = nullptr;
+  // Its blocks, each linked to the one before in its first bytes: they stay
+  // reachable (a leak checker sees them held).
+  char* blocks = nullptr;
 
   void lock() {
     while (busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
@@ -55,9 +60,11 @@ void* take(SlotClass& c, size_t slot) {
   if (c.unused == c.end) {
     auto* block = static_cast<char*>(std::malloc(kBlockBytes));
     if (!block) return nullptr;
-    c.unused = block;
-    c.end = block + kBlockBytes / slot * slot;
-    KURVO_POISON(block, kBlockBytes);
+    std::memcpy(block, &c.blocks, sizeof c.blocks);
+    c.blocks = block;
+    c.unused = block + kBlockLink;
+    c.end = c.unused + (kBlockBytes - kBlockLink) / slot * slot;
+    KURVO_POISON(c.unused, kBlockBytes - kBlockLink);
   }
   void* p = c.unused;
   c.unused += slot;
