@@ -1,5 +1,7 @@
 #include "graphics/item_blocks.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +24,6 @@ namespace {
 constexpr size_t kGrain = 8;  // the alignment of doubles and pointers
 constexpr size_t kLargestSlot = 256;
 constexpr size_t kClasses = kLargestSlot / kGrain;
-// Large enough to be mapped on its own, not taken from an arena.
 constexpr size_t kBlockBytes = 256 * 1024;
 constexpr size_t kBlockLink = 16;  // the link to the block before, slots aligned after it
 
@@ -51,6 +52,18 @@ SlotClass classes[kClasses];
 
 size_t classOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
+// A new block with its pages present: one system call instead of a page
+// fault for every 4 KiB that items fill.  Null when memory runs out.
+char* newBlock() {
+  auto* block = static_cast<char*>(std::malloc(kBlockBytes));
+  if (!block) return nullptr;
+  constexpr uintptr_t kPage = 4096;
+  uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+  uintptr_t last = (reinterpret_cast<uintptr_t>(block) + kBlockBytes) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  return block;
+}
+
 void* take(SlotClass& c, size_t slot) {
   if (FreeSlot* f = c.freed) {
     KURVO_UNPOISON(f, slot);
@@ -58,7 +71,7 @@ void* take(SlotClass& c, size_t slot) {
     return f;
   }
   if (c.unused == c.end) {
-    auto* block = static_cast<char*>(std::malloc(kBlockBytes));
+    char* block = newBlock();
     if (!block) return nullptr;
     std::memcpy(block, &c.blocks, sizeof c.blocks);
     c.blocks = block;

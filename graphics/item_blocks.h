@@ -1,7 +1,8 @@
 // Memory for display items and display nodes, carved out of large blocks:
 // a path of a million segments takes its items and nodes from blocks of
 // thousands, instead of two million calls of the general allocator (whose
-// arena on the interpreter's thread grows a few pages at a time).  Freed slots are kept for the
+// arena on the interpreter's thread grows a few pages at a time, and
+// every page of them is a fault of its own).  Freed slots are kept for the
 // next items of their size; the blocks stay with the program.  Any thread may allocate and free.
 #pragma once
 
