@@ -18,12 +18,12 @@ struct Reading {
 };
 Reading reading;
 
-const DecodedToken& tokenAt(uint32_t index) { return decodedProgram().tokens[index]; }
-
-bool isDelimiterAt(uint32_t index, char c) {
-  const DecodedToken& t = tokenAt(index);
-  return t.kind == TK_DELIMITER && t.value == static_cast<unsigned char>(c);
+int delimiterAt(uint32_t index) {
+  const DecodedToken& t = decodedProgram().tokens[index];
+  return t.kind == TK_DELIMITER ? t.value : -1;
 }
+
+bool is(const ArgumentStop& s, char c) { return s.delimiter == static_cast<unsigned char>(c); }
 
 // The stop the next read meets; null past the list's `)`.
 const ArgumentStop* nextStop(int& index) {
@@ -88,7 +88,7 @@ TypeCode evaluateArgument(int index, ValueCell& cell) {
 ArgumentList::ArgumentList(uint32_t name, uint32_t open, const std::vector<ArgumentPart>& arguments)
     : name_(name), nameAfter_(siteAfter(name)) {
   auto stop = [this](uint32_t token, int argument) {
-    stops_.push_back({token, argument, siteAt(token), siteAfter(token)});
+    stops_.push_back({token, argument, delimiterAt(token), siteAt(token), siteAfter(token)});
   };
   stop(open, -1);
   for (const ArgumentPart& a : arguments) {
@@ -117,7 +117,7 @@ void expectDelimiter(char c, int error) {
     const ArgumentStop* s = nextStop(index);
     if (s && s->argument < 0) {
       standAt(index, false);
-      if (!isDelimiterAt(s->token, c)) raiseError(error);
+      if (!is(*s, c)) raiseError(error);
       return;
     }
     release();
@@ -130,7 +130,7 @@ bool acceptDelimiter(char c) {
   if (reading.list) {
     int index;
     const ArgumentStop* s = nextStop(index);
-    if (s && !isDelimiterAt(s->token, c)) {
+    if (s && !is(*s, c)) {
       standAt(index, true);
       return false;
     }
@@ -152,7 +152,7 @@ int nextDelimiter() {
     const ArgumentStop* s = nextStop(index);
     if (s && s->argument < 0) {
       standAt(index, false);
-      return static_cast<unsigned char>(tokenAt(s->token).value);
+      return s->delimiter;
     }
     release();
   }

@@ -18,9 +18,10 @@ namespace kurvo {
 // token, the `,` or `)` after an argument.
 struct ArgumentStop {
   uint32_t token;
-  int argument;  // the argument it starts; -1 for a delimiter
-  Site at;       // put back
-  Site after;    // read
+  int argument;   // the argument it starts; -1 for a delimiter
+  int delimiter;  // the token's character when it is a delimiter, else -1
+  Site at;        // put back
+  Site after;     // read
 };
 
 class ArgumentList final : public CompiledNode {
