@@ -2,8 +2,6 @@
 
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -17,7 +15,7 @@ namespace {
 // One arithmetic expression converted to `type` (error 20 otherwise).
 ValueCell evalAs(TypeCode type) {
   ValueCell cell;
-  TypeCode given = evalExpression(cell);
+  TypeCode given = evalArgument(cell);
   if (!isArithmetic(given)) raiseError(ERR_TYPE_MISMATCH);
   convertValue(given, type, cell);
   return cell;
@@ -32,9 +30,9 @@ int32_t evalInt() { return evalAs(TYPE_INT).i; }
 void readOpeningParenthesis() { expectDelimiter('(', ERR_PARENS_EXPECTED); }
 
 bool moreArguments() {
-  nextToken();
-  if (isDelimiterToken(',')) return true;
-  if (isDelimiterToken(')')) return false;
+  int delimiter = nextDelimiter();
+  if (delimiter == ',') return true;
+  if (delimiter == ')') return false;
   raiseError(ERR_PARENS_EXPECTED);
 }
 

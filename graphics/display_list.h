@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "graphics/item_blocks.h"
+
 namespace kurvo {
 
 class DisplayItem;
@@ -19,7 +21,7 @@ enum NodeKind : uint8_t {
   KIND_SENTINEL = 9,
 };
 
-struct DisplayNode {
+struct DisplayNode : BlockAllocated {
   DisplayItem* item;
   DisplayNode* prev;
   DisplayNode* next;

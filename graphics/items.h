@@ -40,7 +40,7 @@ struct AxesPart {
   int32_t axesFlags = 0;
 };
 
-class DisplayItem {
+class DisplayItem : public BlockAllocated {
  public:
   virtual ~DisplayItem() = default;
 
@@ -69,6 +69,13 @@ class DisplayItem {
   uint8_t endCode = 1;
   int8_t style = 0;     // dash slot (negative: a stub only); the fill rule of fills and clips
   uint8_t dashCap = 0;  // the cap of the dash ends inside a dashed stroke
+
+ private:
+  // Beside the small fields, where it takes no room of its own: a path of a
+  // million segments is a million items.
+  ItemClass class_;
+
+ public:
   uint32_t checksum = 0;
   double width = 0.05;
 
@@ -76,9 +83,6 @@ class DisplayItem {
   explicit DisplayItem(ItemClass c) : class_(c) {}
   DisplayItem(const DisplayItem&) = default;
   DisplayItem& operator=(const DisplayItem&) = default;
-
- private:
-  ItemClass class_;
 };
 
 // Whether the base parts are equal field by field (doubles by their bits).

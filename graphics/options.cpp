@@ -17,8 +17,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -194,9 +192,9 @@ std::vector<double> readDashElements() {
     double v = evalDouble();
     if (elements.size() == size_t(kDashElements)) raiseError(ERR_OUT_OF_RANGE);
     elements.push_back(v);
-    nextToken();
-    if (isDelimiterToken(')')) return elements;
-    if (!isDelimiterToken(',')) raiseError(ERR_PARAMETER);
+    int delimiter = nextDelimiter();
+    if (delimiter == ')') return elements;
+    if (delimiter != ',') raiseError(ERR_PARAMETER);
   }
 }
 
@@ -344,7 +342,7 @@ OptionValue checkedOptionValue(int32_t code) {
 // get's optional second argument: a char array with storage.
 ValueDescriptor* readTextArgument() {
   ValueCell cell;
-  if (evalExpression(cell) != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
+  if (evalArgument(cell) != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
   ValueDescriptor* target = cell.target;
   if (!target || target->type != TYPE_CHAR) raiseError(ERR_QUOTE_EXPECTED);
   textStorage(target);  // 51 without storage

@@ -15,8 +15,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -189,9 +187,9 @@ void makeReadoutAxes(DisplayItem* frame) {
 
 // axes_box and abox: the optional origin follows only after a ",".
 PagePoint optionalOrigin() {
-  nextToken();
-  if (isDelimiterToken(')')) return {kNoOrigin, kNoOrigin};
-  if (!isDelimiterToken(',')) raiseError(ERR_PARENS_EXPECTED);
+  int delimiter = nextDelimiter();
+  if (delimiter == ')') return {kNoOrigin, kNoOrigin};
+  if (delimiter != ',') raiseError(ERR_PARENS_EXPECTED);
   double x0 = fetchDouble(ARG_MIDDLE);
   double y0 = fetchDouble(ARG_LAST);
   return {x0, y0};
@@ -247,35 +245,35 @@ double asDouble(ValueCell cell, TypeCode type) {
 }
 
 // The data form of ascale: arrays, each with optional column indices, the
-// first already evaluated into `cell`.  Returns with the token after the
-// list read.
-void accumulateArrays(int which, ValueCell cell, Accumulated& acc) {
+// first already evaluated into `cell`.  Returns the delimiter read after
+// the list (as nextDelimiter gives it).
+int accumulateArrays(int which, ValueCell cell, Accumulated& acc) {
   const AxesPart& axes = requireAxes().axes;
   while (true) {
     DataArray a = dataArrayOf(cell.target);
     int xcol = 0, ycol = 1;
     TypeCode type = TYPE_NONE;
-    nextToken();
-    if (isDelimiterToken(',')) {
-      type = evalExpression(cell);
+    int delimiter = nextDelimiter();
+    if (delimiter == ',') {
+      type = evalArgument(cell);
       if (isIntegral(type)) {
         (which == 5 ? ycol : xcol) = columnIndex(a, cell, type);
         if (which == 6) {
           expectDelimiter(',', ERR_PARAMETER);
-          type = evalExpression(cell);
+          type = evalArgument(cell);
           ycol = columnIndex(a, cell, type);
         }
         type = TYPE_NONE;
-        nextToken();
-        if (isDelimiterToken(',')) type = evalExpression(cell);
+        delimiter = nextDelimiter();
+        if (delimiter == ',') type = evalArgument(cell);
       }
     }
     if (which != 5) acc.addX(columnRange(xAxisType(axes.type), a.data, a.rows, a.cols, xcol));
     if (which != 4) acc.addY(columnRange(yAxisType(axes.type), a.data, a.rows, a.cols, ycol));
     if (type == TYPE_POINTER) continue;
     // Any other value ends the list.
-    if (type != TYPE_NONE) nextToken();
-    return;
+    if (type != TYPE_NONE) delimiter = nextDelimiter();
+    return delimiter;
   }
 }
 
@@ -285,9 +283,10 @@ ValueDescriptor* builtinAscale() {
   if (which < 4 || which > 6) raiseError(ERR_OUT_OF_RANGE);
   Accumulated acc;
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
+  int delimiter;
   if (type == TYPE_POINTER) {
-    accumulateArrays(which, cell, acc);
+    delimiter = accumulateArrays(which, cell, acc);
   } else {
     double first = asDouble(cell, type);
     expectDelimiter(',', ERR_PARAMETER);
@@ -303,9 +302,9 @@ ValueDescriptor* builtinAscale() {
       acc.ymin = first;
       acc.ymax = evalDouble();
     }
-    nextToken();
+    delimiter = nextDelimiter();
   }
-  if (!isDelimiterToken(')')) raiseError(ERR_PARENS_EXPECTED);
+  if (delimiter != ')') raiseError(ERR_PARENS_EXPECTED);
   AxesPart& a = frame.axes;
   if (which != 5) {
     if (zeroOnNonLinear(xAxisType(a.type), acc.xmin, acc.xmax)) raiseError(ERR_OUT_OF_RANGE);
@@ -350,10 +349,8 @@ void cmatchOff(const AxesPart& a) {
 
 ValueDescriptor* builtinCmatch() {
   readOpeningParenthesis();
-  nextToken();
   int on = 1;
-  if (!isDelimiterToken(')')) {
-    putBack();
+  if (!acceptDelimiter(')')) {
     on = evalInt() != 0;
     expectDelimiter(')', ERR_PARENS_EXPECTED);
   }

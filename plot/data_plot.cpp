@@ -17,8 +17,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -240,7 +238,7 @@ struct PlotArguments {
 PlotArguments fetchPlotArguments() {
   readOpeningParenthesis();
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
   if (type != TYPE_POINTER) raiseError(ERR_TYPE_MISMATCH);
   PlotArguments args;
   args.data = dataArrayOf(cell.target);

@@ -10,8 +10,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -82,7 +80,7 @@ void paintIfAuto() {
 // A result argument of fitline: a pointer (error 20) to a double (error 7).
 ValueDescriptor* fetchResultTarget() {
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
   if (type != TYPE_POINTER || !cell.target) raiseError(ERR_TYPE_MISMATCH);
   if (cell.target->type != TYPE_DOUBLE) raiseError(ERR_PARAMETER);
   return cell.target;

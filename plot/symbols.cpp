@@ -7,8 +7,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -32,7 +30,7 @@ ValueDescriptor* builtinSymbol() {
   GraphicsState& s = currentState;
   readOpeningParenthesis();
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
   PagePoint at;
   int32_t code;
   if (moreArguments()) {
@@ -40,7 +38,7 @@ ValueDescriptor* builtinSymbol() {
     convertValue(type, TYPE_DOUBLE, cell);
     at.x = cell.d;
     at.y = fetchDouble(ARG_MIDDLE);
-    type = evalExpression(cell);
+    type = evalArgument(cell);
     code = symbolCode(cell, type);
     expectDelimiter(')', ERR_PARENS_EXPECTED);
     if (s.scaleAll) at = {at.x * s.xMult + s.xShift, at.y * s.yMult + s.yShift};

@@ -14,8 +14,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -216,7 +214,7 @@ PolygonItem* makeSymbol(int code, double x, double y) {
 
 std::string evalString() {
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
   if (type != TYPE_POINTER || !cell.target || cell.target->type != TYPE_CHAR)
     raiseError(ERR_QUOTE_EXPECTED);
   return scriptText(cell.target);
@@ -266,7 +264,7 @@ void justify(std::string_view text, int just, double& x, double& y) {
 ValueDescriptor* builtinText() {
   readOpeningParenthesis();
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
   GraphicsState& s = currentState;
   std::string text;
   if (type == TYPE_POINTER) {

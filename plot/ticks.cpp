@@ -16,8 +16,6 @@
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/errors.h"
-#include "script/expressions.h"
-#include "script/lexer.h"
 
 namespace kurvo {
 
@@ -421,7 +419,7 @@ void paintIfAuto() {
 
 int fetchSide(int highest) {
   ValueCell cell;
-  TypeCode type = evalExpression(cell);
+  TypeCode type = evalArgument(cell);
   if (!isIntegral(type)) raiseError(ERR_TYPE_MISMATCH);
   convertValue(type, TYPE_INT, cell);
   if (cell.i < 0 || cell.i > highest) raiseError(ERR_OUT_OF_RANGE);
@@ -435,9 +433,9 @@ std::vector<double> readTickValues() {
     double v = evalDouble();
     if (values.size() + 1 >= size_t(kMaxTicks)) raiseError(ERR_OUT_OF_RESOURCE);
     values.push_back(v);
-    nextToken();
-    if (isDelimiterToken(')')) return values;
-    if (!isDelimiterToken(',')) raiseError(ERR_PARAMETER);
+    int delimiter = nextDelimiter();
+    if (delimiter == ')') return values;
+    if (delimiter != ',') raiseError(ERR_PARAMETER);
   }
 }
 
@@ -446,13 +444,11 @@ void automaticTicks(int side) { addTickSide(side, chooseTicks(side)); }
 ValueDescriptor* builtinTickmarks() {
   requireAxes();
   readOpeningParenthesis();
-  nextToken();
-  if (isDelimiterToken(')')) {
+  if (acceptDelimiter(')')) {
     for (int side : {SIDE_BOTTOM, SIDE_TOP, SIDE_LEFT, SIDE_RIGHT}) automaticTicks(side);
     paintIfAuto();
     return noResult();
   }
-  putBack();
   int code = fetchSide(5);
   int side = code >= 4 ? code - 4 : code;
   std::vector<double> values;
@@ -477,11 +473,11 @@ void readLabels(std::vector<double>& values, std::vector<std::string>& texts) {
     if (values.size() + 1 >= size_t(kMaxTicks)) raiseError(ERR_OUT_OF_RESOURCE);
   };
   while (true) {
-    nextToken();
-    if (isDelimiterToken(')')) break;
-    if (!isDelimiterToken(',')) raiseError(ERR_PARAMETER);
+    int delimiter = nextDelimiter();
+    if (delimiter == ')') break;
+    if (delimiter != ',') raiseError(ERR_PARAMETER);
     ValueCell cell;
-    TypeCode type = evalExpression(cell);
+    TypeCode type = evalArgument(cell);
     if (type == TYPE_POINTER) {
       if (!cell.target || cell.target->type != TYPE_CHAR) raiseError(ERR_QUOTE_EXPECTED);
       if (pending)
@@ -509,8 +505,7 @@ void labelSide(AxesFrameItem& frame, int side) {
 ValueDescriptor* builtinTicklabel() {
   AxesFrameItem& frame = requireAxes();
   readOpeningParenthesis();
-  nextToken();
-  if (isDelimiterToken(')')) {
+  if (acceptDelimiter(')')) {
     bool bottom = hasTickList(frame, SIDE_BOTTOM), left = hasTickList(frame, SIDE_LEFT);
     if (!bottom && !left) raiseError(ERR_NO_TICKMARKS);
     if (bottom) labelSide(frame, SIDE_BOTTOM);
@@ -518,13 +513,12 @@ ValueDescriptor* builtinTicklabel() {
     paintIfAuto();
     return noResult();
   }
-  putBack();
   int side = fetchSide(3);
-  nextToken();
-  if (isDelimiterToken(')')) {
+  int delimiter = nextDelimiter();
+  if (delimiter == ')') {
     labelSide(frame, side);
   } else {
-    if (!isDelimiterToken(',')) raiseError(ERR_COMMA_EXPECTED);
+    if (delimiter != ',') raiseError(ERR_COMMA_EXPECTED);
     std::vector<double> values;
     std::vector<std::string> texts;
     readLabels(values, texts);

@@ -10,8 +10,8 @@ namespace kurvo {
 
 struct ValueDescriptor;
 
-// A built-in reads its own arguments from the token stream and returns a
-// newly allocated result descriptor.
+// A built-in reads its own arguments (builtins.h) and returns its result
+// descriptor.
 using BuiltinFunction = ValueDescriptor* (*)();
 
 struct BuiltinRow {

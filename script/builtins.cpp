@@ -16,18 +16,6 @@ namespace kurvo {
 
 // --- Arguments -----------------------------------------------------------------
 
-void expectDelimiter(char c, int error) {
-  nextToken();
-  if (!isDelimiterToken(c)) raiseError(error);
-}
-
-bool acceptDelimiter(char c) {
-  nextToken();
-  if (isDelimiterToken(c)) return true;
-  putBack();
-  return false;
-}
-
 void convertArgument(ValueCell& cell, TypeCode given, TypeCode wanted) {
   switch (wanted) {
     case TYPE_INT:
@@ -51,7 +39,7 @@ TypeCode fetchArg(ValueCell& cell, TypeCode type, ArgPosition position) {
   bool opens = position == ARG_FIRST || position == ARG_ONLY;
   bool closes = position == ARG_LAST || position == ARG_ONLY;
   if (opens) expectDelimiter('(', ERR_PARENS_EXPECTED);
-  TypeCode given = evalExpression(cell);
+  TypeCode given = evalArgument(cell);
   convertArgument(cell, given, type);
   if (closes)
     expectDelimiter(')', ERR_PARENS_EXPECTED);
@@ -81,8 +69,11 @@ ValueDescriptor* fetchPointer(ArgPosition position) {
 // --- Results -------------------------------------------------------------------
 
 ValueDescriptor* makeResult(const ValueCell& cell, TypeCode type) {
-  auto* d = new (std::nothrow) ValueDescriptor(scalarDescriptor(type, 0));
-  if (!d) raiseError(ERR_OUT_OF_MEMORY);
+  // One descriptor per thread serves every call: the caller reads it before
+  // any other built-in returns.
+  thread_local ValueDescriptor result;
+  ValueDescriptor* d = &result;
+  *d = scalarDescriptor(type, 0);
   switch (type) {
     case TYPE_CHAR:
       d->cell.c = cell.c;

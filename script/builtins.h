@@ -1,5 +1,5 @@
-// The calling convention every built-in follows: reading arguments from the
-// token stream, building the result descriptor, reading and writing script
+// The calling convention every built-in follows: reading its arguments,
+// building the result descriptor, reading and writing script
 // texts safely, and the context a built-in may consult.
 #pragma once
 
@@ -33,15 +33,27 @@ int32_t fetchInt(ArgPosition position);
 double fetchDouble(ArgPosition position);
 ValueDescriptor* fetchPointer(ArgPosition position);
 
+// A built-in reads its argument list only through these (and the fetch
+// functions above, which use them), up to and with the list's `)`: a call
+// that was compiled serves them from the compiled form of its arguments.
+//
 // Reads the next token and raises `error` unless it is the delimiter `c`.
 void expectDelimiter(char c, int error);
 // Reads the next token: consumes it and returns true when it is `c`,
 // otherwise puts it back.
 bool acceptDelimiter(char c);
+// Reads the next token: the delimiter's character, 0 for other tokens.
+int nextDelimiter();
+// Evaluates the expression that follows, as evalExpression does.
+TypeCode evalArgument(ValueCell& cell);
+// The built-in reads the rest of its list token by token (a type name, a
+// variable's name): the reader is placed where the list has been read to.
+void readArgumentTokens();
 
-// A newly allocated result descriptor holding a copy of the value; for a
+// The result descriptor of the call, holding a copy of the value; for a
 // pointer the cell's carried size becomes the element size the caller sees.
-// The evaluator reads element 0 and deletes it.
+// The evaluator reads its element 0 at once: it stays valid only until the
+// next built-in returns.
 ValueDescriptor* makeResult(const ValueCell& cell, TypeCode type);
 ValueDescriptor* makeIntResult(int32_t value);
 ValueDescriptor* makeDoubleResult(double value);

@@ -160,6 +160,7 @@ ValueDescriptor* builtinFree() {
 
 ValueDescriptor* builtinSizeof() {
   expectDelimiter('(', ERR_PARENS_EXPECTED);
+  readArgumentTokens();
   if (nextToken() != TK_TYPE) raiseError(ERR_TYPE_EXPECTED);
   int32_t type = lexer.tokenValue;
   expectDelimiter(')', ERR_PARENS_EXPECTED);
@@ -201,17 +202,18 @@ ValueDescriptor* builtinPrint() {
   expectDelimiter('(', ERR_PARENS_EXPECTED);
   std::string line;
   bool first = true;
+  int delimiter;
   do {
     ValueCell v;
-    TypeCode t = evalExpression(v);
+    TypeCode t = evalArgument(v);
     if (line.size() <= kPrintLineLimit) {
       if (!first) line += " , ";
       line += printedValue(t, v);
     }
     first = false;
-    nextToken();
-  } while (isDelimiterToken(','));
-  if (!isDelimiterToken(')')) raiseError(ERR_PARENS_EXPECTED);
+    delimiter = nextDelimiter();
+  } while (delimiter == ',');
+  if (delimiter != ')') raiseError(ERR_PARENS_EXPECTED);
   printLine(std::move(line), kPrintLineLimit);
   return makeIntResult(0);
 }
@@ -232,6 +234,7 @@ ValueDescriptor* builtinPrintf() {
 
 // The format of sprintf: a variable or string constant holding a text.
 std::string sprintfFormat() {
+  readArgumentTokens();
   nextToken();
   if (lexer.tokenKind != TK_GLOBAL && lexer.tokenKind != TK_LOCAL) raiseError(ERR_POINTER_EXPECTED);
   ValueCell cell;
@@ -397,7 +400,7 @@ void formatArgs(std::string& out, std::string_view format) {
   out.clear();
   for (size_t k = 0; k < conversions; ++k) {
     ValueCell v;
-    TypeCode t = evalExpression(v);
+    TypeCode t = evalArgument(v);
     out += pieces[k].literal;
     out += formatConversion(pieces[k], t, v);
     if (k + 1 < conversions) expectDelimiter(',', ERR_PARAMETER);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "script/builtin_arguments.h"
+#include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/calls.h"
 #include "script/compile_cache.h"
@@ -197,6 +199,25 @@ TypeCode CallNode::eval(ValueCell& cell) {
   invokeFunction(f_, compiled_, frameBase, count);
   at(afterCall_);
   return callResult(cell, f_);
+}
+
+BuiltinCallNode::BuiltinCallNode(int row, const ArgumentList* arguments, uint32_t closeParen)
+    : row_(row), arguments_(arguments), afterCall_(siteAfter(closeParen)) {}
+
+TypeCode BuiltinCallNode::eval(ValueCell& cell) {
+  // The row is read at the call, so functions filled in later count.
+  BuiltinFunction function = builtinTable[row_].function;
+  at(arguments_->nameAfter());
+  if (!function) raiseError(ERR_FUNCTION_UNDEFINED);
+  // The built-in sees the line it is called from.
+  moveReaderAfter(arguments_->name());
+  const ValueDescriptor* result;
+  {
+    CompiledArgumentsScope scope(*arguments_);
+    result = function();
+  }
+  at(afterCall_);
+  return loadElement(cell, result, 0);
 }
 
 BuiltinNode::BuiltinNode(uint32_t nameToken) : nameToken_(nameToken) {}

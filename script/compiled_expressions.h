@@ -207,7 +207,9 @@ class IndexNode final : public ExprNode {
 // An argument of a call: a whole expression closed by `,` or `)`.
 struct ArgumentPart {
   Operand expr;
-  Site closeAt;  // the closing token put back
+  Site closeAt;    // the closing token put back
+  uint32_t first;  // the expression's first token
+  uint32_t close;  // the closing token
 };
 
 class CompiledFunction;
@@ -230,7 +232,22 @@ class CallNode final : public ExprNode {
   Site afterCall_;
 };
 
-// A built-in of the C library, which reads its own arguments.
+class ArgumentList;
+
+// A built-in call whose arguments are compiled: the built-in reads them
+// from the compiled list (builtin_arguments.h).
+class BuiltinCallNode final : public ExprNode {
+ public:
+  BuiltinCallNode(int row, const ArgumentList* arguments, uint32_t closeParen);
+  TypeCode eval(ValueCell& cell) override;
+
+ private:
+  int row_;
+  const ArgumentList* arguments_;
+  Site afterCall_;
+};
+
+// A built-in of the C library that reads its own arguments token by token.
 class BuiltinNode final : public ExprNode {
  public:
   explicit BuiltinNode(uint32_t nameToken);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "script/builtin_arguments.h"
 #include "script/builtin_table.h"
 #include "script/clibrary.h"
 #include "script/compile_cache.h"
@@ -309,9 +310,10 @@ class ExpressionCompiler {
     std::vector<ArgumentPart> parts;
     if (isDelimiter(')')) return parts;
     while (true) {
+      uint32_t first = i_;
       ExprNode* expr = nested();
       if (!isDelimiter(',') && !isDelimiter(')')) throw Refused{};  // error 14
-      parts.push_back({expr, siteAt(i_)});
+      parts.push_back({expr, siteAt(i_), first, i_});
       if (isDelimiter(')')) return parts;
       advance();
     }
@@ -329,11 +331,28 @@ class ExpressionCompiler {
   ExprNode* builtin() {
     const BuiltinRecord* b = interpreter.builtins.find(current().value);
     BuiltinFunction function = b ? builtinTable[b->row].function : nullptr;
-    if (!function || !isCLibraryBuiltin(function)) throw Refused{};
+    if (!function) throw Refused{};  // error 10
     if (const MathBuiltin* math = mathBuiltinOf(function)) return mathCall(*math);
     uint32_t name = i_;
+    try {
+      return builtinCall(b->row);
+    } catch (const Refused&) {
+      // The C library's built-ins may also read their list token by token.
+      if (!isCLibraryBuiltin(function)) throw;
+    }
+    i_ = name;
     skipArgumentList();
     return makeNode<BuiltinNode>(name);
+  }
+
+  // A built-in call whose arguments are all whole expressions.
+  ExprNode* builtinCall(int row) {
+    uint32_t name = i_;
+    uint32_t open = i_ + 1;
+    std::vector<ArgumentPart> parts = arguments();
+    uint32_t closeParen = i_;
+    advance();
+    return makeNode<BuiltinCallNode>(row, makeNode<ArgumentList>(name, open, parts), closeParen);
   }
 
   ExprNode* mathCall(const MathBuiltin& math) {

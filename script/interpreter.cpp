@@ -51,10 +51,7 @@ TypeCode callBuiltin(ValueCell& cell, const BuiltinRecord* b) {
   // The row is read at the call, so functions filled in later count.
   BuiltinFunction function = builtinTable[b->row].function;
   if (!function) raiseError(ERR_FUNCTION_UNDEFINED);
-  ValueDescriptor* result = function();
-  TypeCode t = loadElement(cell, result, 0);
-  delete result;
-  return t;
+  return loadElement(cell, function(), 0);
 }
 
 int32_t currentSourceLine() { return lexer.line ? lexer.line->number : 0; }

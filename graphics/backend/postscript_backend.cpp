@@ -1,9 +1,9 @@
 #include "graphics/backend/postscript_backend.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "graphics/backend/number_text.h"
 #include "script/builtins.h"
 
 namespace kurvo {
@@ -12,15 +12,9 @@ namespace {
 
 const double greyLevels[8] = {0.0, 0.15, 0.6, 0.75, 0.25, 0.4, 0.85, 1.0};
 
-// Writes v as C's "%g" does (six significant digits, the same bytes in
-// every locale) at `at`; returns the end.
-char* putNumber(char* at, char* end, double v) {
-  return std::to_chars(at, end, v, std::chars_format::general, 6).ptr;
-}
-
 std::string number(double v) {
   char text[32];
-  return std::string(text, putNumber(text, text + sizeof text, v));
+  return std::string(text, putNumber(text, v));
 }
 
 std::optional<DevicePoint> unitDirection(DevicePoint from, DevicePoint to) {
@@ -50,10 +44,9 @@ bool PostScriptBackend::put(std::string_view line) {
 bool PostScriptBackend::putPoint(DevicePoint p, const char* op) {
   if (!append_) return true;
   char line[96];
-  char* end = line + sizeof line - 8;
-  char* at = putNumber(line, end, p.x);
+  char* at = putNumber(line, p.x);
   *at++ = ' ';
-  at = putNumber(at, end, p.y);
+  at = putNumber(at, p.y);
   *at++ = ' ';
   for (const char* o = op; *o;) *at++ = *o++;
   return put(std::string_view(line, size_t(at - line)));

@@ -51,6 +51,55 @@ ValueDescriptor* probe() {
   return makeIntResult(7);
 }
 
+// Probes that read their lists as the graphics and plotting built-ins do,
+// noting what they read.
+//
+// `lineto(x, y, ...)`: pairs, each checked before the next is read.
+ValueDescriptor* pairsProbe() {
+  expectDelimiter('(', ERR_PARENS_EXPECTED);
+  int delimiter, pairs = 0;
+  do {
+    double x = fetchDouble(ARG_MIDDLE);
+    ValueCell y;
+    convertArgument(y, evalArgument(y), TYPE_DOUBLE);
+    if (x < 0) raiseError(ERR_NO_CURRENT_POINT);
+    note(format("pair %.17g", x) + format(" %.17g", y.d) +
+         format(" line %g item %ld", currentSourceLine(), takeLineItem()));
+    ++pairs;
+    delimiter = nextDelimiter();
+  } while (delimiter == ',');
+  if (delimiter != ')') raiseError(ERR_PARENS_EXPECTED);
+  return makeIntResult(pairs);
+}
+
+// `ticklabel(...)`: values of any type, or none.
+ValueDescriptor* valuesProbe() {
+  expectDelimiter('(', ERR_PARENS_EXPECTED);
+  if (acceptDelimiter(')')) {
+    note("values none");
+    return makeIntResult(0);
+  }
+  int count = 0;
+  do {
+    ValueCell cell;
+    TypeCode t = evalArgument(cell);
+    if (isArithmetic(t)) convertValue(t, TYPE_DOUBLE, cell);
+    note(format("value type %g", t) + (isArithmetic(t) ? format(" %.17g", cell.d) : ""));
+    ++count;
+  } while (acceptDelimiter(','));
+  expectDelimiter(')', ERR_PARENS_EXPECTED);
+  return makeDoubleResult(count + 0.5);
+}
+
+// `get(x, y)`: the first argument read as compiled, the rest token by token.
+ValueDescriptor* tokensProbe() {
+  double x = fetchDouble(ARG_FIRST);
+  readArgumentTokens();
+  int32_t y = fetchInt(ARG_LAST);
+  note(format("tokens %g %ld", x, y));
+  return makeIntResult(y);
+}
+
 std::string describe(const ValueDescriptor* d, int depth);
 
 std::string elements(const ValueDescriptor* d, int depth) {
@@ -155,12 +204,16 @@ enum class Ending { NORMALLY, IN_ERROR, EITHER };
 class CompiledExecution : public testing::Test {
  protected:
   void SetUp() override {
-    row_ = builtinIndex("whereis");
-    ASSERT_GE(row_, 0);
-    saved_ = builtinTable[row_].function;
-    builtinTable[row_].function = probe;
+    for (const Probe& p : kProbes) {
+      int row = builtinIndex(p.name);
+      ASSERT_GE(row, 0);
+      saved_.push_back({row, builtinTable[row].function});
+      builtinTable[row].function = p.function;
+    }
   }
-  void TearDown() override { builtinTable[row_].function = saved_; }
+  void TearDown() override {
+    for (const auto& [row, function] : saved_) builtinTable[row].function = function;
+  }
 
   // Runs each script both ways; the token reader's run must end as `ending`
   // says, so that no comparison passes by failing early in both.
@@ -180,8 +233,13 @@ class CompiledExecution : public testing::Test {
   }
 
  private:
-  int row_ = -1;
-  BuiltinFunction saved_ = nullptr;
+  struct Probe {
+    const char* name;
+    BuiltinFunction function;
+  };
+  static constexpr Probe kProbes[] = {
+      {"whereis", probe}, {"lineto", pairsProbe}, {"ticklabel", valuesProbe}, {"get", tokensProbe}};
+  std::vector<std::pair<int, BuiltinFunction>> saved_;
 };
 
 // Scripts of one main body, after the given globals.
@@ -672,7 +730,10 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
 // three times so that every node is evaluated again after its first time.
 class RandomProgram {
  public:
-  explicit RandomProgram(uint32_t seed) : random_(seed) {}
+  // With `builtinCalls`, operands and statements are now and then calls of
+  // built-ins.
+  explicit RandomProgram(uint32_t seed, bool builtinCalls = false)
+      : random_(seed), builtinCalls_(builtinCalls) {}
 
   std::string source() {
     std::string body;
@@ -741,7 +802,29 @@ class RandomProgram {
                one({"down(k % 5)", "mix(j, e, p)", "spread(e, j)"}) + ")";
     }
   }
+  // Calls of built-ins with lists of any length, of arguments of any type,
+  // now and then ended early by pointer arithmetic.
+  std::string builtinCall(int depth) {
+    static const char* const names[] = {"lineto",  "lineto", "ticklabel", "ticklabel", "get",
+                                        "whereis", "sqrt",   "atan2",     "abs",       "strlen"};
+    std::string call = std::string(one(names)) + "(";
+    for (int i = pick(0, 4); i > 0; --i) call += builtinArgument(depth) + (i > 1 ? ", " : "");
+    return call + ")";
+  }
+  std::string builtinArgument(int depth) {
+    switch (pick(0, 11)) {
+      case 0:
+        return one({"p", "g", "a", "b + 1", "&e"});
+      case 1:
+        return one({"p + 1 + 1", "g - 1 + k", "b + 2 - 1 + 1"});
+      case 2:
+        return one({"-1", "-2.5", "'a'", "k++"});
+      default:
+        return expression(depth + 1);
+    }
+  }
   std::string operand(int depth) {
+    if (builtinCalls_ && depth < 3 && pick(0, 5) == 0) return builtinCall(depth);
     static const char* const constants[] = {"0",   "1",          "2",   "3", "7", "-1", "2.5",
                                             "0.5", "2147483647", "'a'", "t", "u", "w"};
     switch (pick(0, 6)) {
@@ -767,6 +850,7 @@ class RandomProgram {
     return operand(depth) + " " + one(operators) + " " + operand(depth);
   }
   std::string statement(int depth) {
+    if (builtinCalls_ && pick(0, 3) == 0) return "    " + builtinCall(0) + ";\n";
     static const char* const assignments[] = {"=", "=", "+=", "-=", "*=", "/=", "%=", "<<=", "|="};
     switch (depth > 1 ? pick(0, 2) : pick(0, 8)) {
       case 0:
@@ -804,12 +888,23 @@ class RandomProgram {
   }
 
   std::mt19937 random_;
+  bool builtinCalls_;
 };
 
 TEST_F(CompiledExecution, RandomProgramsAgree) {
   std::vector<Script> scripts;
   for (uint32_t seed = 1; seed <= 400; ++seed)
     scripts.push_back({RandomProgram(seed).source() + "main()\n{\nwhereis(0);\nr = body();\n}\n"});
+  expectSameRuns(scripts, Ending::EITHER);
+}
+
+// The same with built-in calls of every length and argument type, read by
+// the built-ins in the ways built-ins read them.
+TEST_F(CompiledExecution, RandomBuiltinCallsAgree) {
+  std::vector<Script> scripts;
+  for (uint32_t seed = 1; seed <= 400; ++seed)
+    scripts.push_back(
+        {RandomProgram(seed, true).source() + "main()\n{\nwhereis(0);\nr = body();\n}\n"});
   expectSameRuns(scripts, Ending::EITHER);
 }
 

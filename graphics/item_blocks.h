@@ -1,0 +1,31 @@
+// Memory for display items and display nodes, carved out of large blocks:
+// a path of a million segments takes its items and nodes from blocks of
+// thousands, instead of two million calls of the general allocator (whose
+// arena on the interpreter's thread grows a few pages at a time, and
+// every page of them is a fault of its own).  Freed slots are kept for the
+// next items of their size; the blocks stay with the program.  Any thread may allocate and free.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace kurvo {
+
+// A slot of at least `size` bytes (std::bad_alloc when memory runs out);
+// sizes beyond the largest slot come from the general allocator.
+void* allocateItemMemory(size_t size);
+// Frees what allocateItemMemory gave for the same `size`.
+void releaseItemMemory(void* p, size_t size) noexcept;
+
+// A base that places the objects of a class in the blocks (the size of the
+// most derived class decides the slot).
+struct BlockAllocated {
+  static void* operator new(size_t size) { return allocateItemMemory(size); }
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, size_t size) noexcept { releaseItemMemory(p, size); }
+  static void operator delete(void* p, size_t size, const std::nothrow_t&) noexcept {
+    releaseItemMemory(p, size);
+  }
+};
+
+}  // namespace kurvo
