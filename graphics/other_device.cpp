@@ -17,7 +17,7 @@ bool drawOnOtherDevice(const OtherDevice& device) {
   bool ok = !device.begin || device.begin();
   if (ok)
     ok = (device.kind == DEVICE_FILE_PAGE
-              ? selectDevice(device.kind, device.page)
+              ? selectDevice(device.kind, device.page, device.unitsPerPoint)
               : selectDevice(device.kind, device.width, device.height)) == 0;
   if (ok) {
     currentState.outputMode = device.outputMode;

@@ -17,7 +17,8 @@ struct OtherDevice {
   uint8_t outputMode = 0;  // what the painting operators see while drawing
   int width = 0;           // the device's size, where the kind needs one
   int height = 0;
-  PointBox page;  // the box of the file page (DEVICE_FILE_PAGE)
+  PointBox page;  // the box of the file page (DEVICE_FILE_PAGE) and its units
+  int unitsPerPoint = kFileUnitsPerPoint;
   Backend* backend = nullptr;
   // Run first and last under the drawing lock; false stops the drawing.
   std::function<bool()> begin;

@@ -35,19 +35,19 @@ void wholePage(ViewMapping& v) {
 }
 
 // The whole page at the EPS file's scale, its sheet's point `page` corner at
-// the device origin.
-void filePage(ViewMapping& v, const PointBox& page) {
+// the device origin, `unitsPerPoint` device units to the point.
+void filePage(ViewMapping& v, const PointBox& page, int unitsPerPoint) {
   wholePage(v);
-  constexpr double unitsPerCm = kPointsPerPsUnit * 100 * kFileUnitsPerPoint;
+  const double unitsPerCm = kPointsPerPsUnit * 100 * unitsPerPoint;
   v.ux = v.uy = 1 / unitsPerCm;
   v.curveUnit = kPageWidth / 2000;
-  v.box.xMin = int32_t(std::lround((kSheetOriginPoints - page.left) * kFileUnitsPerPoint));
-  v.box.yMin = int32_t(std::lround((kSheetOriginPoints - page.bottom) * kFileUnitsPerPoint));
+  v.box.xMin = int32_t(std::lround((kSheetOriginPoints - page.left) * unitsPerPoint));
+  v.box.yMin = int32_t(std::lround((kSheetOriginPoints - page.bottom) * unitsPerPoint));
   v.box.xMax = v.box.xMin + int32_t(std::lround(kPageWidth * unitsPerCm));
   v.box.yMax = v.box.yMin + int32_t(std::lround(kPageHeight * unitsPerCm));
 }
 
-int selectKind(int kind, int width, int height, const PointBox& page) {
+int selectKind(int kind, int width, int height, const PointBox& page, int unitsPerPoint) {
   DrawingLock lock;
   ViewMapping& v = viewMapping;
   v.curveUnit = 0;
@@ -73,7 +73,7 @@ int selectKind(int kind, int width, int height, const PointBox& page) {
       v.uy = kPageHeight / 2600;
       break;
     case DEVICE_FILE_PAGE:
-      filePage(v, page);
+      filePage(v, page, unitsPerPoint);
       break;
     default:
       return 1;
@@ -126,11 +126,11 @@ bool differByHalfDeviceUnit(PagePoint a, PagePoint b) {
 }
 
 int selectDevice(int kind, int width, int height) {
-  return kind == DEVICE_FILE_PAGE ? 1 : selectKind(kind, width, height, {});
+  return kind == DEVICE_FILE_PAGE ? 1 : selectKind(kind, width, height, {}, 0);
 }
 
-int selectDevice(int kind, const PointBox& page) {
-  return kind == DEVICE_FILE_PAGE ? selectKind(kind, 0, 0, page) : 1;
+int selectDevice(int kind, const PointBox& page, int unitsPerPoint) {
+  return kind == DEVICE_FILE_PAGE ? selectKind(kind, 0, 0, page, unitsPerPoint) : 1;
 }
 
 double flatteningUnit() {

@@ -67,8 +67,9 @@ struct PointBox {
 };
 
 // The page of a PDF or SVG file: the picture's box on the EPS sheet, at the
-// EPS file's equal scales, in device units of 0.001 pt from the box's
-// lower-left corner.
+// EPS file's equal scales, in device units from the box's lower-left corner,
+// by default 0.001 pt (the units must be no coarser than the EPS file's
+// 0.1 mm, 0.28346 pt).
 inline constexpr int kFileUnitsPerPoint = 1000;
 
 enum DeviceKind : int {
@@ -79,11 +80,11 @@ enum DeviceKind : int {
 };
 
 // Selects the device and its view (the screen reads the client box, the
-// printer takes its printable area in pixels, the file page its box).
-// Returns 0, or 1 when the screen's hit grid cannot be allocated or the kind
-// is unknown.
+// printer takes its printable area in pixels, the file page its box and its
+// device units per point).  Returns 0, or 1 when the screen's hit grid cannot
+// be allocated or the kind is unknown.
 int selectDevice(int kind, int width = 0, int height = 0);
-int selectDevice(int kind, const PointBox& page);
+int selectDevice(int kind, const PointBox& page, int unitsPerPoint = kFileUnitsPerPoint);
 
 // Page units of one device unit for flattening curves: ux, but the
 // PostScript device's on the file page, so that PDF and SVG files get the

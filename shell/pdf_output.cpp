@@ -15,11 +15,17 @@
 #include "screen_backend/screen_backend.h"
 #include "script/builtins.h"
 #include "shell/batch.h"
+#include "shell/pdf_output_paths.h"
 #include "shell/picture_file.h"
 
 namespace kurvo {
 
 namespace {
+
+// Device units of the PDF page: 0.01 pt, 28 to the EPS file's 0.1 mm.  On a
+// finer grid a plot of a million points is a million numbers to write and
+// compress.
+constexpr int kPdfUnitsPerPoint = 100;
 
 // The EPS file's greys in the colour table's eight bits.
 ColourTable greyColours() {
@@ -31,9 +37,9 @@ ColourTable greyColours() {
   return table;
 }
 
-// A writer whose page is `page` in points, one device unit 0.001 pt.
+// A writer whose page is `page` in points, in the PDF page's device units.
 void setUpPage(QPdfWriter& writer, const PointBox& page, const std::string& title) {
-  writer.setResolution(72 * kFileUnitsPerPoint);
+  writer.setResolution(72 * kPdfUnitsPerPoint);
   QSizeF size(page.right - page.left, page.top - page.bottom);
   writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
@@ -84,8 +90,9 @@ bool writePdfFile(const std::string& path, const std::string& title, std::string
       message = "unable to draw the PDF page";
       return false;
     }
-    ScreenBackend screen(space, greyColours());
-    bool drawn = drawOnFilePage(screen, page);
+    StraightRunSpace paths(space);
+    ScreenBackend screen(paths, greyColours());
+    bool drawn = drawOnFilePage(screen, page, kPdfUnitsPerPoint);
     space.endDrawing();
     if (!drawn) {
       message = "out of dynamic memory";

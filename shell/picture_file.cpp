@@ -21,10 +21,11 @@ int writePictureOfScript(const std::string& script,
   });
 }
 
-bool drawOnFilePage(Backend& backend, const PointBox& page) {
+bool drawOnFilePage(Backend& backend, const PointBox& page, int unitsPerPoint) {
   OtherDevice device;
   device.kind = DEVICE_FILE_PAGE;
   device.page = page;
+  device.unitsPerPoint = unitsPerPoint;
   device.outputMode = OUTPUT_POSTSCRIPT;
   device.backend = &backend;
   return drawOnOtherDevice(device);

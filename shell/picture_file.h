@@ -17,9 +17,10 @@ int writePictureOfScript(const std::string& script,
                          const std::function<bool(std::string& message)>& write);
 
 // Draws the displayed picture once through `backend` on the file page
-// `page`, as the EPS file draws it (output mode 8), so that every file gets
-// the same pieces.  False when the page could not be selected.
-bool drawOnFilePage(Backend& backend, const PointBox& page);
+// `page` of `unitsPerPoint` device units to the point, as the EPS file draws
+// it (output mode 8), so that every file gets the same pieces.  False when
+// the page could not be selected.
+bool drawOnFilePage(Backend& backend, const PointBox& page, int unitsPerPoint = kFileUnitsPerPoint);
 
 // Writes `bytes` to `path` (created or replaced); false with the EPS
 // writer's messages when that fails.

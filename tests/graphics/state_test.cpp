@@ -190,6 +190,24 @@ TEST_F(DeviceTest, TheFilePageIsTheEpsSheetFromTheBoxCorner) {
   EXPECT_DOUBLE_EQ(flatteningUnit(), viewMapping.ux);
 }
 
+// Coarser units are the same page: every device point scales with them,
+// the box's corner staying the origin; curves keep the EPS file's chords.
+TEST_F(DeviceTest, TheFilePageHasTheUnitsItIsGiven) {
+  PointBox box{100, 156, 508, 593};
+  const PagePoint points[] = {{0, 0}, {7.5, 9.25}, {20, 26}};
+  for (int units : {100, 10}) {
+    for (PagePoint p : points) {
+      ASSERT_EQ(selectDevice(DEVICE_FILE_PAGE, box), 0);
+      DevicePoint fine = toDevice(p);
+      ASSERT_EQ(selectDevice(DEVICE_FILE_PAGE, box, units), 0);
+      DevicePoint coarse = toDevice(p);
+      EXPECT_NEAR(coarse.x * (1000 / units), fine.x, 1e-6) << units;
+      EXPECT_NEAR(coarse.y * (1000 / units), fine.y, 1e-6) << units;
+      EXPECT_DOUBLE_EQ(flatteningUnit(), 0.01);
+    }
+  }
+}
+
 TEST_F(DeviceTest, TheFilePageNeedsItsBoxAndTheOthersNone) {
   EXPECT_EQ(selectDevice(DEVICE_FILE_PAGE), 1);
   EXPECT_EQ(selectDevice(DEVICE_POSTSCRIPT, PointBox{20, 20, 100, 100}), 1);

@@ -141,6 +141,9 @@ TEST(VectorFiles, AttributesAndClipsAsInTheEpsFile) {
       " moveto(3,3); lineto(23,17); stroke(); }",
       "main() { set(LINEWIDTH, 0.4); moveto(-5,5); lineto(30,5); stroke(); box(4,8,8,12); fill(); "
       "}",
+      // Lines that go on straight, and back on themselves, in one polyline.
+      "main() { int i; moveto(3,2); for (i = 0; i < 40; i++) lineto(3, 2 + i * 0.25);"
+      " lineto(3,6); lineto(12,6); lineto(12,20); lineto(12,14); stroke(); }",
   };
   for (const char* body : scripts) {
     TempDir dir;
