@@ -89,6 +89,11 @@ class DrawingProgress {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+void markDrawn(DisplayList& list) {
+  for (DisplayNode* n = list.first(); n; n = list.after(n))
+    if (n->state() == STATE_TO_DRAW) n->setState(STATE_DRAWN);
+}
+
 void tellHighlightChanged() {
   if (DrawingObserver* observer = drawingObserver()) observer->highlightChanged();
 }
@@ -100,6 +105,9 @@ void drawPending() {
   windowState.stopRequest = false;
   Backend& device = drawingBackend();
   DrawingProgress progress;
+  // Without a window (a batch run) the items are only marked drawn: a
+  // million points drawn on nothing take as long as drawn on a file.
+  if (drawingReachesNothing()) markDrawn(displayedList);
   for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
       n = displayedList.after(n);

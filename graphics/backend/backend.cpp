@@ -18,4 +18,6 @@ void setScreenBackend(Backend* backend) { screen = backend ? backend : &nullBack
 
 void setDrawingBackend(Backend* backend) { drawing = backend; }
 
+bool drawingReachesNothing() { return &drawingBackend() == &nullBackend; }
+
 }  // namespace kurvo

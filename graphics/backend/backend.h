@@ -142,5 +142,8 @@ Backend& drawingBackend();
 void setScreenBackend(Backend* backend);
 // Null draws on the screen device again.
 void setDrawingBackend(Backend* backend);
+// Whether items drawn now reach no device: the screen's back end that draws
+// nothing is the one drawn on.
+bool drawingReachesNothing();
 
 }  // namespace kurvo
