@@ -546,7 +546,7 @@ class LiveWorkingCopy {
 int LineEditor::run() {
   load();
   draw();
-  LiveWorkingCopy shown(work_);
+  LiveWorkingCopy live(work_);
   while (true) {
     if (!editorState.replaying) showCursorColumn(column_ + scroll() - editorState.screenLeft);
     editorState.workingIndex = index();
