@@ -274,7 +274,10 @@ int loop() {
       recordEdit(snapshot, line);
     }
     if (editorState.repeatCount) statusNote("busy...");
-    if (key >= 0 && dispatchKey(static_cast<EditorKey>(key))) return 0;
+    bool done = key >= 0 && dispatchKey(static_cast<EditorKey>(key));
+    // Only a sideways scroll at the window's edge leaves the line alone.
+    if (key != KEY_LEFT && key != KEY_RIGHT) editorState.keptLine = nullptr;
+    if (done) return 0;
   }
 }
 

@@ -290,11 +290,23 @@ void closePrompt() {
   windows::prompt("");
 }
 
+namespace {
+
+// The line editor's kept copy tells a long line's length without a walk.
+size_t currentLineLength() {
+  const LineRecord* line = editorState.currentLine;
+  if (!line) return 0;
+  if (line == editorState.keptLine && line->text == editorState.keptText)
+    return editorState.workingCopy.text.size();
+  return std::strlen(line->text);
+}
+
+}  // namespace
+
 void updateScrollBars(int32_t firstLineNumber, int32_t hScroll) {
   int columns = editorState.screenRight - editorState.screenLeft + 1;
   int rows = editorState.screenBottom - editorState.screenTop + 1;
-  int length =
-      editorState.currentLine ? static_cast<int>(std::strlen(editorState.currentLine->text)) : 0;
+  int length = static_cast<int>(currentLineLength());
   if (length > scrollMemory.horizontalRange || scrollMemory.file != editorState.currentFile) {
     scrollMemory.horizontalRange = std::max(length, 256);
     scrollMemory.file = editorState.currentFile;

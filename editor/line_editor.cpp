@@ -117,11 +117,17 @@ class LineEditor {
  private:
   int scroll() const { return file_ ? std::max(file_->hScroll, 0) : 0; }
   int index() const { return column_ - left_; }
+  // The part of the line from the scroll position, which the window shows
+  // and the cursor's index counts in; a character of it in the whole line.
+  std::string_view shown() const { return work_.shown(); }
+  char& shownAt(size_t i) { return work_.text[work_.from + i]; }
   int right() const { return left_ + width_; }
   bool editable() const { return lineEditable(line_, commandLine_); }
 
   void load();
+  bool keptCopyFits() const;
   bool store();
+  int stored(int key);
   void draw();
   void edited();
   // Handles a key; true when it is to be returned to the loop.
@@ -149,7 +155,7 @@ class LineEditor {
   bool commandLine_;
   uint8_t attribute_;
   char** before_;
-  std::string work_;
+  WorkingCopy work_;
   bool dirty_ = false;
   int returned_ = 0;
   static int wrapDistance_;
@@ -157,28 +163,34 @@ class LineEditor {
 
 int LineEditor::wrapDistance_ = 0;
 
+// The command loop's line editor takes up the copy the last one left when
+// that still equals the line: a key typed at the window's right edge is a
+// round of its own, and the line is not read again for it.
+bool LineEditor::keptCopyFits() const {
+  return !commandLine_ && editorState.keptLine == line_ && editorState.keptText == line_->text;
+}
+
 void LineEditor::load() {
-  size_t h = static_cast<size_t>(scroll());
-  const char* visible = line_->text + strnlen(line_->text, h);
-  size_t length = std::strlen(visible);
-  work_.reserve(length + kWorkingRoom);
-  work_.assign(visible, length);
+  work_.from = static_cast<size_t>(scroll());
+  bool kept = keptCopyFits();
+  editorState.keptLine = nullptr;
+  editorState.keptText = nullptr;
+  if (kept) {
+    work_.text.swap(editorState.workingCopy.text);
+    return;
+  }
+  size_t length = std::strlen(line_->text);
+  work_.text.reserve(length + kWorkingRoom);
+  work_.text.assign(line_->text, length);
 }
 
 bool LineEditor::store() {
   if (!dirty_) return true;
-  // The text before the scroll position, padded with blanks, then the copy.
-  size_t h = static_cast<size_t>(scroll());
-  size_t kept = strnlen(line_->text, h);
-  char* stored = allocText(nullptr, h + work_.size());
+  char* stored = allocText(work_.text.data(), work_.text.size());
   if (!stored) {
     setMessage(message_, "out of memory");
     return false;
   }
-  std::memcpy(stored, line_->text, kept);
-  std::memset(stored + kept, ' ', h - kept);
-  std::memcpy(stored + h, work_.data(), work_.size());
-  stored[h + work_.size()] = '\0';
   // The text as it was before the first store is kept for the caller.
   if (before_ && !*before_)
     *before_ = line_->text;
@@ -189,8 +201,19 @@ bool LineEditor::store() {
   return true;
 }
 
+// Stores the copy and returns `key` to the caller; the command loop may
+// take the copy up again.
+int LineEditor::stored(int key) {
+  if (!store()) return EDIT_NOT_STORED;
+  if (!commandLine_) {
+    editorState.keptLine = line_;
+    editorState.keptText = line_->text;
+  }
+  return key;
+}
+
 void LineEditor::draw() {
-  drawCurrentLine(line_, file_, work_, attribute_, left_, row_, width_);
+  drawCurrentLine(line_, file_, shown(), attribute_, left_, row_, width_);
   screen().setCursor(column_, row_);
 }
 
@@ -201,8 +224,8 @@ void LineEditor::edited() {
 }
 
 void LineEditor::erase(size_t at, size_t count) {
-  if (at >= work_.size() || count == 0) return;
-  work_.erase(at, count);
+  if (at >= shown().size() || count == 0) return;
+  work_.text.erase(work_.from + at, count);
   edited();
 }
 
@@ -214,19 +237,21 @@ void LineEditor::moveBy(int delta) {
 bool LineEditor::type(char c) {
   if (!editable() || c == '\0') return false;
   size_t i = static_cast<size_t>(index());
-  if (work_.size() < i) work_.resize(i, ' ');
-  if (insert_ || i >= work_.size())
-    work_.insert(i, 1, c);
+  size_t at = work_.from + i;
+  if (work_.text.size() < at) work_.text.resize(at, ' ');
+  if (insert_ || at >= work_.text.size())
+    work_.text.insert(at, 1, c);
   else
-    work_[i] = c;
+    work_.text[at] = c;
   edited();
   bool wrap = settingValue(&Settings::auto_wrap) && c != ' ' && !commandLine_ &&
               index() + scroll() + 1 >= settingValue(&Settings::right_margin);
   if (wrap) {
     // Only a word with text before it on the line moves to a new line.
+    std::string_view line = shown();
     size_t start = i;
-    while (start > 0 && !isSeparator(work_[start - 1])) --start;
-    if (start > 0 && work_.find_first_not_of(' ') < start - 1) {
+    while (start > 0 && !isSeparator(line[start - 1])) --start;
+    if (start > 0 && line.find_first_not_of(' ') < start - 1) {
       KeyCodes keys{eventKey('E'), ctrlKey('K'), KEY_DOWN, KEY_HOME, eventKey('D')};
       pushKeysInOrder(keys, editorState.keyDepth);
     }
@@ -241,31 +266,34 @@ bool LineEditor::type(char c) {
 }
 
 void LineEditor::deleteWord() {
+  std::string_view line = shown();
   size_t i = static_cast<size_t>(index());
-  if (i >= work_.size()) return;
+  if (i >= line.size()) return;
   size_t n = i;
-  while (n < work_.size() && isSeparator(work_[n])) ++n;
-  while (n < work_.size() && !isSeparator(work_[n]) && !isPunctuation(work_[n])) ++n;
-  if (n == i && isPunctuation(work_[n])) ++n;
-  if (n < work_.size() && isSeparator(work_[n])) ++n;
+  while (n < line.size() && isSeparator(line[n])) ++n;
+  while (n < line.size() && !isSeparator(line[n]) && !isPunctuation(line[n])) ++n;
+  if (n == i && isPunctuation(line[n])) ++n;
+  if (n < line.size() && isSeparator(line[n])) ++n;
   erase(i, n - i);
 }
 
 bool LineEditor::wordLeft() {
-  int p = std::min(index(), static_cast<int>(work_.size()));
+  std::string_view line = shown();
+  int p = std::min(index(), static_cast<int>(line.size()));
   if (index() == 0) return true;
-  while (p > 0 && isSeparator(work_[p - 1])) --p;
-  while (p > 0 && !isSeparator(work_[p - 1])) --p;
+  while (p > 0 && isSeparator(line[p - 1])) --p;
+  while (p > 0 && !isSeparator(line[p - 1])) --p;
   column_ = left_ + p;
   screen().setCursor(column_, row_);
   return false;
 }
 
 bool LineEditor::wordRight() {
+  std::string_view line = shown();
   size_t p = static_cast<size_t>(index());
-  if (p >= work_.size()) return false;  // no word follows: the walk ends here
-  while (p < work_.size() && !isSeparator(work_[p])) ++p;
-  while (p < work_.size() && isSeparator(work_[p])) ++p;
+  if (p >= line.size()) return false;  // no word follows: the walk ends here
+  while (p < line.size() && !isSeparator(line[p])) ++p;
+  while (p < line.size() && isSeparator(line[p])) ++p;
   if (static_cast<int>(p) > width_) return true;
   column_ = left_ + static_cast<int>(p);
   screen().setCursor(column_, row_);
@@ -273,10 +301,11 @@ bool LineEditor::wordRight() {
 }
 
 void LineEditor::wrapBack() {
+  std::string_view line = shown();
   int old = index();
-  int p = std::min(old, static_cast<int>(work_.size()));
-  while (p > 0 && isSeparator(work_[p - 1])) --p;
-  while (p > 0 && !isSeparator(work_[p - 1])) --p;
+  int p = std::min(old, static_cast<int>(line.size()));
+  while (p > 0 && isSeparator(line[p - 1])) --p;
+  while (p > 0 && !isSeparator(line[p - 1])) --p;
   if (p > 0) --p;  // onto the separator before the word
   wrapDistance_ = old - p - 1;
   column_ = left_ + p;
@@ -284,8 +313,9 @@ void LineEditor::wrapBack() {
 }
 
 void LineEditor::wrapForward() {
+  std::string_view line = shown();
   size_t p = static_cast<size_t>(index());
-  while (p < work_.size() && isSeparator(work_[p])) ++p;
+  while (p < line.size() && isSeparator(line[p])) ++p;
   moveBy(static_cast<int>(p) + wrapDistance_ - index());
 }
 
@@ -301,8 +331,9 @@ bool LineEditor::handleMove(EditorKey key) {
       if (scroll() == 0 && column_ > left_) return moveBy(left_ - column_), false;
       return true;
     case KEY_END: {
-      size_t e = std::strlen(line_->text);
-      while (e > 0 && line_->text[e - 1] == ' ') --e;
+      // The copy holds the line as the editor stores it.
+      size_t e = work_.text.size();
+      while (e > 0 && work_.text[e - 1] == ' ') --e;
       long at = static_cast<long>(e) - scroll();
       if (at >= 0 && at <= width_ && (at > 0 || scroll() == 0)) {
         moveBy(static_cast<int>(left_ + at - column_));
@@ -321,8 +352,9 @@ bool LineEditor::handleMove(EditorKey key) {
       wrapBack();
       return false;
     case eventKey('I'): {
+      std::string_view line = shown();
       size_t p = static_cast<size_t>(index());
-      while (p < work_.size() && isSeparator(work_[p])) ++p;
+      while (p < line.size() && isSeparator(line[p])) ++p;
       moveBy(static_cast<int>(p) - index());
       return false;
     }
@@ -353,18 +385,19 @@ bool LineEditor::handleEdit(EditorKey key) {
       deleteWord();
       break;
     case ctrlKey('E'):
-      if (i < work_.size()) erase(i, work_.size() - i);
+      if (i < shown().size()) erase(i, shown().size() - i);
       break;
     case ctrlKey('C'):
-      if (i < work_.size()) {
-        unsigned char c = static_cast<unsigned char>(work_[i]);
-        work_[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
-        if (work_[i] != static_cast<char>(c)) edited();
+      if (i < shown().size()) {
+        char& at = shownAt(i);
+        unsigned char c = static_cast<unsigned char>(at);
+        at = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+        if (at != static_cast<char>(c)) edited();
       }
       break;
     case ctrlKey('S'):
-      if (i + 1 < work_.size()) {
-        std::swap(work_[i], work_[i + 1]);
+      if (i + 1 < shown().size()) {
+        std::swap(shownAt(i), shownAt(i + 1));
         edited();
       }
       break;
@@ -495,45 +528,38 @@ bool LineEditor::handle(EditorKey key) {
 // stays when it ends.
 class LiveWorkingCopy {
  public:
-  explicit LiveWorkingCopy(std::string& work) : work_(work), outer_(editorState.liveWorkingCopy) {
+  explicit LiveWorkingCopy(WorkingCopy& work) : work_(work), outer_(editorState.liveWorkingCopy) {
     editorState.liveWorkingCopy = &work;
   }
   ~LiveWorkingCopy() {
-    editorState.workingCopy.swap(work_);
+    std::swap(editorState.workingCopy, work_);
     editorState.liveWorkingCopy = outer_;
   }
   LiveWorkingCopy(const LiveWorkingCopy&) = delete;
   LiveWorkingCopy& operator=(const LiveWorkingCopy&) = delete;
 
  private:
-  std::string& work_;
-  const std::string* outer_;
+  WorkingCopy& work_;
+  const WorkingCopy* outer_;
 };
 
 int LineEditor::run() {
   load();
   draw();
-  LiveWorkingCopy shown(work_);
+  LiveWorkingCopy live(work_);
   while (true) {
     if (!editorState.replaying) showCursorColumn(column_ + scroll() - editorState.screenLeft);
     editorState.workingIndex = index();
-    if (editorState.redrawOwed && !editorState.replaying) {
-      if (!store()) return EDIT_NOT_STORED;
-      return eventKey('A');
-    }
+    if (editorState.redrawOwed && !editorState.replaying) return stored(eventKey('A'));
     allowRequests(!commandLine_);
     EditorKey key = nextKey();
     allowRequests(false);
-    if (key == KEY_REQUEST) {
-      if (!store()) return EDIT_NOT_STORED;
-      return key;
-    }
+    if (key == KEY_REQUEST) return stored(key);
     key = recordMacroKey(key);
     if (key == KEY_NONE) continue;
     returned_ = key;
     if (!handle(key)) continue;
-    if (!store()) return EDIT_NOT_STORED;
-    return returned_;
+    return stored(returned_);
   }
 }
 

@@ -319,8 +319,9 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   }
   s.cursorColumn = editorState.cursorColumn;
   s.cursorRow = editorState.cursorRow;
-  s.workingCopy =
+  const WorkingCopy& working =
       editorState.liveWorkingCopy ? *editorState.liveWorkingCopy : editorState.workingCopy;
+  s.workingCopy = working.shown();
   s.workingIndex = editorState.workingIndex;
   s.regionKind = regionKind();
   s.lineMarkState = regionState.lineMarkState;

@@ -2,13 +2,27 @@
 // thread.  Other threads see it through the snapshot (requests.h).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/keys.h"
 #include "text/linelist.h"
 
 namespace kurvo {
+
+// A line editor's copy of a whole line; the window shows it from `from`
+// (the buffer's horizontal scroll when it was taken).
+struct WorkingCopy {
+  std::string text;
+  size_t from = 0;
+
+  std::string_view shown() const {
+    return std::string_view(text).substr(std::min(from, text.size()));
+  }
+};
 
 // The one marked region: a run of lines or a rectangle, in one buffer.
 struct Region {
@@ -73,9 +87,14 @@ struct EditorState {
 
   // The line editor's working copy, for the snapshot and the plot window:
   // the running line editor's own while there is one, else the last one's.
-  const std::string* liveWorkingCopy = nullptr;
-  std::string workingCopy;
+  const WorkingCopy* liveWorkingCopy = nullptr;
+  WorkingCopy workingCopy;
   int workingIndex = 0;
+  // The line and text that the last copy equals, while the command loop's
+  // next line editor may take it up again (only a sideways scroll ran since
+  // the line editor stored it); null otherwise.
+  const LineRecord* keptLine = nullptr;
+  const char* keptText = nullptr;
 
   // Running scripts.
   int nesting = 0;          // runEditor entries active

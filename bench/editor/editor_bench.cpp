@@ -1,8 +1,9 @@
 // The editor on a 1000000-line text file (about 60 MB), driven by
 // `kurvo --keys`, with the same steps done by `vim -es` as the peer in the
 // same run.  Each case is one run of the program from opening the file to
-// its end; the time is the run's wall time, "peak_MB" its peak resident
-// memory.  The steps:
+// its end; the time is the run's wall time, "cpu_ms" the least CPU time
+// (user and system) of the runs, which a busy machine disturbs less, and
+// "peak_MB" the peak resident memory.  The steps:
 //   Open         open the file and quit
 //   EndTypeUndo  go to the end, type a character, undo, save
 //   MacroReplay  a macro "Home, type x, Down" taught once and replayed
@@ -81,6 +82,7 @@ std::string kurvoPath() {
 struct Run {
   bool ok = false;
   double seconds = 0;
+  double cpuSeconds = 0;
   long peakKilobytes = 0;
 };
 
@@ -106,6 +108,8 @@ Run runChild(const std::vector<std::string>& args) {
   wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakKilobytes = usage.ru_maxrss;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
@@ -116,6 +120,7 @@ void freshCopy(const char* pristine) {
 }
 
 void measure(benchmark::State& state, const std::vector<std::string>& args, const char* pristine) {
+  double leastCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshCopy(pristine);
@@ -127,7 +132,9 @@ void measure(benchmark::State& state, const std::vector<std::string>& args, cons
     }
     state.SetIterationTime(run.seconds);
     state.counters["peak_MB"] = static_cast<double>(run.peakKilobytes) / 1024.0;
+    if (leastCpu == 0 || run.cpuSeconds < leastCpu) leastCpu = run.cpuSeconds;
   }
+  state.counters["cpu_ms"] = leastCpu * 1000.0;
 }
 
 void kurvo(benchmark::State& state, const std::string& keys, const char* pristine = kManyLines) {

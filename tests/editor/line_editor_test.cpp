@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/requests.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
 #include "text/settings.h"
@@ -262,5 +263,36 @@ TEST(LineEditor, MultipliedLineCommandsInOnePass) {
     h.keys("^R");
     EXPECT_EQ(h.lines(), c.lines);
     expectConsecutiveNumbers(h.current());
+  }
+}
+
+// Past the window's right edge every typed character is a round of the
+// command loop of its own, which takes up the line editor's copy of the line
+// again.  A command that changes the line in between makes it read the line
+// anew: what is typed afterwards goes into the changed line, and the window
+// and the snapshot show the line from the scroll position.
+TEST(LineEditor, TypingPastTheRightEdgeAfterACommandChangedTheLine) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  struct Case {
+    const char* name;
+    std::string keys;  // after the letters were typed into the first line
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Undo", "^U" + typed("123"), {std::string(26, ' ') + "123", "tail"}},
+      {"Restore Line", "%Q" + typed("123"), {std::string(26, ' ') + "123", "tail"}},
+      {"Join", "^J" + typed("123"), {letters + "123 tail"}},
+      {"Delete Line", "^X" + typed("123"), {"tail   123"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(20, 5);
+    h.startWith("\ntail");
+    h.keys("#0" + typed(letters) + c.keys);
+    EXPECT_EQ(h.lines(), c.lines);
+    std::string line = kurvo::editorState.currentLine->text;
+    std::string shown = line.substr(std::min<size_t>(h.current()->hScroll, line.size()));
+    EXPECT_EQ(kurvo::editorSnapshot()->workingCopy, shown);
+    std::string start = shown.substr(0, 19);  // what the window's text columns hold
+    EXPECT_EQ(h.screenRow(h.row()).substr(0, start.size()), start);
   }
 }
