@@ -1,12 +1,13 @@
 // Scripts run through the interpreter: values, expressions, statements and
 // calls, checked by the globals they leave behind or the error they raise.
+#include "script/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "script/errors.h"
-#include "script/interpreter.h"
 #include "support/script_runner.h"
 
 namespace kurvo {
