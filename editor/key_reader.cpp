@@ -31,7 +31,7 @@ void bell() { windows::beep(); }
 // screen's listener.
 void beforeBlocking(const KeyInput::BlockState& state) {
   if (editorState.redrawOwed && !editorState.replaying) redrawWindow();
-  publishSnapshot(state.serial, state.stackEmpty);
+  publishSnapshot(state.serial, state.stackEmpty, requestsAllowed);
   screen().notify();
 }
 

@@ -290,7 +290,7 @@ bool carryOutRequests() {
   return false;
 }
 
-void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
+void publishSnapshot(uint64_t inputSerial, bool stackEmpty, bool readingCommands) {
   auto next = std::make_shared<EditorSnapshot>();
   EditorSnapshot& s = *next;
   s.inputSerial = inputSerial;
@@ -306,6 +306,7 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty) {
   s.stoppedAtBreakpoint = s.running && editorState.nesting > 1;
   s.commandRunning = commands;
   s.idle = s.waiting && editorState.repeatCount == 0 && !editorState.redrawOwed && !commands;
+  s.readingCommands = readingCommands;
   s.buffers = ringEntries();
   if (editorState.currentFile && editorState.currentLine) {
     s.lineNumber = editorState.currentLine->number;

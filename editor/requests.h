@@ -71,6 +71,11 @@ struct EditorSnapshot {
   uint64_t gridGeneration = 0;
   bool waiting = false;  // nothing queued or pushed: the editor waits for a typed key
   bool idle = false;     // waiting, with no multiplier, owed redraw or command running
+  // The editor waits in its line editor, where menu commands and requests are
+  // carried out.  False while it waits for another key: the one that ends a
+  // shown result (the window shows "Output" over the current buffer), a
+  // prompt's answer, the command line's input.
+  bool readingCommands = true;
   bool running = false;
   bool stoppedAtBreakpoint = false;
   bool commandRunning = false;
@@ -107,8 +112,9 @@ std::shared_ptr<const EditorSnapshot> editorSnapshot();
 bool waitForSnapshot(const std::function<bool(const EditorSnapshot&)>& ready,
                      std::chrono::milliseconds timeout);
 
-// The editor thread, at each wait for a key.
-void publishSnapshot(uint64_t inputSerial, bool stackEmpty);
+// The editor thread, at each wait for a key; `readingCommands` as in the
+// snapshot.
+void publishSnapshot(uint64_t inputSerial, bool stackEmpty, bool readingCommands);
 // The editor thread, when it ends.
 void publishFinished();
 // Counts operations that keep the editor busy without reading keys (an

@@ -172,6 +172,9 @@ const MenuCommand* findMenuCommand(int id) {
 }
 
 bool menuItemEnabled(int id, const EditorSnapshot& e, bool clipboardHasText) {
+  // Any other wait would take a command's first key as its answer and leave
+  // the rest, or its request, to the buffer behind what the window shows.
+  if (!e.readingCommands) return false;
   const BufferEntry* current = e.buffers.empty() ? nullptr : &e.buffers.front();
   bool readOnly = current && (current->openFlags & OPEN_READ_ONLY);
   bool writable = current && !readOnly;

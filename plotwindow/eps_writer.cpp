@@ -164,21 +164,26 @@ bool writeFrameAndBody(const Document& doc, FILE* body, FILE* out) {
 // thread while the editor reads and writes files through its stream.
 uint8_t writeDocument(const Document& doc, FILE* body, const std::string& path,
                       std::string& message) {
-  FILE* out = std::fopen(path.c_str(), "we");
-  if (!out) {
-    message = "unable to open file " + path;
-    return EPS_CANNOT_OPEN;
-  }
-  bool written = writeFrameAndBody(doc, body, out);
-  if (std::fclose(out) != 0) written = false;
-  if (!written) {
-    message = "unable to write to file";
-    return EPS_WRITE_FAILED;
-  }
-  return EPS_WRITTEN;
+  return writePictureStream(
+      path, [&](FILE* out) { return writeFrameAndBody(doc, body, out); }, message);
 }
 
 }  // namespace
+
+uint8_t writePictureStream(const std::string& path, const std::function<bool(FILE*)>& write,
+                           std::string& message) {
+  switch (replaceFileWith(path, write)) {
+    case FileWrite::WRITTEN:
+      return EPS_WRITTEN;
+    case FileWrite::NOT_OPENED:
+      message = "unable to open file " + path;
+      return EPS_CANNOT_OPEN;
+    case FileWrite::FAILED:
+      break;
+  }
+  message = "unable to write to file";
+  return EPS_WRITE_FAILED;
+}
 
 std::string epsCreationDate() {
   std::time_t now = std::time(nullptr);

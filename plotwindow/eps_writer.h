@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace kurvo {
@@ -22,6 +24,13 @@ enum EpsStatus : uint8_t {
 // (the program asks; batch runs replace the file).
 uint8_t writeEpsFile(const std::string& path, const std::string& title, std::string& message,
                      bool askOverwrite = true);
+
+// Writes `path` with what `write` puts on the stream, beside the old file
+// until it is complete, so that a failure leaves the old file as it was:
+// EPS_WRITTEN, else EPS_CANNOT_OPEN or EPS_WRITE_FAILED with their messages.
+// Every picture file is written so.
+uint8_t writePictureStream(const std::string& path, const std::function<bool(FILE*)>& write,
+                           std::string& message);
 
 // The "%%CreationDate: " text: local time, or UTC of SOURCE_DATE_EPOCH when
 // that is set; "Www Mmm dd hh:mm:ss yyyy" and a line feed.

@@ -117,7 +117,7 @@ struct Activation {
   size_t previousBase;
   SavedPosition position;
   LineRecord* callerLine;
-  int loopDepth, switchDepth;
+  int loopDepth, switchDepth, nestingDepth;
   size_t frameBase;
 
   Activation(FunctionRecord* f, size_t base)
@@ -128,6 +128,7 @@ struct Activation {
         callerLine(interpreter.callerLine),
         loopDepth(interpreter.loopDepth),
         switchDepth(interpreter.switchDepth),
+        nestingDepth(interpreter.nestingDepth),
         frameBase(base) {
     if (++interpreter.callDepth > kMaxCallDepth) {
       --interpreter.callDepth;
@@ -137,7 +138,7 @@ struct Activation {
     variables.currentFunction = f;
     variables.locals.touch();
     interpreter.callerLine = lexer.line;
-    interpreter.loopDepth = interpreter.switchDepth = 0;
+    interpreter.loopDepth = interpreter.switchDepth = interpreter.nestingDepth = 0;
   }
   void finish() {
     restorePosition(position);
@@ -150,6 +151,7 @@ struct Activation {
     variables.locals.touch();
     interpreter.loopDepth = loopDepth;
     interpreter.switchDepth = switchDepth;
+    interpreter.nestingDepth = nestingDepth;
     --interpreter.callDepth;
   }
 };

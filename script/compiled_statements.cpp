@@ -5,6 +5,7 @@
 #include "script/decoded_program.h"
 #include "script/errors.h"
 #include "script/expressions.h"
+#include "script/interpreter.h"
 #include "script/operations.h"
 #include "script/statements.h"
 
@@ -79,7 +80,7 @@ Body::Body(ReaderPoint entry)
 
 int Body::run(int context) const {
   at(entrySite_);
-  checkNesting();
+  NestingLevel level;
   return runFrom(context);
 }
 

@@ -183,7 +183,7 @@ TypeCode evalExpression(ValueCell& cell) {
 }
 
 TypeCode evalAssignment(ValueCell& cell) {
-  checkNesting();
+  NestingLevel level;
   operandIsVariable = false;
   TypeCode t = evalConditional(cell);
   if (lexer.tokenKind != TK_ASSIGN) return t;

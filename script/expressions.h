@@ -14,7 +14,4 @@ TypeCode evalExpression(ValueCell& cell);
 // token after the expression read.
 TypeCode evalAssignment(ValueCell& cell);
 
-// Guards the interpreter's own stack against runaway nesting (error 12).
-void checkNesting();
-
 }  // namespace kurvo

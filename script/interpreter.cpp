@@ -28,6 +28,8 @@ void checkNesting() {
     raiseError(ERR_NESTED_CALLS);
 }
 
+void NestingLevel::raiseNestingError() { raiseError(ERR_NESTED_CALLS); }
+
 void enterBuiltins() {
   registerCLibraryBuiltins();
   runBuiltinRegistrars();
@@ -92,6 +94,7 @@ void callMain(LineRecord* program) {
 
 void resetCallState() {
   interpreter.callDepth = 0;
+  interpreter.nestingDepth = 0;
   interpreter.loopDepth = interpreter.switchDepth = 0;
   interpreter.callerLine = nullptr;
 }

@@ -44,6 +44,7 @@ struct InterpreterState {
   int loopDepth = 0;    // loops of the current activation around the statement
   int switchDepth = 0;  // switches likewise
   int callDepth = 0;
+  int nestingDepth = 0;  // levels of NestingLevel open in the current call
   // Lowest stack address the interpreter may reach before it reports error 12.
   uintptr_t stackLimit = 0;
 };
@@ -52,6 +53,10 @@ extern InterpreterState interpreter;
 
 // Script calls nest at most this deep.
 inline constexpr int kMaxCallDepth = 100000;
+// Expressions and statements nest at most this deep within one call, the
+// same in every build: how deep the stack itself would allow depends on the
+// size of the interpreter's frames, which the compiler's optimisation changes.
+inline constexpr int kMaxNesting = 10000;
 // Stack the interpreter's thread is given, and the reserve kept below the
 // nesting guard for built-ins and the error path.
 // AddressSanitizer cannot unwind an exception on a stack above 64 MiB (GCC
@@ -73,6 +78,27 @@ inline constexpr size_t kStackReserve = size_t(8) << 20;
 // Sets the nesting guard for a run that starts at the current stack depth
 // on a stack of `stackSize` bytes.
 void armStackGuard(size_t stackSize);
+
+// Guards the interpreter's own stack against runaway nesting (error 12).
+void checkNesting();
+
+// One level of the interpreter's own recursion (an expression, a statement
+// list, a compiled body); error 12 beyond kMaxNesting levels in one call or
+// when the stack guard is reached.
+class NestingLevel {
+ public:
+  NestingLevel() {
+    if (interpreter.nestingDepth >= kMaxNesting) raiseNestingError();
+    checkNesting();
+    ++interpreter.nestingDepth;
+  }
+  ~NestingLevel() { --interpreter.nestingDepth; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  [[noreturn]] static void raiseNestingError();
+};
 
 void callFunction();
 // Calls the built-in of the current TK_BUILTIN token; returns its result.

@@ -7,6 +7,7 @@
 #include "script/declarations.h"
 #include "script/errors.h"
 #include "script/expressions.h"
+#include "script/interpreter.h"
 #include "script/lexer.h"
 
 namespace kurvo {
@@ -308,7 +309,7 @@ void skipForHeader() {
 }
 
 int runStatements(int context) {
-  checkNesting();
+  NestingLevel level;
   if (context != CONTEXT_SWITCH) return runStatementsFrom(context, 0);
   BlockScopes::open();  // the body, whose `{` has been read
   return runStatementsFrom(context, 1);

@@ -21,7 +21,6 @@
 #include "text/linelist.h"
 #include "text/settings.h"
 #include "ui/dialogs.h"
-#include "ui/frame_state.h"
 #include "ui/gui_thread.h"
 #include "ui/scroll_action.h"
 
@@ -37,7 +36,8 @@ bool currentBufferReadOnly() {
 }  // namespace
 
 EditorFrame::EditorFrame()
-    : client_(new EditorClient),
+    : ProgramFrame(FrameWindow::EDITOR),
+      client_(new EditorClient),
       horizontal_(new QScrollBar(Qt::Horizontal)),
       vertical_(new QScrollBar(Qt::Vertical)) {
   setObjectName("EditorFrame");
@@ -273,24 +273,8 @@ void EditorFrame::closeEvent(QCloseEvent* event) {
   KeyInputEditorLink().postMenuCommand(ctrlKey('Q'));
 }
 
-void EditorFrame::storeGeometry() {
-  if (!isVisible()) return;
-  storeFramePlacement(FrameWindow::EDITOR, {x(), y(), width(), height()}, frameStateOf(*this));
-}
-
-void EditorFrame::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  storeGeometry();
-}
-
-void EditorFrame::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  storeGeometry();
-}
-
-void EditorFrame::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && onMinimise) onMinimise(isMinimized());
+void EditorFrame::frameStateChanged(FrameState state) {
+  if (onMinimise) onMinimise(state == FrameState::MINIMISED);
 }
 
 }  // namespace kurvo

@@ -5,19 +5,19 @@
 // key codes and requests; the frame never touches editor data.
 #pragma once
 
-#include <QMainWindow>
 #include <functional>
 
 #include "frame/pointer_and_scrolling.h"
 #include "shell/editor_client.h"
 #include "shell/frame_dialogs.h"
 #include "ui/key_event.h"
+#include "ui/program_frame.h"
 
 class QScrollBar;
 
 namespace kurvo {
 
-class EditorFrame : public QMainWindow {
+class EditorFrame : public ProgramFrame {
  public:
   EditorFrame();
   ~EditorFrame() override;
@@ -56,12 +56,9 @@ class EditorFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  void frameStateChanged(FrameState state) override;
 
  private:
-  void storeGeometry();
   bool snapToCells();
   void keyPressed(QKeyEvent* event);
   void mousePressed(QMouseEvent* event, bool doubleClick);

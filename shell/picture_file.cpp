@@ -4,6 +4,7 @@
 
 #include "graphics/other_device.h"
 #include "graphics/state.h"
+#include "plotwindow/eps_writer.h"
 #include "plotwindow/picture_box.h"
 #include "shell/batch_run.h"
 
@@ -31,16 +32,16 @@ bool drawOnFilePage(Backend& backend, const PointBox& page, int unitsPerPoint) {
   return drawOnOtherDevice(device);
 }
 
+bool writePictureFile(const std::string& path, const std::function<bool(FILE*)>& write,
+                      std::string& message) {
+  return writePictureStream(path, write, message) == EPS_WRITTEN;
+}
+
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& message) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    message = "unable to open file " + path;
-    return false;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  written = std::fclose(out) == 0 && written;
-  if (!written) message = "unable to write to file";
-  return written;
+  auto write = [bytes](FILE* out) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  };
+  return writePictureFile(path, write, message);
 }
 
 }  // namespace kurvo

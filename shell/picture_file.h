@@ -2,8 +2,10 @@
 // --svg): the run, then the file, with one way of reporting a failure.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "graphics/backend/backend.h"
 #include "graphics/view.h"
@@ -22,8 +24,12 @@ int writePictureOfScript(const std::string& script,
 // the page could not be selected.
 bool drawOnFilePage(Backend& backend, const PointBox& page, int unitsPerPoint = kFileUnitsPerPoint);
 
-// Writes `bytes` to `path` (created or replaced); false with the EPS
-// writer's messages when that fails.
+// Writes `path` (created or replaced) with what `write` puts on the stream,
+// as the EPS writer writes its file: an old file stays as it was when that
+// fails, and the result is false with the EPS writer's messages.
+bool writePictureFile(const std::string& path, const std::function<bool(FILE*)>& write,
+                      std::string& message);
+// The same for `bytes`.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& message);
 
 }  // namespace kurvo

@@ -63,22 +63,17 @@ std::string xmlText(const std::string& text) {
 
 bool writeSvgFile(const std::string& path, const std::string& title, std::string& message) {
   PointBox page = pictureBoundingBox();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    message = "unable to open file " + path;
-    return false;
-  }
-  auto write = [out](std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  auto document = [&](FILE* out) {
+    auto write = [out](std::string_view text) {
+      return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    };
+    bool written = write(header(page, title));
+    SvgBackend svg(write, double(page.top - page.bottom) * kFileUnitsPerPoint);
+    written = drawOnFilePage(svg, page) && written;
+    written = svg.finish() && written;
+    return write("</svg>\n") && written;
   };
-  bool written = write(header(page, title));
-  SvgBackend svg(write, double(page.top - page.bottom) * kFileUnitsPerPoint);
-  written = drawOnFilePage(svg, page) && written;
-  written = svg.finish() && written;
-  written = write("</svg>\n") && written;
-  written = std::fclose(out) == 0 && written;
-  if (!written) message = "unable to write to file";
-  return written;
+  return writePictureFile(path, document, message);
 }
 
 int writeSvgOfScript(const std::string& out, const std::string& script) {

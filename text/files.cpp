@@ -521,6 +521,18 @@ void syncDirectory(const std::string& directory) {
   close(fd);
 }
 
+// Puts the complete sibling in the target's place; 0, or errno with the
+// sibling gone.
+int renameOver(const std::string& sibling, const SaveTarget& target) {
+  if (rename(sibling.c_str(), target.path.c_str()) != 0) {
+    int error = errno;
+    unlink(sibling.c_str());
+    return error;
+  }
+  syncDirectory(target.directory);
+  return 0;
+}
+
 // Writes the lines to fileStream, makes them durable and closes the stream.
 int writeAndClose(LineRecord* lines, WrittenForms& written, Message& message) {
   int status = writeBufferLines(message, lines, fileStream, true, &written);
@@ -547,30 +559,38 @@ int saveByReplacing(const char* name, const SaveTarget& target, LineRecord* line
     return attachFailed(name, openFlags, message);
   }
   int status = writeAndClose(lines, written, message);
-  if (status == 0 && rename(sibling.c_str(), target.path.c_str()) != 0)
-    status = writeFailed(message, errno);
-  if (status != 0)
+  if (status != 0) {
     unlink(sibling.c_str());
-  else
-    syncDirectory(target.directory);
+  } else if (int error = renameOver(sibling, target)) {
+    status = writeFailed(message, error);
+  }
   parkStream();
   return status;
 }
 
-// The bytes the buffer's lines make in the file.
-bool bufferBytes(LineRecord* lines, std::string& bytes, WrittenForms& written, Message& message) {
+// The bytes `write` puts on a stream, collected in memory.
+bool collectBytes(const std::function<bool(FILE*)>& write, std::string& bytes) {
   char* data = nullptr;
   size_t size = 0;
   FILE* memory = open_memstream(&data, &size);
-  if (!memory) {
-    setMessage(message, "out of mem");
-    return false;
-  }
-  int status = writeBufferLines(message, lines, memory, true, &written);
-  std::fclose(memory);
-  if (status == 0) bytes.assign(data, size);
+  if (!memory) return false;
+  bool written = write(memory);
+  written = std::fclose(memory) == 0 && written;
+  if (written) bytes.assign(data, size);
   std::free(data);
-  return status == 0;
+  return written;
+}
+
+// The bytes the buffer's lines make in the file.
+bool bufferBytes(LineRecord* lines, std::string& bytes, WrittenForms& written, Message& message) {
+  int status = 0;
+  auto write = [&](FILE* memory) {
+    status = writeBufferLines(message, lines, memory, true, &written);
+    return status == 0;
+  };
+  if (collectBytes(write, bytes)) return true;
+  if (status == 0) setMessage(message, "out of mem");
+  return false;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -615,13 +635,10 @@ int rewriteKeepingOld(int fd, const std::string& bytes) {
   return error;
 }
 
-// A file that must keep its identity (other names, a device, a directory that
-// cannot be written) is written where it is.
-int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines,
-                WrittenForms& written, uint8_t& openFlags, Message& message) {
-  std::string bytes;
-  if (!bufferBytes(lines, bytes, written, message)) return 1;
-  closeStream();
+// Writes `bytes` where the target is: a regular file keeps its old text until
+// the new one is complete, anything else is written straight.  0 or errno;
+// `opened` false when the file could not be opened at all.
+int writeInPlace(const SaveTarget& target, const std::string& bytes, bool& opened) {
   bool regular = target.exists && S_ISREG(target.status.st_mode);
   int fd = regular ? open(target.path.c_str(), O_RDWR | O_CLOEXEC) : -1;
   int error = 0;
@@ -629,11 +646,25 @@ int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines,
     error = rewriteKeepingOld(fd, bytes);
   } else {
     fd = open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return attachFailed(name, openFlags, message);
+    opened = fd >= 0;
+    if (!opened) return errno;
     if (!writeAll(fd, bytes)) error = errno;
   }
   if (close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// A file that must keep its identity (other names, a device, a directory that
+// cannot be written) is written where it is.
+int saveInPlace(const char* name, const SaveTarget& target, LineRecord* lines,
+                WrittenForms& written, uint8_t& openFlags, Message& message) {
+  std::string bytes;
+  if (!bufferBytes(lines, bytes, written, message)) return 1;
+  closeStream();
+  bool opened = true;
+  int error = writeInPlace(target, bytes, opened);
   parkStream();
+  if (!opened) return attachFailed(name, openFlags, message);
   return error ? writeFailed(message, error) : 0;
 }
 
@@ -947,6 +978,42 @@ int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Mess
     keepWrittenForms(written);
   }
   return status;
+}
+
+namespace {
+
+// A new file beside the target that `write` fills, made durable and renamed
+// over the target with the old file's permissions.
+FileWrite writeThroughSibling(const SaveTarget& target, const std::function<bool(FILE*)>& write) {
+  std::string sibling;
+  int fd = createSibling(target, sibling);
+  if (fd < 0) return FileWrite::NOT_OPENED;
+  FILE* out = keepPermissions(fd, target) ? fdopen(fd, "wb") : nullptr;
+  if (!out) {
+    close(fd);
+    unlink(sibling.c_str());
+    return FileWrite::NOT_OPENED;
+  }
+  bool written = write(out) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+  written = std::fclose(out) == 0 && written;
+  if (!written) {
+    unlink(sibling.c_str());
+    return FileWrite::FAILED;
+  }
+  return renameOver(sibling, target) == 0 ? FileWrite::WRITTEN : FileWrite::FAILED;
+}
+
+}  // namespace
+
+FileWrite replaceFileWith(const std::string& path, const std::function<bool(FILE*)>& write) {
+  SaveTarget target = saveTargetFor(path.c_str());
+  if (target.replace) return writeThroughSibling(target, write);
+  std::string bytes;
+  if (!collectBytes(write, bytes)) return FileWrite::FAILED;
+  bool opened = true;
+  int error = writeInPlace(target, bytes, opened);
+  if (!opened) return FileWrite::NOT_OPENED;
+  return error ? FileWrite::FAILED : FileWrite::WRITTEN;
 }
 
 int checkDuplicate(const char* name, FileRecord* ring, Message& message) {

@@ -108,6 +108,15 @@ int saveBuffer(FileRecord* file, Message& message);
 // The same for any list and path, without the overwrite question (the
 // program's own files).  May set OPEN_READ_ONLY in `openFlags` as openFile does.
 int writeReplacing(const char* path, LineRecord* lines, uint8_t& openFlags, Message& message);
+// How replaceFileWith ended.
+enum class FileWrite { WRITTEN, NOT_OPENED, FAILED };
+// Writes a whole file of the program's own making (an exported picture) as a
+// save writes a buffer: `write` puts its bytes on the stream (false when that
+// failed) of a new file beside the old one, renamed over it once complete,
+// with its permissions; a file that must keep its identity is rewritten in
+// place.  A failure leaves the old file as it was.  Any thread: the editor's
+// stream is not used.
+FileWrite replaceFileWith(const std::string& path, const std::function<bool(FILE*)>& write);
 // Non-zero, with "duplicate of NAME loaded", when a buffer of that name is in
 // the ring.
 int checkDuplicate(const char* name, FileRecord* ring, Message& message);

@@ -105,7 +105,7 @@ void blinkAndWait(const Blink& blink) {
 }  // namespace
 
 PlotWindow::PlotWindow(ModalService& modal, QWidget* parent)
-    : QMainWindow(parent),
+    : ProgramFrame(FrameWindow::PLOT, parent),
       modal_(modal),
       display_(kFirstWidth, kFirstHeight),
       worker_([this] { display_.drawAll(); }),
@@ -471,7 +471,7 @@ void PlotWindow::followFrameState(FrameState state) {
     if (!self) return;
     std::optional<FrameState> follow = followingFrameState(state, frameStateOf(*self));
     if (!follow) return;
-    self->frameState_ = *follow;
+    self->expectFrameState(*follow);
     if (follow == FrameState::MINIMISED) self->showMinimized();
     if (follow == FrameState::NORMAL) self->showNormal();
   });
@@ -480,28 +480,8 @@ void PlotWindow::followFrameState(FrameState state) {
 // The program ends from the editor; the plot window stays.
 void PlotWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-void PlotWindow::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  storePlacement();
-}
-
-void PlotWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  storePlacement();
-}
-
-void PlotWindow::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  FrameState state = frameStateOf(*this);
-  if (state == frameState_) return;
-  frameState_ = state;
+void PlotWindow::frameStateChanged(FrameState state) {
   if (state != FrameState::MAXIMISED) windows::editor()->followFrameState(state);
-}
-
-void PlotWindow::storePlacement() {
-  if (!isVisible()) return;
-  storeFramePlacement(FrameWindow::PLOT, {x(), y(), width(), height()}, frameStateOf(*this));
 }
 
 }  // namespace kurvo

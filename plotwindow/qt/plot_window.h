@@ -6,7 +6,6 @@
 // restoring are shared with the editor's frame.
 #pragma once
 
-#include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "plotwindow/qt/plot_display.h"
 #include "plotwindow/qt/plot_worker.h"
 #include "plotwindow/scroll_bars.h"
+#include "ui/program_frame.h"
 
 class QMenu;
 class QScrollBar;
@@ -26,7 +26,7 @@ class ModalService;
 class PlotCanvas;
 struct KeywordAction;
 
-class PlotWindow : public QMainWindow {
+class PlotWindow : public ProgramFrame {
  public:
   // The dialogs are asked of `modal`; the window is not shown yet.
   explicit PlotWindow(ModalService& modal, QWidget* parent = nullptr);
@@ -61,9 +61,8 @@ class PlotWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  // Minimising and restoring are followed by the editor's frame.
+  void frameStateChanged(FrameState state) override;
 
  private:
   void onGui(std::function<void(PlotWindow&)> work);
@@ -74,7 +73,6 @@ class PlotWindow : public QMainWindow {
   // Pans by a bar's action on the worker; the bars follow.
   void scroll(bool vertical, ScrollAction action, int sliderPosition);
   void updateMenuStates();
-  void storePlacement();
   void keyPressed(const QKeyEvent& event);
   void showBoxOf(const std::function<void()>& change);
   void carryOut(const KeywordAction& action);
@@ -94,7 +92,6 @@ class PlotWindow : public QMainWindow {
   QMenu* optionsMenu_ = nullptr;  // "SetO", also popped up in the client
   QMenu* valuePopup_;
   std::vector<QAction*> viewItems_;  // by command
-  FrameState frameState_ = FrameState::NORMAL;
 };
 
 }  // namespace kurvo

@@ -125,6 +125,59 @@ TEST(FindNext, LoopContinuesInTheNextBufferAndStops) {
   EXPECT_EQ(h.takeMessages(), (Messages{"nowhere not found"}));
 }
 
+// A match outside the visible columns scrolls the view so that it shows the
+// match under the cursor, at least ten columns inside either edge; a run's
+// read-only "Output" buffer scrolls as any other.
+TEST(FindNext, AMatchOutsideTheViewIsScrolledIntoIt) {
+  const std::string far = "START " + std::string(100, 'x') + " NEEDLE " + std::string(50, 'y');
+  struct Search {
+    const char* text;
+    int options;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Search> searches;  // the last one is looked at
+    int column;
+  };
+  const Case cases[] = {
+      {"beyond the right edge", {{"NEEDLE", 0}}, 107},
+      {"further right", {{"NEEDLE", 0}, {"yyy", 0}}, 114},
+      {"left of the view, upwards", {{"yyy", 0}, {"x N", kurvo::SEARCH_UP}}, 105},
+      {"back at the start", {{"NEEDLE", 0}, {"START", kurvo::SEARCH_UP}}, 0},
+  };
+  auto showsMatch = [](EditorHarness& h, const std::string& text) {
+    const kurvo::EditorSnapshot& e = *kurvo::editorSnapshot();
+    int inside = e.cursorColumn - kurvo::editorState.textLeft;
+    if (e.hScroll > 0) {
+      EXPECT_GE(inside, 10);
+    }
+    EXPECT_LE(inside, kurvo::editorState.textColumns - 10);
+    EXPECT_EQ(e.hScroll + inside, h.column());
+    // Screen columns count from 1.
+    EXPECT_EQ(h.screenRow(e.cursorRow).substr(e.cursorColumn - 1, text.size()), text);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(40, 10);
+    h.startWith("first\n" + far);
+    for (const Search& search : c.searches) find(h, search.text, search.options);
+    EXPECT_EQ(h.lineNumber(), 2);
+    EXPECT_EQ(h.column(), c.column);
+    showsMatch(h, c.searches.back().text);
+  }
+  EditorHarness h(40, 10);
+  // A printed line holds at most 79 characters.
+  const std::string printed = "START " + std::string(60, 'x') + " NEEDLE";
+  h.write("t.kvs", "main()\n{\n  printf(\"%s\", \"" + printed + "\");\n}\n");
+  h.start({{"t.kvs", ""}});
+  h.keys("^G&@^N#W");  // "Output", from its first line
+  h.takeMessages();
+  ASSERT_EQ(std::string(h.current()->name), "Output");
+  find(h, "NEEDLE", 0);
+  EXPECT_EQ(h.column(), 67);
+  showsMatch(h, "NEEDLE");
+}
+
 void replace(EditorHarness& h, const std::string& text, const std::string& with, int options,
              std::vector<int> answers) {
   h.replaceAnswers(std::move(answers));

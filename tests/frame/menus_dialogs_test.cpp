@@ -8,6 +8,7 @@
 #include "frame/editor_colours.h"
 #include "frame/menus.h"
 #include "frame/notebook.h"
+#include "support/editor_harness.h"
 #include "text/linelist.h"
 
 namespace kurvo {
@@ -102,6 +103,52 @@ TEST(MenuEnablingTest, EditingNeedsAWritableBufferAndAnOrdinaryLine) {
     for (int id : {ITEM_SAVE, ITEM_SAVE_AS, ITEM_REPLACE})
       EXPECT_EQ(c.save, menuItemEnabled(id, e, false)) << c.name << id;
   }
+}
+
+// The items follow the snapshots the editor publishes: the buffers Exec
+// makes and the variable report are read only, and while the window shows a
+// run's result over the source nothing is offered, since the key that ends
+// the result would swallow the command and leave the rest of it, or its
+// request, to the source buffer.
+TEST(MenuEnablingTest, FollowTheEditorsBuffersAndWaits) {
+  test::EditorHarness h;
+  h.write("t.kvs", "int x;\nmain()\n{\n  x = 7;\n  printf(\"%d\", x);\n}\n");
+  h.write("bad.kvs", "main()\n{\n  y = 2;\n}\n");
+  h.start({{"t.kvs", ""}, {"bad.kvs", ""}});
+  struct Step {
+    const char* keys;  // else a request of `kind` with `text`
+    RequestKind kind;
+    const char* text;
+    const char* current;
+    bool commands;  // Find... and Next
+    bool writable;  // Replace... and Save
+  };
+  const Step steps[] = {
+      {"", {}, nullptr, "t.kvs", true, true},
+      {"^G", {}, nullptr, "t.kvs", false, false},  // "Done!" over "Output"
+      {"&@", {}, nullptr, "t.kvs", true, true},
+      {"^N", {}, nullptr, "Output", true, false},
+      {nullptr, RequestKind::COMMAND_LINE, "view x", "data value(s) of x", true, false},
+      {nullptr, RequestKind::GO_TO_BUFFER, "bad.kvs", "bad.kvs", true, true},
+      {"^G", {}, nullptr, "bad.kvs", false, false},  // the error's report
+      {"&@^N", {}, nullptr, "ErrList", true, false},
+  };
+  for (const Step& step : steps) {
+    if (step.keys)
+      h.keys(step.keys);
+    else
+      h.request({step.kind, {}, step.text});
+    std::shared_ptr<const EditorSnapshot> e = editorSnapshot();
+    std::string at = std::string(step.keys ? step.keys : step.text) + " in " + step.current;
+    ASSERT_EQ(std::string(h.current()->name), step.current) << at;
+    ASSERT_FALSE(e->buffers.empty()) << at;
+    EXPECT_EQ(e->buffers.front().name, step.current) << at;
+    EXPECT_EQ(menuItemEnabled(267, *e, false), step.commands) << at;
+    EXPECT_EQ(menuItemEnabled(ITEM_NEXT, *e, false), step.commands) << at;
+    EXPECT_EQ(menuItemEnabled(ITEM_REPLACE, *e, false), step.writable) << at;
+    EXPECT_EQ(menuItemEnabled(ITEM_SAVE, *e, false), step.writable) << at;
+  }
+  h.takeMessages();
 }
 
 TEST(MenuEnablingTest, MarkItemsFollowTheRegionKind) {

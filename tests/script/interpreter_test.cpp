@@ -1,5 +1,7 @@
 // Scripts run through the interpreter: values, expressions, statements and
 // calls, checked by the globals they leave behind or the error they raise.
+#include "script/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -240,6 +242,21 @@ TEST(Interpreter, RunawayNestingIsAnErrorNotACrash) {
   std::string blocks = "main() { " + std::string(depth, '{') + std::string(depth, '}') + " }";
   // Blocks nest in one statement loop: no recursion, no limit needed.
   EXPECT_EQ(runScriptText(blocks), 0);
+}
+
+// The nesting limit holds within one call: a recursion deeper than it, each
+// call nesting an expression, runs, and so does a deep but bounded nesting.
+TEST(Interpreter, NestingIsCountedWithinEachCall) {
+  std::string parens = "int r; main() { r = " + std::string(kMaxNesting / 2, '(') + "7" +
+                       std::string(kMaxNesting / 2, ')') + "; }";
+  ASSERT_EQ(runScriptText(parens), 0);
+  EXPECT_EQ(globalValue("r"), 7);
+  std::string recursion =
+      "int r;\nint f(int n) { if (n == 0) return 0; return (1 + (f(n - 1))); }\n"
+      "main() { r = f(" +
+      std::to_string(2 * kMaxNesting) + "); }";
+  ASSERT_EQ(runScriptText(recursion), 0);
+  EXPECT_EQ(globalValue("r"), 2 * kMaxNesting);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // of kurvo.cfg, the whole built-in table, and writes that fail instead of
 // ending the program when a file-size limit is reached.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,21 +60,32 @@ TEST(ProgramSetup, EveryModeReadsTheSettingsAndHasEveryBuiltin) {
   }
 }
 
+std::vector<std::string> entriesOf(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct PictureCase {
+  const char* mode;
+  const char* out;
+  const char* message;  // of a failed write
+};
+const PictureCase kPictureCases[] = {
+    {"--eps", "old.eps", "kurvo: unable to write to file"},
+    {"--svg", "old.svg", "kurvo: unable to write to file"},
+    {"--pdf", "old.pdf", "kurvo: unable to write to file"},
+    {"--png", "old.png", "kurvo: cannot write "},
+};
+
 // Under `ulimit -f` a write past the limit fails: the program reports it and
 // exits with its usual status instead of being killed, and an old picture
 // stays as it was.
 TEST(ProgramSetup, AFileSizeLimitMakesTheWriteFail) {
   const std::string house = std::string(KURVO_SOURCE_DIR) + "/examples/house.kvs";
-  struct Case {
-    const char* mode;
-    const char* out;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"--eps", "old.eps", "kurvo: unable to write to file"},
-      {"--png", "old.png", "kurvo: cannot write "},
-  };
-  for (const Case& c : cases) {
+  for (const PictureCase& c : kPictureCases) {
     TempDir dir;
     dir.write(c.out, "old picture\n");
     std::string command = "ulimit -f 1; exec '" + std::string(KURVO_EXE) + "' " + c.mode + " " +
@@ -79,9 +93,28 @@ TEST(ProgramSetup, AFileSizeLimitMakesTheWriteFail) {
     auto r = runProgram("/bin/sh", {"-c", command}, dir.path());
     EXPECT_EQ(r.status, 2) << c.mode << ": " << r.err;
     EXPECT_EQ(r.err.substr(0, std::string(c.message).size()), c.message) << r.err;
-    if (std::string(c.mode) == "--png") {
-      EXPECT_EQ(readFile(dir.file(c.out)), "old picture\n");
-    }
+    EXPECT_EQ(readFile(dir.file(c.out)), "old picture\n") << c.mode;
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{c.out}) << c.mode << ": no file left beside";
+  }
+}
+
+// A picture written over an old file keeps that file's permissions, as a
+// save does, and one written through a link replaces the link's target.
+TEST(ProgramSetup, APictureReplacesTheOldFileKeepingItsPermissions) {
+  const std::string house = std::string(KURVO_SOURCE_DIR) + "/examples/house.kvs";
+  for (const PictureCase& c : kPictureCases) {
+    TempDir dir;
+    std::string old = dir.write(c.out, "old picture\n");
+    ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+    ASSERT_EQ(symlink(c.out, dir.file("link").c_str()), 0);
+    auto r = runKurvo({c.mode, dir.file("link"), house});
+    EXPECT_EQ(r.status, 0) << c.mode << ": " << r.err;
+    struct stat written {};
+    ASSERT_EQ(lstat(old.c_str(), &written), 0);
+    EXPECT_TRUE(S_ISREG(written.st_mode)) << c.mode;
+    EXPECT_EQ(written.st_mode & 07777, 0640u) << c.mode;
+    EXPECT_GT(written.st_size, 100) << c.mode;
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("link")).string(), c.out) << c.mode;
   }
 }
 
