@@ -134,6 +134,15 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
     cell.d = realOperation(cell.d, rhs.d, op);
     return t;
   }
+  // An int and a double: the int widened, as balancing widens it.
+  if (t == TYPE_INT && rt == TYPE_DOUBLE) {
+    cell.d = realOperation(static_cast<double>(cell.i), rhs.d, op);
+    return TYPE_DOUBLE;
+  }
+  if (t == TYPE_DOUBLE && rt == TYPE_INT) {
+    cell.d = realOperation(cell.d, static_cast<double>(rhs.i), op);
+    return TYPE_DOUBLE;
+  }
   return balancedOperation(cell, t, rhs, rt, op);
 }
 
