@@ -61,8 +61,8 @@ size_t classOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 // a page fault for every 4 KiB that items fill.  Null when memory runs out.
 char* newBlock(size_t bytes) {
   bool huge = bytes == kHugeBlockBytes;
-  auto* block = static_cast<char*>(huge ? std::aligned_alloc(kHugeBlockBytes, bytes)
-                                        : std::malloc(bytes));
+  auto* block =
+      static_cast<char*>(huge ? std::aligned_alloc(kHugeBlockBytes, bytes) : std::malloc(bytes));
   if (!block) return nullptr;
   constexpr uintptr_t kPage = 4096;
   uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
