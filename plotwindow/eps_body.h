@@ -7,13 +7,18 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kurvo {
 
 class EpsBody {
  public:
-  // Holds up to `memoryBound` bytes in memory.
-  explicit EpsBody(size_t memoryBound = kMemoryBound);
+  static constexpr size_t kMemoryBound = 32u << 20;
+  static constexpr size_t kChunkBytes = 1u << 20;
+
+  // Holds up to `memoryBound` bytes in memory, in chunks of `chunkBytes`
+  // (a longer line has a chunk of its own).
+  explicit EpsBody(size_t memoryBound = kMemoryBound, size_t chunkBytes = kChunkBytes);
   ~EpsBody();
   EpsBody(const EpsBody&) = delete;
   EpsBody& operator=(const EpsBody&) = delete;
@@ -24,15 +29,16 @@ class EpsBody {
   // Writes every line added to `out`; false when reading or writing failed.
   bool copyTo(FILE* out);
 
-  static constexpr size_t kMemoryBound = 32u << 20;
-
  private:
-  // Moves what is held into the temporary file.
+  // Moves the chunks held into the temporary file.
   bool spill();
+  bool writeChunks(FILE* out) const;
 
-  std::string held_;
+  std::vector<std::string> chunks_;
+  size_t heldBytes_ = 0;
   FILE* file_ = nullptr;
   size_t bound_;
+  size_t chunkBytes_;
   bool failed_ = false;
 };
 

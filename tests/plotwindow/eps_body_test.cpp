@@ -32,18 +32,27 @@ TEST(EpsBody, GivesTheLinesInOrderWhereverTheyAreHeld) {
   }
   lines.push_back("");
   expected += "\n";
-  for (size_t bound : {size_t(0), size_t(1), size_t(64), size_t(1000), EpsBody::kMemoryBound}) {
-    EpsBody body(bound);
-    for (const std::string& line : lines) ASSERT_TRUE(body.appendLine(line)) << bound;
-    EXPECT_EQ(copied(body), expected) << bound;
+  struct Case {
+    size_t bound, chunk;
+  } cases[] = {{0, 16},
+               {1, 100},
+               {64, 16},
+               {1000, 100},
+               {5000, 64},
+               {1 << 20, 100},
+               {EpsBody::kMemoryBound, EpsBody::kChunkBytes}};
+  for (const Case& c : cases) {
+    EpsBody body(c.bound, c.chunk);
+    for (const std::string& line : lines) ASSERT_TRUE(body.appendLine(line)) << c.bound;
+    EXPECT_EQ(copied(body), expected) << c.bound << " " << c.chunk;
     // Copied again, it gives the same bytes.
-    EXPECT_EQ(copied(body), expected) << bound;
+    EXPECT_EQ(copied(body), expected) << c.bound << " " << c.chunk;
   }
 }
 
 TEST(EpsBody, AnEmptyBodyCopiesNothing) {
   for (size_t bound : {size_t(0), EpsBody::kMemoryBound}) {
-    EpsBody body(bound);
+    EpsBody body(bound, 16);
     EXPECT_EQ(copied(body), "");
   }
 }
