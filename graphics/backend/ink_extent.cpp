@@ -13,32 +13,6 @@ constexpr double kMitreLimit = 10.0;
 
 }  // namespace
 
-void PsBoundingBox::add(DevicePoint p, double reach) {
-  minX = std::min(minX, p.x - reach);
-  minY = std::min(minY, p.y - reach);
-  maxX = std::max(maxX, p.x + reach);
-  maxY = std::max(maxY, p.y + reach);
-}
-
-void PsBoundingBox::add(const PsBoundingBox& other) {
-  if (other.empty()) return;
-  add(DevicePoint{other.minX, other.minY});
-  add(DevicePoint{other.maxX, other.maxY});
-}
-
-void PsBoundingBox::intersect(const PsBoundingBox& other) {
-  minX = std::max(minX, other.minX);
-  minY = std::max(minY, other.minY);
-  maxX = std::min(maxX, other.maxX);
-  maxY = std::min(maxY, other.maxY);
-}
-
-void InkExtent::endShape() {
-  if (clip_) shape_.intersect(*clip_);
-  ink_.add(shape_);
-  shape_ = {};
-}
-
 void InkExtent::endClip() {
   if (clip_)
     clip_->intersect(clipPath_);
