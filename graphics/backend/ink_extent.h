@@ -50,6 +50,16 @@ class InkExtent {
     shape_ = {};
   }
 
+  // How far the box that the shape under construction adds to the ink
+  // reaches beyond `p` on its nearest side (negative when p lies outside):
+  // a point nearer to p than that adds nothing.
+  double roomAround(DevicePoint p) const {
+    PsBoundingBox b = shape_;
+    // Cut to a clip, only the shape's own box holds for certain.
+    if (!clip_) b.add(ink_);
+    return std::min({p.x - b.minX, b.maxX - p.x, p.y - b.minY, b.maxY - p.y});
+  }
+
   // A clip path's points between begin and end; the clip in force becomes
   // its overlap with the path's box.
   void beginClip() { clipPath_ = {}; }
@@ -71,5 +81,8 @@ class InkExtent {
 // `out`: the mitre's tip, or none where the mitre limit (10) bevels the join
 // or the line goes straight on.
 std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint out, double half);
+// Whether that mitre's tip, if any, lies nearer to the joint than `room`
+// for certain; found without the roots and quotients of mitreTip.
+bool mitreWithin(DevicePoint in, DevicePoint out, double half, double room);
 
 }  // namespace kurvo
