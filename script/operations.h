@@ -150,8 +150,9 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
 // additive chain.
 TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
                          bool& endsChain);
-inline TypeCode additiveOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
-                                  bool& endsChain) {
+[[gnu::always_inline]] inline TypeCode additiveOperation(ValueCell& cell, TypeCode t,
+                                                         ValueCell& rhs, TypeCode rt, int op,
+                                                         bool& endsChain) {
   if (t != TYPE_POINTER && rt != TYPE_POINTER) return binaryOperation(cell, t, rhs, rt, op);
   return pointerAddition(cell, t, rhs, rt, op, endsChain);
 }
