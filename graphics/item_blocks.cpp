@@ -25,10 +25,6 @@ constexpr size_t kGrain = 8;  // the alignment of doubles and pointers
 constexpr size_t kLargestSlot = 256;
 constexpr size_t kClasses = kLargestSlot / kGrain;
 constexpr size_t kBlockBytes = 256 * 1024;
-// After its first few blocks a size class takes blocks of one huge page,
-// aligned to it: a long path then costs a fault per 2 MiB, not per 4 KiB.
-constexpr size_t kHugeBlockBytes = 2 * 1024 * 1024;
-constexpr int kSmallBlocks = 4;
 constexpr size_t kBlockLink = 16;  // the link to the block before, slots aligned after it
 
 struct FreeSlot {
@@ -44,7 +40,6 @@ struct SlotClass {
   // Its blocks, each linked to the one before in its first bytes: they stay
   // reachable (a leak checker sees them held).
   char* blocks = nullptr;
-  int blockCount = 0;
 
   void lock() {
     while (busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
@@ -66,20 +61,15 @@ struct HeldBack {
 };
 thread_local HeldBack heldBack;
 
-// A new block of `bytes` with its pages present: one system call instead of
-// a page fault for every 4 KiB that items fill.  Null when memory runs out.
-char* newBlock(size_t bytes) {
-  bool huge = bytes == kHugeBlockBytes;
-  auto* block =
-      static_cast<char*>(huge ? std::aligned_alloc(kHugeBlockBytes, bytes) : std::malloc(bytes));
+// A new block with its pages present: one system call instead of a page
+// fault for every 4 KiB that items fill.  Null when memory runs out.
+char* newBlock() {
+  auto* block = static_cast<char*>(std::malloc(kBlockBytes));
   if (!block) return nullptr;
   constexpr uintptr_t kPage = 4096;
   uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-  uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kPage - 1);
-  if (last <= first) return block;
-  auto* pages = reinterpret_cast<void*>(first);
-  if (huge) madvise(pages, last - first, MADV_HUGEPAGE);
-  madvise(pages, last - first, MADV_POPULATE_WRITE);
+  uintptr_t last = (reinterpret_cast<uintptr_t>(block) + kBlockBytes) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
   return block;
 }
 
@@ -90,15 +80,13 @@ void* take(SlotClass& c, size_t slot) {
     return f;
   }
   if (c.unused == c.end) {
-    size_t bytes = c.blockCount < kSmallBlocks ? kBlockBytes : kHugeBlockBytes;
-    char* block = newBlock(bytes);
+    char* block = newBlock();
     if (!block) return nullptr;
-    ++c.blockCount;
     std::memcpy(block, &c.blocks, sizeof c.blocks);
     c.blocks = block;
     c.unused = block + kBlockLink;
-    c.end = c.unused + (bytes - kBlockLink) / slot * slot;
-    KURVO_POISON(c.unused, bytes - kBlockLink);
+    c.end = c.unused + (kBlockBytes - kBlockLink) / slot * slot;
+    KURVO_POISON(c.unused, kBlockBytes - kBlockLink);
   }
   void* p = c.unused;
   c.unused += slot;
