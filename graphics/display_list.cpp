@@ -66,6 +66,7 @@ void freeDisplayList(DisplayList& list) {
   list.newest = nullptr;
   if (!n) return;
   n->prev->next = nullptr;  // open the circle
+  ItemReleaseBatch batch;
   while (n) {
     DisplayNode* next = n->next;
     freeItem(n->item);

@@ -52,6 +52,15 @@ SlotClass classes[kClasses];
 
 size_t classOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
+// The slots freed under the thread's outermost ItemReleaseBatch: a chain
+// per size, newest first.
+struct HeldBack {
+  bool active = false;
+  FreeSlot* newest[kClasses] = {};
+  FreeSlot* oldest[kClasses] = {};
+};
+thread_local HeldBack heldBack;
+
 // A new block with its pages present: one system call instead of a page
 // fault for every 4 KiB that items fill.  Null when memory runs out.
 char* newBlock() {
@@ -105,13 +114,40 @@ void releaseItemMemory(void* p, size_t size) noexcept {
     return;
   }
   size_t k = classOf(size);
+  auto* f = static_cast<FreeSlot*>(p);
+  if (HeldBack& h = heldBack; h.active) {
+    f->next = h.newest[k];
+    h.newest[k] = f;
+    if (!h.oldest[k]) h.oldest[k] = f;
+    KURVO_POISON(p, (k + 1) * kGrain);
+    return;
+  }
   SlotClass& c = classes[k];
   c.lock();
-  auto* f = static_cast<FreeSlot*>(p);
   f->next = c.freed;
   c.freed = f;
   KURVO_POISON(p, (k + 1) * kGrain);
   c.unlock();
+}
+
+ItemReleaseBatch::ItemReleaseBatch() : outermost_(!heldBack.active) { heldBack.active = true; }
+
+ItemReleaseBatch::~ItemReleaseBatch() {
+  if (!outermost_) return;
+  HeldBack& h = heldBack;
+  h.active = false;
+  for (size_t k = 0; k < kClasses; ++k) {
+    FreeSlot* oldest = h.oldest[k];
+    if (!oldest) continue;
+    SlotClass& c = classes[k];
+    c.lock();
+    KURVO_UNPOISON(oldest, sizeof(FreeSlot));
+    oldest->next = c.freed;
+    KURVO_POISON(oldest, (k + 1) * kGrain);
+    c.freed = h.newest[k];
+    c.unlock();
+    h.oldest[k] = h.newest[k] = nullptr;
+  }
 }
 
 void* BlockAllocated::operator new(size_t size, const std::nothrow_t&) noexcept {

@@ -17,6 +17,20 @@ void* allocateItemMemory(size_t size);
 // Frees what allocateItemMemory gave for the same `size`.
 void releaseItemMemory(void* p, size_t size) noexcept;
 
+// While one lives on a thread, the slots that the thread frees are kept
+// aside and handed back to their sizes when it ends, each size locked once:
+// freeing a long list then takes no lock per item.  They may nest.
+class ItemReleaseBatch {
+ public:
+  ItemReleaseBatch();
+  ~ItemReleaseBatch();
+  ItemReleaseBatch(const ItemReleaseBatch&) = delete;
+  ItemReleaseBatch& operator=(const ItemReleaseBatch&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 // A base that places the objects of a class in the blocks (the size of the
 // most derived class decides the slot).
 struct BlockAllocated {

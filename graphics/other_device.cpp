@@ -19,10 +19,12 @@ bool drawOnOtherDevice(const OtherDevice& device) {
     ok = (device.kind == DEVICE_FILE_PAGE
               ? selectDevice(device.kind, device.page, device.unitsPerPoint)
               : selectDevice(device.kind, device.width, device.height)) == 0;
+  bool drawn = ok && device.outputMode != OUTPUT_SCREEN;
   if (ok) {
     currentState.outputMode = device.outputMode;
     setAllStates(STATE_TO_DRAW);
     setDrawingBackend(device.backend);
+    // Drawing for another device leaves every node to be drawn again.
     drawPending();
     setDrawingBackend(nullptr);
     ok = !device.end || device.end();
@@ -32,7 +34,7 @@ bool drawOnOtherDevice(const OtherDevice& device) {
   windowState.deviceLowerLeft = lowerLeft;
   windowState.deviceUpperRight = upperRight;
   publishReadout();
-  setAllStates(STATE_TO_DRAW);
+  if (!drawn) setAllStates(STATE_TO_DRAW);
   windowState.clearMark = true;
   return ok;
 }

@@ -18,6 +18,7 @@
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/window_services.h"
+#include "plotwindow/eps_body.h"
 #include "plotwindow/picture_box.h"
 #include "script/builtins.h"
 #include "script/runner.h"
@@ -140,29 +141,19 @@ bool drawPageBody(PostScriptBackend& ps) {
   return drawOnOtherDevice(device);
 }
 
-// Copies the page body after the frame's "%%Page" line.
-bool copyBody(FILE* body, FILE* out) {
-  std::rewind(body);
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, body)) > 0)
-    if (std::fwrite(buffer, 1, n, out) != n) return false;
-  return !std::ferror(body);
-}
-
 // Writes the lines between the document's empty first and last lines, each
 // with a line end, and the page body after "%%Page".
-bool writeFrameAndBody(const Document& doc, FILE* body, FILE* out) {
+bool writeFrameAndBody(const Document& doc, EpsBody& body, FILE* out) {
   for (LineRecord* l = doc.head ? doc.head->next : nullptr; l && l->next; l = l->next) {
     if (std::fputs(l->text, out) == EOF || std::fputc('\n', out) == EOF) return false;
-    if (std::strstr(l->text, "%%Page") && !copyBody(body, out)) return false;
+    if (std::strstr(l->text, "%%Page") && !body.copyTo(out)) return false;
   }
   return std::fflush(out) == 0;
 }
 
 // The file through a stream of the writer's own: an export may run on any
 // thread while the editor reads and writes files through its stream.
-uint8_t writeDocument(const Document& doc, FILE* body, const std::string& path,
+uint8_t writeDocument(const Document& doc, EpsBody& body, const std::string& path,
                       std::string& message) {
   return writePictureStream(
       path, [&](FILE* out) { return writeFrameAndBody(doc, body, out); }, message);
@@ -221,21 +212,9 @@ uint8_t writeEpsFile(const std::string& path, const std::string& title, std::str
     message = doc.message;
     return EPS_OUT_OF_MEMORY;
   }
-  // The page body streams into an anonymous temporary file: the file gets
-  // the same bytes as from a line per record, without holding the body.
-  FILE* body = std::tmpfile();
-  if (!body) {
-    message = "out of dynamic memory";
-    return EPS_OUT_OF_MEMORY;
-  }
-  struct CloseBody {
-    FILE* f;
-    ~CloseBody() { std::fclose(f); }
-  } closeBody{body};
-  PostScriptBackend ps([body](std::string_view line) {
-    return std::fwrite(line.data(), 1, line.size(), body) == line.size() &&
-           std::fputc('\n', body) != EOF;
-  });
+  // The body waits until the box of its ink, which the header names, is known.
+  EpsBody body;
+  PostScriptBackend ps([&body](std::string_view line) { return body.appendLine(line); });
   bool drawn = drawPageBody(ps);
   if (!drawn || doc.failed) {
     message = doc.failed ? doc.message : "out of dynamic memory";

@@ -32,12 +32,13 @@ const ArgumentStop* nextStop(int& index) {
   return index < static_cast<int>(stops.size()) ? &stops[index] : nullptr;
 }
 
-void standAt(int index, bool putBack) {
+void standAt(const ArgumentList& list, int index, bool putBack) {
   reading.stop = index;
   reading.putBack = putBack;
-  const ArgumentStop& s = reading.list->stops()[index];
+  const ArgumentStop& s = list.stops()[index];
   at(putBack ? s.at : s.after);
 }
+void standAt(int index, bool putBack) { standAt(*reading.list, index, putBack); }
 
 // From here on the built-in reads the tokens, with the reader where it
 // stands in the list.
@@ -55,7 +56,13 @@ void release() {
 class Suspended {
  public:
   Suspended() : saved_(reading) { reading.list = nullptr; }
-  ~Suspended() { reading = saved_; }
+  // Field by field: a copy of the whole record, read back at once, would
+  // stall on its overlapping stores.
+  ~Suspended() {
+    reading.list = saved_.list;
+    reading.stop = saved_.stop;
+    reading.putBack = saved_.putBack;
+  }
   Suspended(const Suspended&) = delete;
   Suspended& operator=(const Suspended&) = delete;
 
@@ -79,7 +86,7 @@ TypeCode evaluateArgument(int index, ValueCell& cell) {
     placeReader({token, true});
     return t;
   }
-  standAt(index + 1, true);
+  standAt(*list, index + 1, true);
   return t;
 }
 

@@ -73,7 +73,7 @@ ValueDescriptor* makeResult(const ValueCell& cell, TypeCode type) {
   // any other built-in returns.
   thread_local ValueDescriptor result;
   ValueDescriptor* d = &result;
-  *d = scalarDescriptor(type, 0);
+  makeScalar(*d, type, 0);
   switch (type) {
     case TYPE_CHAR:
       d->cell.c = cell.c;

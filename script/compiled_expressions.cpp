@@ -327,34 +327,34 @@ ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
   }
 }
 
-inline size_t ChainNode::first(ValueCell& cell, TypeCode& t) {
+inline const ChainLink* ChainNode::first(ValueCell& cell, TypeCode& t) {
   int32_t v, w;
+  const ChainLink* link = links_.data();
   if (!ints_ || !first_.readInt(v)) {
     t = first_.eval(cell);
-    return 0;
+    return link;
   }
   // Int operands combine as the operations of each level combine ints.
-  size_t k = 0;
-  for (; k < links_.size() && links_[k].operand.readInt(w); ++k) {
-    at(links_[k].site);
-    v = integerOperation(v, w, links_[k].op);
+  for (const ChainLink* end = linksEnd(); link != end && link->operand.readInt(w); ++link) {
+    at(link->site);
+    v = integerOperation(v, w, link->op);
   }
   cell = intCell(v);
   t = TYPE_INT;
-  return k;
+  return link;
 }
 
 inline TypeCode ChainNode::evalAdditive(ValueCell& cell) {
   TypeCode t;
-  for (size_t k = first(cell, t); k < links_.size(); ++k) {
-    const ChainLink& link = links_[k];
+  const ChainLink* end = linksEnd();
+  for (const ChainLink* link = first(cell, t); link != end; ++link) {
     ValueCell rhs;
-    TypeCode rt = link.operand.eval(rhs);
-    at(link.site);
+    TypeCode rt = link->operand.eval(rhs);
+    at(link->site);
     bool endsChain = false;
-    t = additiveOperation(cell, t, rhs, rt, link.op, endsChain);
+    t = additiveOperation(cell, t, rhs, rt, link->op, endsChain);
     if (endsChain) {
-      if (k + 1 < links_.size()) earlyEnd = &links_[k + 1].atOp;
+      if (link + 1 != end) earlyEnd = &link[1].atOp;
       return t;
     }
   }
@@ -364,13 +364,13 @@ inline TypeCode ChainNode::evalAdditive(ValueCell& cell) {
 TypeCode ChainNode::eval(ValueCell& cell) {
   if (kind_ == ADDITIVE) return evalAdditive(cell);
   TypeCode t;
-  for (size_t k = first(cell, t); k < links_.size(); ++k) {
-    const ChainLink& link = links_[k];
+  const ChainLink* end = linksEnd();
+  for (const ChainLink* link = first(cell, t); link != end; ++link) {
     if (earlyEnd) return t;
     ValueCell rhs;
-    TypeCode rt = link.operand.eval(rhs);
-    at(siteOr(link.site));
-    t = binaryOperation(cell, t, rhs, rt, link.op);
+    TypeCode rt = link->operand.eval(rhs);
+    at(siteOr(link->site));
+    t = binaryOperation(cell, t, rhs, rt, link->op);
   }
   return t;
 }

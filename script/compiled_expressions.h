@@ -319,8 +319,9 @@ class ChainNode final : public ExprNode {
  private:
   [[gnu::always_inline]] inline TypeCode evalAdditive(ValueCell& cell);
   // Evaluates the first operand, and the links after it that take no more
-  // than ints read at once; returns the links done.
-  [[gnu::always_inline]] size_t first(ValueCell& cell, TypeCode& t);
+  // than ints read at once; returns the link to go on with.
+  [[gnu::always_inline]] const ChainLink* first(ValueCell& cell, TypeCode& t);
+  const ChainLink* linksEnd() const { return links_.data() + links_.size(); }
 
   Kind kind_;
   Operand first_;

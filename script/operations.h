@@ -134,6 +134,15 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
     cell.d = realOperation(cell.d, rhs.d, op);
     return t;
   }
+  // An int and a double: the int widened, as balancing widens it.
+  if (t == TYPE_INT && rt == TYPE_DOUBLE) {
+    cell.d = realOperation(static_cast<double>(cell.i), rhs.d, op);
+    return TYPE_DOUBLE;
+  }
+  if (t == TYPE_DOUBLE && rt == TYPE_INT) {
+    cell.d = realOperation(cell.d, static_cast<double>(rhs.i), op);
+    return TYPE_DOUBLE;
+  }
   return balancedOperation(cell, t, rhs, rt, op);
 }
 
@@ -141,8 +150,9 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
 // additive chain.
 TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
                          bool& endsChain);
-inline TypeCode additiveOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
-                                  bool& endsChain) {
+[[gnu::always_inline]] inline TypeCode additiveOperation(ValueCell& cell, TypeCode t,
+                                                         ValueCell& rhs, TypeCode rt, int op,
+                                                         bool& endsChain) {
   if (t != TYPE_POINTER && rt != TYPE_POINTER) return binaryOperation(cell, t, rhs, rt, op);
   return pointerAddition(cell, t, rhs, rt, op, endsChain);
 }

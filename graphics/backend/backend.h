@@ -70,6 +70,9 @@ class Backend {
 
   // A piece of a stroked line.
   virtual void drawSegment(const SegmentRecord& segment) = 0;
+  // Whether what is handed to it leaves no trace, so that items whose
+  // drawing changes nothing else need not be drawn.
+  virtual bool drawsNothing() const { return false; }
 
   // Area paths (fill groups, filled glyphs, clip paths).  The next piece
   // after the new-subpath mark starts a new subpath with a move; the back
@@ -117,6 +120,7 @@ class Backend {
 class NullBackend final : public Backend {
  public:
   void drawSegment(const SegmentRecord&) override {}
+  bool drawsNothing() const override { return true; }
   void emitPathSegment(DevicePoint, DevicePoint) override { takeNewSubpath(); }
   void beginFillGroup(int) override {}
   void endFillGroup(int, FillRule) override {}

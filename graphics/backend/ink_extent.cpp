@@ -10,34 +10,11 @@ namespace {
 // PostScript's default mitre limit: a mitre longer than this many line
 // widths is bevelled.
 constexpr double kMitreLimit = 10.0;
+// More than the roundings of a tip's coordinates (which are held to 2^30
+// device units) can move it.
+constexpr double kRoundingRoom = 1e-3;
 
 }  // namespace
-
-void PsBoundingBox::add(DevicePoint p, double reach) {
-  minX = std::min(minX, p.x - reach);
-  minY = std::min(minY, p.y - reach);
-  maxX = std::max(maxX, p.x + reach);
-  maxY = std::max(maxY, p.y + reach);
-}
-
-void PsBoundingBox::add(const PsBoundingBox& other) {
-  if (other.empty()) return;
-  add(DevicePoint{other.minX, other.minY});
-  add(DevicePoint{other.maxX, other.maxY});
-}
-
-void PsBoundingBox::intersect(const PsBoundingBox& other) {
-  minX = std::max(minX, other.minX);
-  minY = std::max(minY, other.minY);
-  maxX = std::min(maxX, other.maxX);
-  maxY = std::min(maxY, other.maxY);
-}
-
-void InkExtent::endShape() {
-  if (clip_) shape_.intersect(*clip_);
-  ink_.add(shape_);
-  shape_ = {};
-}
 
 void InkExtent::endClip() {
   if (clip_)
@@ -62,6 +39,15 @@ std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint 
   if (!(length > 1e-12)) return std::nullopt;  // straight on
   double reach = half / sinHalf;
   return DevicePoint{at.x + bx / length * reach, at.y + by / length * reach};
+}
+
+bool mitreWithin(DevicePoint in, DevicePoint out, double half, double room) {
+  // mitreTip's tip lies half / sqrt(s) from the joint, s = (1 + cos) / 2:
+  // compared squared, with a margin for the roundings of both ways.
+  double cosine = in.x * out.x + in.y * out.y;
+  double s = std::max(0.0, (1 + cosine) / 2);
+  double r = room - kRoundingRoom;
+  return r > 0 && half * half * (1 + 1e-6) < r * r * s;
 }
 
 }  // namespace kurvo

@@ -3,6 +3,7 @@
 // the declared box holds what can be seen and nothing else.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include "graphics/geometry.h"
@@ -14,10 +15,24 @@ struct PsBoundingBox {
   double minX = 1e308, minY = 1e308, maxX = -1e308, maxY = -1e308;
   bool empty() const { return minX > maxX || minY > maxY; }
   // Widens the box by the square of half side `reach` around p.
-  void add(DevicePoint p, double reach = 0);
-  void add(const PsBoundingBox& other);
+  void add(DevicePoint p, double reach = 0) {
+    minX = std::min(minX, p.x - reach);
+    minY = std::min(minY, p.y - reach);
+    maxX = std::max(maxX, p.x + reach);
+    maxY = std::max(maxY, p.y + reach);
+  }
+  void add(const PsBoundingBox& other) {
+    if (other.empty()) return;
+    add(DevicePoint{other.minX, other.minY});
+    add(DevicePoint{other.maxX, other.maxY});
+  }
   // Narrows the box to its overlap with `other` (empty when none).
-  void intersect(const PsBoundingBox& other);
+  void intersect(const PsBoundingBox& other) {
+    minX = std::max(minX, other.minX);
+    minY = std::max(minY, other.minY);
+    maxX = std::min(maxX, other.maxX);
+    maxY = std::min(maxY, other.maxY);
+  }
 };
 
 class InkExtent {
@@ -29,7 +44,21 @@ class InkExtent {
   // box, cut to the clip in force.
   void beginShape() { shape_ = {}; }
   void addToShape(DevicePoint p, double reach = 0) { shape_.add(p, reach); }
-  void endShape();
+  void endShape() {
+    if (clip_) shape_.intersect(*clip_);
+    ink_.add(shape_);
+    shape_ = {};
+  }
+
+  // How far the box that the shape under construction adds to the ink
+  // reaches beyond `p` on its nearest side (negative when p lies outside):
+  // a point nearer to p than that adds nothing.
+  double roomAround(DevicePoint p) const {
+    PsBoundingBox b = shape_;
+    // Cut to a clip, only the shape's own box holds for certain.
+    if (!clip_) b.add(ink_);
+    return std::min({p.x - b.minX, b.maxX - p.x, p.y - b.minY, b.maxY - p.y});
+  }
 
   // A clip path's points between begin and end; the clip in force becomes
   // its overlap with the path's box.
@@ -52,5 +81,8 @@ class InkExtent {
 // `out`: the mitre's tip, or none where the mitre limit (10) bevels the join
 // or the line goes straight on.
 std::optional<DevicePoint> mitreTip(DevicePoint at, DevicePoint in, DevicePoint out, double half);
+// Whether that mitre's tip, if any, lies nearer to the joint than `room`
+// for certain; found without the roots and quotients of mitreTip.
+bool mitreWithin(DevicePoint in, DevicePoint out, double half, double room);
 
 }  // namespace kurvo

@@ -60,7 +60,8 @@ char* putNumber(char* at, double v) {
   // Finite, not zero, and within the range written without an exponent.
   if (!(a >= 1e-5 && a < 1e7) || !sixDigits(a, x = exponentOf(a), r))
     return std::to_chars(at, at + 16, v, std::chars_format::general, 6).ptr;
-  char digits[6];
+  // The six digits, then room for the word-wide copies below.
+  char digits[16] = {};
   const uint32_t pairs[3] = {r / 10000, r / 100 % 100, r % 100};
   for (int k = 0; k < 3; ++k) std::memcpy(digits + 2 * k, kDigitPairs + 2 * pairs[k], 2);
   int count = 6;  // without the trailing zeros after the point
@@ -73,10 +74,14 @@ char* putNumber(char* at, double v) {
     for (int k = 0; k < count; ++k) *at++ = digits[k];
     return at;
   }
-  for (int k = 0; k <= x; ++k) *at++ = digits[k];
+  // Whole words: what they copy beyond the digits wanted lies within the
+  // room of 16 characters and is left behind the end.
+  std::memcpy(at, digits, 8);
+  at += x + 1;
   if (count > x + 1) {
     *at++ = '.';
-    for (int k = x + 1; k < count; ++k) *at++ = digits[k];
+    std::memcpy(at, digits + x + 1, 8);
+    at += count - (x + 1);
   }
   return at;
 }

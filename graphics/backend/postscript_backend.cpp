@@ -104,7 +104,10 @@ void PostScriptBackend::addStrokeInk(DevicePoint start, DevicePoint end, bool op
   }
   // Only mitre joins (PostScript's join 0) reach farther; a piece of no
   // length turns nothing.
-  if (!opens && lastJoin_ == 0 && lastDirection_ && direction)
+  // A tip within the box already there adds nothing: the common case of a
+  // long polyline's gentle turns.
+  if (!opens && lastJoin_ == 0 && lastDirection_ && direction &&
+      !mitreWithin(*lastDirection_, *direction, half, ink_.roomAround(start)))
     if (auto tip = mitreTip(start, *lastDirection_, *direction, half)) ink_.addToShape(*tip);
   ink_.endShape();
   if (direction) lastDirection_ = direction;

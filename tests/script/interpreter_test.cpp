@@ -57,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"int r, a;", "r = (a = 4) + 1;", 5}, ValueCase{"int r;", "r = ();", 0},
         ValueCase{"int r;", "r = 17; r %= 5; r <<= 2; r |= 1; r ^= 3;", 10}));
 
+// An int and a double combine as doubles, the int widened first, in the order written.
+INSTANTIATE_TEST_SUITE_P(
+    MixedOperands, ScriptValue,
+    testing::Values(ValueCase{"double r;", "r = 7 / 2.0;", 3.5},
+                    ValueCase{"double r;", "r = 7.0 / 2;", 3.5},
+                    ValueCase{"double r;", "r = 1 - 0.25;", 0.75},
+                    ValueCase{"double r;", "r = 0.25 - 1;", -0.75},
+                    ValueCase{"double r;", "r = 2147483647 * 2.0;", 4294967294.0},
+                    ValueCase{"double r;", "r = 0.5 + 2147483647 + 1;", 2147483648.5},
+                    ValueCase{"double r; int i;", "i = 3; r = i * 0.5 + 2;", 3.5},
+                    ValueCase{"double r; int i;", "i = -3; r = 1.5 / i;", -0.5},
+                    ValueCase{"double r; int i;", "for (i = 0; i < 4; i++) r = r + i * 0.25;", 1.5},
+                    ValueCase{"int r;", "r = 1 < 1.5;", 1},
+                    ValueCase{"int r;", "r = 2.5 > 3;", 0}));
+
 INSTANTIATE_TEST_SUITE_P(
     Declarations, ScriptValue,
     testing::Values(ValueCase{"int a, *p, b[3] = {1, 2, 3}; int r;", "r = b[0] + b[1] + b[2];", 6},
@@ -152,6 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"main() { int x; x = 7 % 0; }", ERR_ZERO_DATA},
         ErrorCase{"main() { double x; x = 1.0 / 0.0; }", ERR_ZERO_DATA},
         ErrorCase{"main() { double x; x = 1.5 % 2; }", ERR_FLOAT_OPERATOR},
+        ErrorCase{"main() { double x; x = 1 / 0.0; }", ERR_ZERO_DATA},
+        ErrorCase{"main() { double x; x = 1.5 / 0; }", ERR_ZERO_DATA},
+        ErrorCase{"main() { double x; x = 3 % 2.5; }", ERR_FLOAT_OPERATOR},
+        ErrorCase{"main() { double x; x = 1 << 2.0; }", ERR_FLOAT_OPERATOR},
+        ErrorCase{"main() { double x; x = 2.0 & 1; }", ERR_FLOAT_OPERATOR},
         ErrorCase{"main() { int x; x = !1.0; }", ERR_FLOAT_OPERATOR},
         ErrorCase{"double m[2][3]; main() { m[2][0] = 1; }", ERR_INDEX_RANGE},
         ErrorCase{"int v[3]; main() { v[-1] = 1; }", ERR_INDEX_RANGE},
@@ -236,8 +256,8 @@ namespace {
 
 TEST(Interpreter, RunawayNestingIsAnErrorNotACrash) {
   const int depth = 200000;
-  std::string parens = "main() { int x; x = " + std::string(depth, '(') + "1" +
-                       std::string(depth, ')') + "; }";
+  std::string parens =
+      "main() { int x; x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; }";
   EXPECT_EQ(runScriptText(parens), ERR_NESTED_CALLS);
   std::string blocks = "main() { " + std::string(depth, '{') + std::string(depth, '}') + " }";
   // Blocks nest in one statement loop: no recursion, no limit needed.

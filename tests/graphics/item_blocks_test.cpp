@@ -1,0 +1,58 @@
+// Item memory: slots freed one by one and in batches come back for the
+// next items of their size.
+#include "graphics/item_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kurvo {
+namespace {
+
+std::vector<void*> allocate(size_t size, int count) {
+  std::vector<void*> slots;
+  for (int i = 0; i < count; ++i) {
+    slots.push_back(allocateItemMemory(size));
+    std::memset(slots.back(), 0x5a, size);  // the whole slot is the caller's
+  }
+  return slots;
+}
+
+void release(const std::vector<void*>& slots, size_t size) {
+  for (void* p : slots) releaseItemMemory(p, size);
+}
+
+std::vector<void*> sorted(std::vector<void*> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST(ItemBlocks, FreedSlotsComeBackAlsoAfterABatch) {
+  // Two sizes, more slots than one block holds; freed alone, in a batch,
+  // in batches nested in one another.
+  for (int way = 0; way < 3; ++way) {
+    std::vector<void*> small = allocate(24, 20000), large = allocate(200, 3000);
+    if (way == 0) {
+      release(small, 24);
+      release(large, 200);
+    } else {
+      ItemReleaseBatch batch;
+      release(small, 24);
+      if (way == 2) {
+        ItemReleaseBatch inner;
+        release(large, 200);
+      } else {
+        release(large, 200);
+      }
+    }
+    EXPECT_EQ(sorted(allocate(24, 20000)), sorted(small)) << way;
+    EXPECT_EQ(sorted(allocate(200, 3000)), sorted(large)) << way;
+    release(small, 24);
+    release(large, 200);
+  }
+}
+
+}  // namespace
+}  // namespace kurvo
