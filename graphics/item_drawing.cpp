@@ -313,11 +313,8 @@ int outcode(PagePoint a, PagePoint b) {
 }
 
 void drawLineItem(const LineItem& line) {
-  // A solid line or a stub only hands pieces to the device; a dashed one
-  // also moves its pattern's phase on, which later lines continue.
   DashSlot* slot = line.style > 0 && line.style < kDashSlots ? &dashTable[line.style] : nullptr;
   bool dashed = slot && slot->count > 0 && smallestElement(*slot) > 0;
-  if (!dashed && drawingBackend().drawsNothing()) return;
   Pen pen{heldWidth(line.width / viewMapping.ux), line.colour, line.dashCap};
   if (line.style < 0)
     emitPagePiece(line.p0, line.p1, pen, line.startCode, line.endCode, false);

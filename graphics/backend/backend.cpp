@@ -18,6 +18,6 @@ void setScreenBackend(Backend* backend) { screen = backend ? backend : &nullBack
 
 void setDrawingBackend(Backend* backend) { drawing = backend; }
 
-bool drawingReachesNothing() { return &drawingBackend() == &nullBackend; }
+bool drawingReachesNothing() { return drawingBackend().drawsNothing(); }
 
 }  // namespace kurvo

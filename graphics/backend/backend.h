@@ -70,8 +70,8 @@ class Backend {
 
   // A piece of a stroked line.
   virtual void drawSegment(const SegmentRecord& segment) = 0;
-  // Whether what is handed to it leaves no trace, so that items whose
-  // drawing changes nothing else need not be drawn.
+  // Whether what is handed to it leaves no trace, so that pending items
+  // need only be marked drawn.
   virtual bool drawsNothing() const { return false; }
 
   // Area paths (fill groups, filled glyphs, clip paths).  The next piece
@@ -146,8 +146,7 @@ Backend& drawingBackend();
 void setScreenBackend(Backend* backend);
 // Null draws on the screen device again.
 void setDrawingBackend(Backend* backend);
-// Whether items drawn now reach no device: the screen's back end that draws
-// nothing is the one drawn on.
+// Whether items drawn now reach no device (a batch run without a window).
 bool drawingReachesNothing();
 
 }  // namespace kurvo
