@@ -143,9 +143,12 @@ ValueDescriptor* builtinMalloc() {
   ValueDescriptor chars = scalarDescriptor(TYPE_CHAR, 0);
   chars.ownCell = false;
   chars.count = n;
-  chars.block = variables.allocations.newBlock(TYPE_CHAR, n);
+  attachBlock(chars, variables.allocations.newBlock(TYPE_CHAR, n));
   ValueCell result{};
   result.target = variables.allocations.newDescriptor(chars);
+  // Held by the result alone: the pointer slot it is stored in makes it its
+  // own, and gives it back when it holds another.
+  result.target->kept = KEPT_BY_RETURN;
   result.carriedSize = 1;
   return makeResult(result, TYPE_POINTER);
 }

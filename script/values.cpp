@@ -88,7 +88,7 @@ void EntryList::releaseAbove(size_t top) {
     Entry& e = at(i);
     ValueDescriptor& d = e.value;
     if (e.ownsBlock) {
-      releaseBlockData(d.block);
+      variables.allocations.releaseBlock(d.block);
       e.ownsBlock = false;
     } else if (d.type == TYPE_POINTER && d.ownCell && d.cell.target &&
                d.cell.target->kept == KEPT_BY_ONE) {
@@ -107,9 +107,24 @@ ValueDescriptor* EntryList::pushOwner(const ValueDescriptor& d) {
   return &e.value;
 }
 
-void releaseBlockData(Block* b) {
+void Allocations::releaseBlock(Block* b) {
   std::free(b->data);
   b->data = nullptr;
+  ++b->generation;
+  try {
+    releasedBlocks_.push_back(b);
+  } catch (const std::bad_alloc&) {
+    // Not given back: the header stays unused until the run ends.
+  }
+}
+
+// The header released last, when its identities hold `bytes`: a block
+// allocated again in its place has its address, as in C.
+Block* Allocations::reusedBlock(uint32_t bytes) {
+  if (releasedBlocks_.empty() || releasedBlocks_.back()->span < bytes) return nullptr;
+  Block* b = releasedBlocks_.back();
+  releasedBlocks_.pop_back();
+  return b;
 }
 
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
@@ -117,9 +132,16 @@ Block* Allocations::newBlock(TypeCode type, int32_t count) {
   size_t bytes = static_cast<size_t>(count) * storageStride(type);
   void* data = std::calloc(bytes ? bytes : 1, 1);
   if (!data) raiseError(ERR_OUT_OF_MEMORY);
+  uint32_t identityBytes = static_cast<uint32_t>(bytes);
+  if (Block* b = reusedBlock(identityBytes)) {
+    b->data = data;
+    b->count = count;
+    b->type = type;
+    return b;
+  }
   try {
-    blocks_.push_back(
-        Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes)), freeable_});
+    uint32_t span = (identityBytes + 15u) & ~15u;
+    blocks_.push_back(Block{data, count, type, takeIdentity(identityBytes), 0, span, freeable_});
   } catch (const std::bad_alloc&) {
     std::free(data);
     raiseError(ERR_OUT_OF_MEMORY);
@@ -166,16 +188,17 @@ void Allocations::recycleDescriptor(ValueDescriptor* d) {
 }
 
 bool Allocations::freeBlockOf(const ValueDescriptor* target) {
-  if (!target || target->ownCell) return false;
+  if (!target || target->ownCell || !blockData(target)) return false;
   Block* b = target->block;
-  if (!b || !b->freeable || !b->data) return false;
-  releaseBlockData(b);
+  if (!b->freeable) return false;
+  releaseBlock(b);
   return true;
 }
 
 void Allocations::releaseAll() {
   for (Block& b : blocks_) std::free(b.data);
   blocks_.clear();
+  releasedBlocks_.clear();
   descriptors_.clear();
   recycled_.clear();
 }
@@ -193,14 +216,15 @@ void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
     if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
     return const_cast<void*>(static_cast<const void*>(&d->cell));
   }
-  Block* b = d->block;
-  if (!b || !b->data) {
+  void* data = blockData(d);
+  if (!data) {
     if (forWrite) raiseError(ERR_NULL_POINTER);
     return nullptr;
   }
+  const Block* b = d->block;
   int64_t element = int64_t(d->offset) + index;
   if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
-  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
+  return static_cast<char*>(data) + element * int64_t(storageStride(b->type));
 }
 
 TypeCode loadAnyElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
@@ -377,6 +401,9 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
     return;
   }
   ValueDescriptor* target = keepPointer(cell.target);
+  // The slot's own copy that it no longer holds is no one's.
+  if (current && current != target && current->kept == KEPT_BY_ONE)
+    variables.allocations.recycleDescriptor(current);
   std::memcpy(slot, &target, sizeof target);
 }
 
