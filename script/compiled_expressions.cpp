@@ -57,14 +57,15 @@ namespace {
 bool isIntCell(const ValueDescriptor* d) {
   return d->type == TYPE_INT && d->ownCell && d->offset == 0;
 }
+// The same for a pointer variable.
+bool isPointerCell(const ValueDescriptor* d) {
+  return d->type == TYPE_POINTER && d->ownCell && d->offset == 0;
+}
 
 }  // namespace
 
 GlobalNode::GlobalNode(ValueDescriptor* d, Site site)
-    : d_(d),
-      site_(site),
-      intCell_(isIntCell(d)),
-      pointerCell_(d->type == TYPE_POINTER && d->ownCell && d->offset == 0) {
+    : d_(d), site_(site), intCell_(isIntCell(d)), pointerCell_(isPointerCell(d)) {
   isVariable = true;
   // A global keeps its type and storage for the whole run.
   nonPointer = d->type != TYPE_POINTER;
@@ -77,6 +78,7 @@ void LocalNode::find() {
   if (!found_) raiseError(ERR_NOT_VARIABLE);
   version_ = variables.locals.version();
   intCell_ = isIntCell(found_);
+  pointerCell_ = isPointerCell(found_);
 }
 
 TypeCode LocalNode::load(ValueCell& cell) {

@@ -115,18 +115,30 @@ class LocalNode final : public ExprNode {
   // Reads it as eval does where it is an int read at once; false, with
   // nothing but the search done, otherwise.
   [[gnu::always_inline]] bool readInt(int32_t& v) {
-    at(site_);
-    // The local found last, its type and its storage stay while the local
-    // list is unchanged.
-    if (version_ != variables.locals.version()) find();
-    if (!intCell_) return false;
-    variables.lastVariable = found_;
-    variables.lastIndex = 0;
+    if (!designated(intCell_)) return false;
     v = found_->cell.i;
+    return true;
+  }
+  // The same for a pointer (an array) in its own cell.
+  [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) {
+    if (!designated(pointerCell_)) return false;
+    target = found_->cell.target;
     return true;
   }
 
  private:
+  // Finds the local; where it is of the kind `readAtOnce` tells, it becomes
+  // the variable designated.
+  [[gnu::always_inline]] bool designated(const bool& readAtOnce) {
+    at(site_);
+    // The local found last, its type and its storage stay while the local
+    // list is unchanged.
+    if (version_ != variables.locals.version()) find();
+    if (!readAtOnce) return false;
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
+    return true;
+  }
   [[gnu::noinline]] void find();
   // Reads the local found.
   [[gnu::noinline]] TypeCode load(ValueCell& cell);
@@ -135,7 +147,8 @@ class LocalNode final : public ExprNode {
   Site site_;
   uint64_t version_ = 0;  // of the local list when found
   ValueDescriptor* found_ = nullptr;
-  bool intCell_ = false;  // it is an int in its own cell, read at once
+  bool intCell_ = false;      // it is an int in its own cell, read at once
+  bool pointerCell_ = false;  // it is a pointer in its own cell, read at once
 };
 
 // An operand of another node.  Constants and variables, the commonest
@@ -151,9 +164,10 @@ class Operand {
   // Reads an int constant or an int local as eval does; false, with nothing
   // read, for anything else.
   [[gnu::always_inline]] bool readInt(int32_t& v) const;
-  // The same for a global pointer (an array).
+  // The same for a pointer variable (an array).
   [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) const {
-    return kind_ == GLOBAL && static_cast<GlobalNode*>(node_)->readPointer(target);
+    if (kind_ == GLOBAL) return static_cast<GlobalNode*>(node_)->readPointer(target);
+    return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readPointer(target);
   }
   // It may be read by readInt.
   bool mayReadInt() const { return kind_ == INT_CONSTANT || kind_ == LOCAL; }

@@ -43,9 +43,9 @@ void moveTarget(ValueDescriptor* target, int64_t elements) {
 ValueDescriptor* offsetCopy(ValueDescriptor* target, int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  pointerIdentity(target);  // the copy points where the original does
-  variables.temporaries.push_back(*target);
-  ValueDescriptor* copy = &variables.temporaries.back();
+  // The copy points where the original does.
+  if (!target->block && !target->identity) pointerIdentity(target);
+  ValueDescriptor* copy = &variables.temporaries.push(*target);
   copy->temporary = true;
   copy->kept = KEPT_BY_MANY;
   moveTarget(copy, elements);

@@ -28,6 +28,21 @@ size_t storageStride(TypeCode type) {
   return size > 0 ? static_cast<size_t>(size) : 1;
 }
 
+// Storage of `bytes` zero bytes (at least one).  A small block is cleared
+// here: calloc would take the allocator's slower path for it.
+void* zeroedStorage(size_t bytes) {
+  constexpr size_t kSmallBlock = 1024;
+  void* data;
+  if (bytes <= kSmallBlock) {
+    data = std::malloc(bytes ? bytes : 1);
+    if (data) std::memset(data, 0, bytes);
+  } else {
+    data = std::calloc(bytes, 1);
+  }
+  if (!data) raiseError(ERR_OUT_OF_MEMORY);
+  return data;
+}
+
 uint32_t takeIdentity(uint32_t bytes) {
   uint32_t id = nextIdentity;
   nextIdentity += (bytes + 15u) & ~15u;
@@ -98,6 +113,14 @@ void EntryList::releaseAbove(size_t top) {
   }
 }
 
+void TemporaryList::addChunk() {
+  try {
+    chunks_.push_back(std::make_unique<ValueDescriptor[]>(kChunkSize));
+  } catch (const std::bad_alloc&) {
+    raiseError(ERR_OUT_OF_MEMORY);
+  }
+}
+
 ValueDescriptor* EntryList::pushOwner(const ValueDescriptor& d) {
   Entry& e = push(0, d);
   e.value.temporary = false;
@@ -130,8 +153,7 @@ Block* Allocations::reusedBlock(uint32_t bytes) {
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
   if (count < 0) raiseError(ERR_INDEX_RANGE);
   size_t bytes = static_cast<size_t>(count) * storageStride(type);
-  void* data = std::calloc(bytes ? bytes : 1, 1);
-  if (!data) raiseError(ERR_OUT_OF_MEMORY);
+  void* data = zeroedStorage(bytes);
   uint32_t identityBytes = static_cast<uint32_t>(bytes);
   if (Block* b = reusedBlock(identityBytes)) {
     b->data = data;
@@ -391,23 +413,26 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
     if (cell.i != 0) raiseError(ERR_TYPE_MISMATCH);
     cell.target = nullptr;
   }
-  void* slot = elementAddress(d, index, true);
+  storePointerSlot(elementAddress(d, index, true), cell.target);
+}
+
+}  // namespace
+
+void storePointerSlot(void* slot, ValueDescriptor* value) {
   ValueDescriptor* current;
   std::memcpy(&current, slot, sizeof current);
-  if (cell.target && cell.target->temporary && current && current->kept == KEPT_BY_ONE) {
+  if (value && value->temporary && current && current->kept == KEPT_BY_ONE) {
     // The slot's own copy takes the new value: a loop of such stores needs
     // no new storage.
-    copyDescriptor(current, *cell.target, KEPT_BY_ONE);
+    copyDescriptor(current, *value, KEPT_BY_ONE);
     return;
   }
-  ValueDescriptor* target = keepPointer(cell.target);
+  ValueDescriptor* target = keepPointer(value);
   // The slot's own copy that it no longer holds is no one's.
   if (current && current != target && current->kept == KEPT_BY_ONE)
     variables.allocations.recycleDescriptor(current);
   std::memcpy(slot, &target, sizeof target);
 }
-
-}  // namespace
 
 void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
   if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);

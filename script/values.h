@@ -313,6 +313,36 @@ class Allocations {
   std::vector<ValueDescriptor*> recycled_;
 };
 
+// The copies pointer arithmetic makes, each valid while the statement (or
+// the condition) that made it runs: a stack whose entries never move, and
+// whose chunks stay for the next statements.
+class TemporaryList {
+ public:
+  ValueDescriptor& push(const ValueDescriptor& d) {
+    if (top_ == chunks_.size() * kChunkSize) addChunk();
+    ValueDescriptor& copy = chunks_[top_ >> kChunkShift][top_ & (kChunkSize - 1)];
+    ++top_;
+    copy = d;
+    return copy;
+  }
+  size_t size() const { return top_; }
+  bool empty() const { return top_ == 0; }
+  // Drops the copies made since the list was `top` high.
+  void popTo(size_t top) {
+    if (top < top_) top_ = top;
+  }
+  void clear() { top_ = 0; }
+
+ private:
+  void addChunk();
+
+  static constexpr size_t kChunkShift = 6;
+  static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
+
+  std::vector<std::unique_ptr<ValueDescriptor[]>> chunks_;
+  size_t top_ = 0;
+};
+
 // --- Interpreter state used by variables ------------------------------------
 
 struct VariableState {
@@ -320,9 +350,9 @@ struct VariableState {
   SymbolTree<ValueDescriptor> globals;
   SymbolTree<FunctionRecord> functions;
   EntryList locals;
-  Allocations allocations{true};            // run-time allocations, emptied every run
-  Allocations strings{false};               // string constants, kept until a full reset
-  std::deque<ValueDescriptor> temporaries;  // pointer-arithmetic copies
+  Allocations allocations{true};  // run-time allocations, emptied every run
+  Allocations strings{false};     // string constants, kept until a full reset
+  TemporaryList temporaries;      // pointer-arithmetic copies
   FunctionRecord* currentFunction = nullptr;
   ValueDescriptor* lastVariable = nullptr;
   int32_t lastIndex = 0;
@@ -337,17 +367,8 @@ extern VariableState variables;
 // statement's own temporaries alone.
 class TemporariesScope {
  public:
-  // The usual case, none before, is told apart at once: counting a deque's
-  // elements costs a loop's condition more than the rest of its check.
-  TemporariesScope() : mark_(variables.temporaries.empty() ? 0 : variables.temporaries.size()) {}
-  ~TemporariesScope() {
-    std::deque<ValueDescriptor>& list = variables.temporaries;
-    if (list.empty()) return;
-    if (mark_ == 0)
-      list.clear();
-    else if (list.size() > mark_)
-      list.resize(mark_);
-  }
+  TemporariesScope() : mark_(variables.temporaries.size()) {}
+  ~TemporariesScope() { variables.temporaries.popTo(mark_); }
   TemporariesScope(const TemporariesScope&) = delete;
   TemporariesScope& operator=(const TemporariesScope&) = delete;
 
@@ -490,9 +511,17 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
   storeAnyElement(d, intCell(v), TYPE_INT, index);
 }
 
+// Stores a pointer value into a pointer slot found with the checks of the
+// store: the slot's own copy of a temporary is rewritten in place.
+void storePointerSlot(void* slot, ValueDescriptor* value);
+
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {
   if (cellType == TYPE_INT) return storeIntElement(d, cell.i, index);
+  // A pointer variable in its own cell.
+  if (cellType == TYPE_POINTER && d->type == TYPE_POINTER && d->ownCell && index == 0 &&
+      d->offset == 0 && d->count > 0)
+    return storePointerSlot(&d->cell, cell.target);
   void* p;
   if (cellType == TYPE_DOUBLE && d->type == TYPE_DOUBLE && index >= 0 && index < d->count &&
       (p = directElement(d, index, 8))) {
