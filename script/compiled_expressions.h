@@ -207,7 +207,7 @@ class IndexNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
   // Finds the element with every check that reading it makes: lastVariable
   // and lastIndex designate it.
-  void locate(ValueCell& cell);
+  [[gnu::always_inline]] inline void locate(ValueCell& cell);
 
  private:
   Operand variable_;

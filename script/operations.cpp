@@ -32,11 +32,16 @@ int32_t saturatedOffset(int64_t elements) {
   return static_cast<int32_t>(std::clamp<int64_t>(elements, INT32_MIN, INT32_MAX));
 }
 
+// Moves the data address, once the move is known to be allowed.
+[[gnu::always_inline]] inline void shiftTarget(ValueDescriptor* target, int64_t elements) {
+  target->offset = saturatedOffset(target->offset + elements);
+  target->count = saturatedOffset(target->count - elements);
+}
+
 void moveTarget(ValueDescriptor* target, int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  target->offset = saturatedOffset(target->offset + elements);
-  target->count = saturatedOffset(target->count - elements);
+  shiftTarget(target, elements);
 }
 
 // A copy of `target` moved by `elements`, valid for the statement.
@@ -48,7 +53,7 @@ ValueDescriptor* offsetCopy(ValueDescriptor* target, int64_t elements) {
   ValueDescriptor* copy = &variables.temporaries.push(*target);
   copy->temporary = true;
   copy->kept = KEPT_BY_MANY;
-  moveTarget(copy, elements);
+  shiftTarget(copy, elements);
   if (copy->count < 0) copy->count = 0;
   return copy;
 }
@@ -266,7 +271,7 @@ TypeCode addressOf(ValueCell& cell) {
   return TYPE_POINTER;
 }
 
-TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
+TypeCode dereferenceAny(ValueCell& cell, TypeCode t, int stars) {
   if (t != TYPE_POINTER) raiseError(ERR_SYNTAX);
   ValueDescriptor* d = cell.target;
   for (int level = 1; level < stars; ++level) {

@@ -220,7 +220,15 @@ TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable);
 // `&` of the operand just read.
 TypeCode addressOf(ValueCell& cell);
 // `stars` times `*` of an operand.
-TypeCode dereference(ValueCell& cell, TypeCode t, int stars);
+TypeCode dereferenceAny(ValueCell& cell, TypeCode t, int stars);
+[[gnu::always_inline]] inline TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
+  // One `*` of a pointer that points somewhere, the usual case, at once.
+  if (stars != 1 || t != TYPE_POINTER || !cell.target) return dereferenceAny(cell, t, stars);
+  ValueDescriptor* d = cell.target;
+  variables.lastVariable = d;
+  variables.lastIndex = 0;
+  return loadElement(cell, d, 0);
+}
 
 // Indexing: the variable's target (checked), an index value (checked), and
 // the element read (bounds checked), which becomes lastVariable/lastIndex.
