@@ -237,12 +237,16 @@ MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),
   nonPointer = true;
 }
 
-double MathNode::argument(const ArgumentPart& part, int error) {
-  ValueCell value;
+void computedArgument(ValueCell& value, const ArgumentPart& part, TypeCode wanted, int error) {
   TypeCode t = part.expr.eval(value);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
-  convertArgument(value, t, TYPE_DOUBLE);
+  convertArgument(value, t, wanted);
   if (earlyEnd) closerMissing(error);
+}
+
+double MathNode::argument(const ArgumentPart& part, int error) {
+  ValueCell value;
+  computedArgument(value, part, TYPE_DOUBLE, error);
   return value.d;
 }
 

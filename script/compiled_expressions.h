@@ -273,6 +273,11 @@ class BuiltinNode final : public ExprNode {
   const BuiltinRecord* record_ = nullptr;
 };
 
+// The argument of a built-in computed here, converted to `wanted` as the
+// built-in converts what it fetches; `error` when pointer arithmetic ends it
+// before its closing token.
+void computedArgument(ValueCell& value, const ArgumentPart& part, TypeCode wanted, int error);
+
 // A mathematical built-in computed here: `f(x)` or `f(x, y)`.
 class MathNode final : public ExprNode {
  public:

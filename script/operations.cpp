@@ -45,7 +45,8 @@ void moveTarget(ValueDescriptor* target, int64_t elements) {
 }
 
 // A copy of `target` moved by `elements`, valid for the statement.
-ValueDescriptor* offsetCopy(ValueDescriptor* target, int64_t elements) {
+[[gnu::always_inline]] inline ValueDescriptor* offsetCopy(ValueDescriptor* target,
+                                                          int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
   // The copy points where the original does.
@@ -189,9 +190,14 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
 
 TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
                          bool& endsChain) {
+  endsChain = true;
+  // A pointer moved by an int, the usual case, at once.
+  if (t == TYPE_POINTER && rt == TYPE_INT) {
+    cell.target = offsetCopy(cell.target, op == '-' ? -int64_t{rhs.i} : rhs.i);
+    return TYPE_POINTER;
+  }
   if (!isIntegral(t) && t != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
   if (!isIntegral(rt) && rt != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
-  endsChain = true;
   return pointerSum(cell, t, rhs, rt, op);
 }
 

@@ -855,9 +855,11 @@ class RandomProgram {
   std::string storageStatement(int depth) {
     switch (pick(0, 9)) {
       case 0:
-        return std::string("    m = malloc(") + one({"1", "4", "8", "k + 2"}) + ");\n";
+        return std::string("    m = malloc(") +
+               one({"1", "4", "8", "k + 2", "-1", "e", "", "1, 2", "c"}) + ");\n";
       case 1:
-        return std::string("    free(") + one({"m", "m", "h", "m + 1"}) + ");\n";
+        return std::string("    free(") +
+               one({"m", "m", "h", "m + 1", "m + 1 - 1", "k", "", "m, m", "0"}) + ");\n";
       case 2:
         return std::string("    h = ") + one({"m", "m + 1", "h + 1", "0"}) + ";\n";
       case 3:
