@@ -381,6 +381,11 @@ TypeCode ChainNode::eval(ValueCell& cell) {
   return t;
 }
 
+bool ChainNode::isGlobalPointerOffset() const {
+  return kind_ == ADDITIVE && links_.size() == 1 && dynamic_cast<GlobalNode*>(first_.node()) &&
+         !first_->nonPointer;
+}
+
 RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
     : left_(left),
       op_(op),
@@ -391,9 +396,23 @@ RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site sit
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
 }
 
+namespace {
+
+// The chain a plain `=` stores into a variable, when it is a pointer global
+// moved by one offset.
+ChainNode* pointerOffsetStored(ExprNode* target, int code, ExprNode* value) {
+  if (code != '=' || !(dynamic_cast<GlobalNode*>(target) || dynamic_cast<LocalNode*>(target)))
+    return nullptr;
+  auto* chain = dynamic_cast<ChainNode*>(value);
+  return chain && chain->isGlobalPointerOffset() ? chain : nullptr;
+}
+
+}  // namespace
+
 AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site)
     : target_(target),
       element_(code == '=' ? dynamic_cast<IndexNode*>(target) : nullptr),
+      offset_(pointerOffsetStored(target, code, value)),
       intConstant_(Operand(value).mayReadInt() && !dynamic_cast<LocalNode*>(value)),
       intCompound_(code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN &&
                    dynamic_cast<LocalNode*>(target) && Operand(value).mayReadInt()),
@@ -402,6 +421,31 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
       value_(value),
       site_(site) {
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
+}
+
+inline TypeCode AssignNode::storePointerOffset(ValueCell& cell) {
+  // As operands() reads the target, and the chain its operands.
+  TypeCode t = target_.eval(cell);
+  at(atOperator_);
+  ValueDescriptor* d = variables.lastVariable;
+  int32_t index = variables.lastIndex;
+  if (!d) raiseError(ERR_SYNTAX);
+  const ChainLink& link = offset_->onlyLink();
+  ValueCell value, rhs;
+  TypeCode vt = offset_->firstOperand().eval(value);
+  TypeCode rt = link.operand.eval(rhs);
+  at(link.site);
+  if (vt == TYPE_POINTER && rt == TYPE_INT && d->type == TYPE_POINTER && d->ownCell && index == 0 &&
+      d->offset == 0 && d->count > 0 &&
+      moveIntoOwnCopy(&d->cell, value.target, link.op == '-' ? -int64_t{rhs.i} : rhs.i)) {
+    at(site_);
+    return TYPE_POINTER;
+  }
+  bool endsChain = false;
+  vt = additiveOperation(value, vt, rhs, rt, link.op, endsChain);
+  at(site_);
+  storeAssigned(d, index, code_, cell, t, value, vt);
+  return d->type;
 }
 
 inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
@@ -477,6 +521,7 @@ TypeCode AssignNode::eval(ValueCell& cell) {
 
 TypeCode AssignNode::evalForEffect(ValueCell& cell) {
   if (intCompound_ && combineIntLocal(cell)) return TYPE_INT;
+  if (offset_) return storePointerOffset(cell);
   if (element_ && intConstant_) return storeConstantElement(cell);
   TypeCode t;
   Operands o;

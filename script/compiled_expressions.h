@@ -334,6 +334,11 @@ class ChainNode final : public ExprNode {
   enum Kind { MULTIPLICATIVE, ADDITIVE, INTEGER };
   ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links);
   TypeCode eval(ValueCell& cell) override;
+  // `x + n` or `x - n` with `x` a global that is a pointer (an array): the
+  // chain evaluates `x` as it is, and its one link.
+  bool isGlobalPointerOffset() const;
+  const Operand& firstOperand() const { return first_; }
+  const ChainLink& onlyLink() const { return links_[0]; }
 
  private:
   [[gnu::always_inline]] inline TypeCode evalAdditive(ValueCell& cell);
@@ -383,9 +388,13 @@ class AssignNode final : public ExprNode {
   // An int local combined with an int, done at once and true where the
   // target is read at once.
   [[gnu::always_inline]] bool combineIntLocal(ValueCell& cell);
+  // A plain `=` of `x + n` or `x - n` into a pointer variable: where the
+  // variable holds a copy of its own, the copy is moved there at once.
+  [[gnu::always_inline]] TypeCode storePointerOffset(ValueCell& cell);
 
   Operand target_;
   IndexNode* element_;  // the target of a plain `=` into an element
+  ChainNode* offset_;   // the value of a plain `=` into a variable, `x + n` or `x - n`
   bool intConstant_;    // the value is an int constant
   bool intCompound_;    // a compound int operation of a local and a local or constant
   int code_;

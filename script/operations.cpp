@@ -44,6 +44,12 @@ void moveTarget(ValueDescriptor* target, int64_t elements) {
   shiftTarget(target, elements);
 }
 
+// A copy of a pointer, moved: its count is kept from going below 0.
+[[gnu::always_inline]] inline void moveCopy(ValueDescriptor* copy, int64_t elements) {
+  shiftTarget(copy, elements);
+  if (copy->count < 0) copy->count = 0;
+}
+
 // A copy of `target` moved by `elements`, valid for the statement.
 [[gnu::always_inline]] inline ValueDescriptor* offsetCopy(ValueDescriptor* target,
                                                           int64_t elements) {
@@ -54,8 +60,7 @@ void moveTarget(ValueDescriptor* target, int64_t elements) {
   ValueDescriptor* copy = &variables.temporaries.push(*target);
   copy->temporary = true;
   copy->kept = KEPT_BY_MANY;
-  shiftTarget(copy, elements);
-  if (copy->count < 0) copy->count = 0;
+  moveCopy(copy, elements);
   return copy;
 }
 
@@ -186,6 +191,15 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
   t = balanceTypes(t, cell, rt, rhs);
   applyOperator(cell, t, rhs, op);
   return t;
+}
+
+bool moveIntoOwnCopy(void* slot, ValueDescriptor* from, int64_t elements) {
+  if (!from || (from->ownCell && elements != 0)) return false;
+  if (!from->block && !from->identity) pointerIdentity(from);  // as offsetCopy
+  ValueDescriptor* own = keepInOwnCopy(slot, *from);
+  if (!own) return false;
+  moveCopy(own, elements);
+  return true;
 }
 
 TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,

@@ -418,15 +418,20 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
 
 }  // namespace
 
-void storePointerSlot(void* slot, ValueDescriptor* value) {
+ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value) {
   ValueDescriptor* current;
   std::memcpy(&current, slot, sizeof current);
-  if (value && value->temporary && current && current->kept == KEPT_BY_ONE) {
-    // The slot's own copy takes the new value: a loop of such stores needs
-    // no new storage.
-    copyDescriptor(current, *value, KEPT_BY_ONE);
-    return;
-  }
+  if (!current || current->kept != KEPT_BY_ONE) return nullptr;
+  copyDescriptor(current, value, KEPT_BY_ONE);
+  return current;
+}
+
+void storePointerSlot(void* slot, ValueDescriptor* value) {
+  // The slot's own copy takes the value of a temporary: a loop of such
+  // stores needs no new storage.
+  if (value && value->temporary && keepInOwnCopy(slot, *value)) return;
+  ValueDescriptor* current;
+  std::memcpy(&current, slot, sizeof current);
   ValueDescriptor* target = keepPointer(value);
   // The slot's own copy that it no longer holds is no one's.
   if (current && current != target && current->kept == KEPT_BY_ONE)

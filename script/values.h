@@ -514,6 +514,9 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
 // Stores a pointer value into a pointer slot found with the checks of the
 // store: the slot's own copy of a temporary is rewritten in place.
 void storePointerSlot(void* slot, ValueDescriptor* value);
+// Where the slot holds a copy of its own, makes it a copy of `value` and
+// returns it; null otherwise.
+ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value);
 
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {

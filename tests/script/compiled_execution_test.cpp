@@ -861,15 +861,16 @@ class RandomProgram {
         return std::string("    free(") +
                one({"m", "m", "h", "m + 1", "m + 1 - 1", "k", "", "m, m", "0"}) + ");\n";
       case 2:
-        return std::string("    h = ") + one({"m", "m + 1", "h + 1", "0"}) + ";\n";
+        return std::string("    h = ") + one({"m", "m + 1", "h + 1", "0", "m + 2 - 1", "h - 1"}) +
+               ";\n";
       case 3:
         return std::string("    ") + one({"m[", "h["}) + index(depth) + "] = " + expression(0) +
                ";\n";
       case 4:
         return std::string("    r = r + ") + one({"m[", "h["}) + index(depth) + "];\n";
       case 5:
-        return std::string("    q = ") + one({"p + ", "g + ", "b + ", "q + "}) + index(depth) +
-               ";\n";
+        return std::string("    q = ") + one({"p + ", "g + ", "b + ", "q + ", "g - ", "q - "}) +
+               index(depth) + ";\n";
       case 6:
         return std::string("    ") + one({"p = q;\n", "q = p;\n", "q = a;\n", "g = q + 1;\n"});
       case 7:
