@@ -79,6 +79,7 @@ void LocalNode::find() {
   version_ = variables.locals.version();
   intCell_ = isIntCell(found_);
   pointerCell_ = isPointerCell(found_);
+  doubleCell_ = found_->type == TYPE_DOUBLE && found_->ownCell && found_->offset == 0;
 }
 
 TypeCode LocalNode::load(ValueCell& cell) {

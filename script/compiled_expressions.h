@@ -108,9 +108,16 @@ class LocalNode final : public ExprNode {
   LocalNode(int32_t name, Site site);
   TypeCode eval(ValueCell& cell) override {
     int32_t v;
-    if (!readInt(v)) return load(cell);
-    cell = intCell(v);
-    return TYPE_INT;
+    if (readInt(v)) {
+      cell = intCell(v);
+      return TYPE_INT;
+    }
+    // The search is done: a double in its own cell is read at once too.
+    if (!doubleCell_) return load(cell);
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
+    cell = doubleCell(found_->cell.d);
+    return TYPE_DOUBLE;
   }
   // Reads it as eval does where it is an int read at once; false, with
   // nothing but the search done, otherwise.
@@ -149,6 +156,7 @@ class LocalNode final : public ExprNode {
   ValueDescriptor* found_ = nullptr;
   bool intCell_ = false;      // it is an int in its own cell, read at once
   bool pointerCell_ = false;  // it is a pointer in its own cell, read at once
+  bool doubleCell_ = false;   // it is a double in its own cell
 };
 
 // An operand of another node.  Constants and variables, the commonest
