@@ -432,6 +432,7 @@ void storePointerSlot(void* slot, ValueDescriptor* value) {
   if (value && value->temporary && keepInOwnCopy(slot, *value)) return;
   ValueDescriptor* current;
   std::memcpy(&current, slot, sizeof current);
+  if (value == current) return;  // held by this slot already
   ValueDescriptor* target = keepPointer(value);
   // The slot's own copy that it no longer holds is no one's.
   if (current && current != target && current->kept == KEPT_BY_ONE)

@@ -142,6 +142,7 @@ TEST_P(RunStorage, LoopsOfAllocationsAndPointerStoresKeepNoGrowingStorage) {
       "for (i = 0; i < 300; i++) { s = s + f(i % 100);\n",
       "for (i = 0; i < 300; i++) { int c[3]; char *t; t = malloc(4); c[0] = i; free(t);\n",
       "for (i = 0; i < 300; i++) { p = a + i % 3; p = b; q = moved(p); q = p;\n",
+      "for (i = 0; i < 300; i++) { p = a + i % 3; p = p; q = a + 1; q = q; q = q + 1;\n",
   };
   for (const char* body : bodies) {
     std::string source = program(
