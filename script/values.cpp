@@ -131,6 +131,9 @@ ValueDescriptor* EntryList::pushOwner(const ValueDescriptor& d) {
 }
 
 void Allocations::releaseBlock(Block* b) {
+  // A block the run did not allocate (a data set's table that readdata
+  // shared into an array) is not the run's to release.
+  if (!b->freeable) return;
   std::free(b->data);
   b->data = nullptr;
   ++b->generation;

@@ -292,7 +292,8 @@ class Allocations {
   ValueDescriptor* newDescriptor(const ValueDescriptor& d);
   // Takes back a descriptor nothing refers to any more, for newDescriptor.
   void recycleDescriptor(ValueDescriptor* d);
-  // Releases a block's storage; descriptors made for it find it freed.
+  // Releases the storage of a run-time block; descriptors made for it find
+  // it freed.
   void releaseBlock(Block* b);
   // `free` of a script pointer: releases the run-time block the target
   // reaches, when it is one and still holds storage.
