@@ -103,7 +103,8 @@ void EntryList::releaseAbove(size_t top) {
     Entry& e = at(i);
     ValueDescriptor& d = e.value;
     if (e.ownsBlock) {
-      variables.allocations.releaseBlock(d.block);
+      // Unless `free` released it already.
+      if (blockData(&d)) variables.allocations.releaseBlock(d.block);
       e.ownsBlock = false;
     } else if (d.type == TYPE_POINTER && d.ownCell && d.cell.target &&
                d.cell.target->kept == KEPT_BY_ONE) {

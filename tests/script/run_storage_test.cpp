@@ -158,8 +158,9 @@ TEST_P(RunStorage, LoopsOfAllocationsAndPointerStoresKeepNoGrowingStorage) {
 // A block allocated where one was freed does not become the old pointers':
 // they find their block freed and keep their value.
 TEST_P(RunStorage, PointersToAFreedBlockStayApartFromTheNextBlock) {
-  const char* globals = "char *p, *q;";
+  const char* globals = "char *p, *q; f() { int b[4]; free(b); }";
   const ValueCase values[] = {
+      {globals, "f(); p = malloc(4); q = malloc(4); p[0] = 1; q[0] = 2; r = p[0] * 10 + q[0];", 12},
       {globals, "p = malloc(4); q = p; free(p); p = malloc(4); p[0] = 7; r = q[0] * 10 + p[0];", 7},
       {globals, "p = malloc(4); q = p; n = q; free(p); p = malloc(4); r = q == n;", 1},
       {globals, "p = malloc(4); q = p; n = q; free(p); p = malloc(400); r = q == n;", 1},
