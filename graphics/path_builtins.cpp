@@ -270,7 +270,7 @@ ValueDescriptor* builtinBox() {
 ValueDescriptor* fetchDoubleTarget(ArgPosition position) {
   ValueDescriptor* target = fetchPointer(position);
   if (!target || target->type != TYPE_DOUBLE) raiseError(ERR_PARAMETER);
-  if (!target->ownCell && (!target->block || !target->block->data)) raiseError(ERR_NULL_POINTER);
+  if (!target->ownCell && !blockData(target)) raiseError(ERR_NULL_POINTER);
   return target;
 }
 

@@ -6,8 +6,7 @@ namespace kurvo {
 
 DataArray dataArrayOf(const ValueDescriptor* target) {
   if (!target || target->type != TYPE_DOUBLE) raiseError(ERR_TYPE_MISMATCH);
-  if (target->count <= 0 || target->ownCell || !target->block || !target->block->data)
-    raiseError(ERR_NO_DATA);
+  if (target->count <= 0 || target->ownCell || !blockData(target)) raiseError(ERR_NO_DATA);
   DataArray a;
   a.cols = target->columns > 0 ? target->columns : 1;
   a.rows = target->count / a.cols;

@@ -53,7 +53,7 @@ void shareInto(ValueDescriptor* target, DataSet& set) {
   target->size = 8;
   target->count = set.block.count;
   target->columns = set.columns;
-  target->block = &set.block;
+  attachBlock(*target, &set.block);
   target->offset = 0;
   target->ownCell = false;
 }
@@ -72,7 +72,7 @@ ValueDescriptor* builtinReaddata() {
     try {
       auto& sets = dataSets();
       uint32_t base = kDataSetIdentityBase + uint32_t(sets.size()) * kDataSetIdentityStride;
-      sets.push_back(DataSet{target->name, Block{nullptr, 0, TYPE_DOUBLE, base, false}, 0});
+      sets.push_back(DataSet{target->name, Block{nullptr, 0, TYPE_DOUBLE, base, 0, 0, false}, 0});
       set = &sets.back();
     } catch (...) {
       std::free(table.values);

@@ -118,7 +118,7 @@ int locateText(const ValueDescriptor* target, TextStorage& storage) {
     return ERR_NONE;
   }
   const Block* b = target->block;
-  if (!b || !b->data) return ERR_NULL_POINTER;
+  if (!blockData(target)) return ERR_NULL_POINTER;
   if (b->type != TYPE_CHAR) return ERR_QUOTE_EXPECTED;
   if (target->offset < 0 || target->offset > b->count) return ERR_INDEX_RANGE;
   storage = {static_cast<char*>(b->data) + target->offset,

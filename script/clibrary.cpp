@@ -138,23 +138,14 @@ ValueDescriptor* builtinAtof() { return makeDoubleResult(scanDouble(fetchText(AR
 // --- Memory --------------------------------------------------------------------------
 
 ValueDescriptor* builtinMalloc() {
-  int32_t n = fetchInt(ARG_ONLY);
-  if (n < 0) raiseError(ERR_OUT_OF_MEMORY);
-  ValueDescriptor chars = scalarDescriptor(TYPE_CHAR, 0);
-  chars.ownCell = false;
-  chars.count = n;
-  chars.block = variables.allocations.newBlock(TYPE_CHAR, n);
   ValueCell result{};
-  result.target = variables.allocations.newDescriptor(chars);
+  result.target = allocateChars(fetchInt(ARG_ONLY));
   result.carriedSize = 1;
   return makeResult(result, TYPE_POINTER);
 }
 
 ValueDescriptor* builtinFree() {
-  ValueDescriptor* target = fetchPointer(ARG_ONLY);
-  // Only a pointer to the start of a run-time block frees it.
-  if (!target || target->offset != 0 || !variables.allocations.freeBlockOf(target))
-    raiseError(ERR_PARAMETER);
+  freeChars(fetchPointer(ARG_ONLY));
   return makeIntResult(0);
 }
 
@@ -419,6 +410,31 @@ bool isCLibraryBuiltin(BuiltinFunction function) {
   for (const CLibraryRow& row : kCLibrary)
     if (row.function == function) return true;
   return false;
+}
+
+ValueDescriptor* allocateChars(int32_t n) {
+  if (n < 0) raiseError(ERR_OUT_OF_MEMORY);
+  ValueDescriptor chars = scalarDescriptor(TYPE_CHAR, 0);
+  chars.ownCell = false;
+  chars.count = n;
+  attachBlock(chars, variables.allocations.newBlock(TYPE_CHAR, n));
+  ValueDescriptor* target = variables.allocations.newDescriptor(chars);
+  // Held by the result alone: the pointer slot it is stored in makes it its
+  // own, and gives it back when it holds another.
+  target->kept = KEPT_BY_RETURN;
+  return target;
+}
+
+void freeChars(const ValueDescriptor* target) {
+  // Only a pointer to the start of a run-time block frees it.
+  if (!target || target->offset != 0 || !variables.allocations.freeBlockOf(target))
+    raiseError(ERR_PARAMETER);
+}
+
+MemoryBuiltin memoryBuiltinOf(BuiltinFunction function) {
+  if (function == builtinMalloc) return MEMORY_ALLOCATE;
+  if (function == builtinFree) return MEMORY_FREE;
+  return NOT_MEMORY;
 }
 
 const MathBuiltin* mathBuiltinOf(BuiltinFunction function) {

@@ -25,6 +25,14 @@ struct MathBuiltin {
 // The kernel of `function`, or null when it is not such a built-in.
 const MathBuiltin* mathBuiltinOf(BuiltinFunction function);
 
+// What malloc and free do once their argument is fetched, shared with
+// compiled calls: a block of `n` zeroed chars, and the release of the block
+// a pointer to its start reaches (error 7 for any other pointer).
+ValueDescriptor* allocateChars(int32_t n);
+void freeChars(const ValueDescriptor* target);
+enum MemoryBuiltin { NOT_MEMORY, MEMORY_ALLOCATE, MEMORY_FREE };
+MemoryBuiltin memoryBuiltinOf(BuiltinFunction function);
+
 // The text of printf and sprintf: formats `format` with the argument
 // expressions that follow in the token stream, up to and including the
 // closing `)`.  `%%` is a per cent sign; every other conversion takes one

@@ -57,14 +57,15 @@ namespace {
 bool isIntCell(const ValueDescriptor* d) {
   return d->type == TYPE_INT && d->ownCell && d->offset == 0;
 }
+// The same for a pointer variable.
+bool isPointerCell(const ValueDescriptor* d) {
+  return d->type == TYPE_POINTER && d->ownCell && d->offset == 0;
+}
 
 }  // namespace
 
 GlobalNode::GlobalNode(ValueDescriptor* d, Site site)
-    : d_(d),
-      site_(site),
-      intCell_(isIntCell(d)),
-      pointerCell_(d->type == TYPE_POINTER && d->ownCell && d->offset == 0) {
+    : d_(d), site_(site), intCell_(isIntCell(d)), pointerCell_(isPointerCell(d)) {
   isVariable = true;
   // A global keeps its type and storage for the whole run.
   nonPointer = d->type != TYPE_POINTER;
@@ -77,6 +78,8 @@ void LocalNode::find() {
   if (!found_) raiseError(ERR_NOT_VARIABLE);
   version_ = variables.locals.version();
   intCell_ = isIntCell(found_);
+  pointerCell_ = isPointerCell(found_);
+  doubleCell_ = found_->type == TYPE_DOUBLE && found_->ownCell && found_->offset == 0;
 }
 
 TypeCode LocalNode::load(ValueCell& cell) {
@@ -235,12 +238,16 @@ MathNode::MathNode(double (*unary)(double), double (*binary)(double, double),
   nonPointer = true;
 }
 
-double MathNode::argument(const ArgumentPart& part, int error) {
-  ValueCell value;
+void computedArgument(ValueCell& value, const ArgumentPart& part, TypeCode wanted, int error) {
   TypeCode t = part.expr.eval(value);
   at(earlyEnd ? earlyEnd->at : part.closeAt);
-  convertArgument(value, t, TYPE_DOUBLE);
+  convertArgument(value, t, wanted);
   if (earlyEnd) closerMissing(error);
+}
+
+double MathNode::argument(const ArgumentPart& part, int error) {
+  ValueCell value;
+  computedArgument(value, part, TYPE_DOUBLE, error);
   return value.d;
 }
 
@@ -375,6 +382,11 @@ TypeCode ChainNode::eval(ValueCell& cell) {
   return t;
 }
 
+bool ChainNode::isGlobalPointerOffset() const {
+  return kind_ == ADDITIVE && links_.size() == 1 && dynamic_cast<GlobalNode*>(first_.node()) &&
+         !first_->nonPointer;
+}
+
 RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site site)
     : left_(left),
       op_(op),
@@ -385,9 +397,23 @@ RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site sit
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
 }
 
+namespace {
+
+// The chain a plain `=` stores into a variable, when it is a pointer global
+// moved by one offset.
+ChainNode* pointerOffsetStored(ExprNode* target, int code, ExprNode* value) {
+  if (code != '=' || !(dynamic_cast<GlobalNode*>(target) || dynamic_cast<LocalNode*>(target)))
+    return nullptr;
+  auto* chain = dynamic_cast<ChainNode*>(value);
+  return chain && chain->isGlobalPointerOffset() ? chain : nullptr;
+}
+
+}  // namespace
+
 AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* value, Site site)
     : target_(target),
       element_(code == '=' ? dynamic_cast<IndexNode*>(target) : nullptr),
+      offset_(pointerOffsetStored(target, code, value)),
       intConstant_(Operand(value).mayReadInt() && !dynamic_cast<LocalNode*>(value)),
       intCompound_(code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN &&
                    dynamic_cast<LocalNode*>(target) && Operand(value).mayReadInt()),
@@ -396,6 +422,31 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
       value_(value),
       site_(site) {
   mayEndEarly = target->mayEndEarly || value->mayEndEarly;
+}
+
+inline TypeCode AssignNode::storePointerOffset(ValueCell& cell) {
+  // As operands() reads the target, and the chain its operands.
+  TypeCode t = target_.eval(cell);
+  at(atOperator_);
+  ValueDescriptor* d = variables.lastVariable;
+  int32_t index = variables.lastIndex;
+  if (!d) raiseError(ERR_SYNTAX);
+  const ChainLink& link = offset_->onlyLink();
+  ValueCell value, rhs;
+  TypeCode vt = offset_->firstOperand().eval(value);
+  TypeCode rt = link.operand.eval(rhs);
+  at(link.site);
+  if (vt == TYPE_POINTER && rt == TYPE_INT && d->type == TYPE_POINTER && d->ownCell && index == 0 &&
+      d->offset == 0 && d->count > 0 &&
+      moveIntoOwnCopy(&d->cell, value.target, link.op == '-' ? -int64_t{rhs.i} : rhs.i)) {
+    at(site_);
+    return TYPE_POINTER;
+  }
+  bool endsChain = false;
+  vt = additiveOperation(value, vt, rhs, rt, link.op, endsChain);
+  at(site_);
+  storeAssigned(d, index, code_, cell, t, value, vt);
+  return d->type;
 }
 
 inline bool AssignNode::operands(ValueCell& cell, TypeCode& t, Operands& o) {
@@ -471,6 +522,7 @@ TypeCode AssignNode::eval(ValueCell& cell) {
 
 TypeCode AssignNode::evalForEffect(ValueCell& cell) {
   if (intCompound_ && combineIntLocal(cell)) return TYPE_INT;
+  if (offset_) return storePointerOffset(cell);
   if (element_ && intConstant_) return storeConstantElement(cell);
   TypeCode t;
   Operands o;

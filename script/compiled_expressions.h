@@ -108,25 +108,44 @@ class LocalNode final : public ExprNode {
   LocalNode(int32_t name, Site site);
   TypeCode eval(ValueCell& cell) override {
     int32_t v;
-    if (!readInt(v)) return load(cell);
-    cell = intCell(v);
-    return TYPE_INT;
+    if (readInt(v)) {
+      cell = intCell(v);
+      return TYPE_INT;
+    }
+    // The search is done: a double in its own cell is read at once too.
+    if (!doubleCell_) return load(cell);
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
+    cell = doubleCell(found_->cell.d);
+    return TYPE_DOUBLE;
   }
   // Reads it as eval does where it is an int read at once; false, with
   // nothing but the search done, otherwise.
   [[gnu::always_inline]] bool readInt(int32_t& v) {
-    at(site_);
-    // The local found last, its type and its storage stay while the local
-    // list is unchanged.
-    if (version_ != variables.locals.version()) find();
-    if (!intCell_) return false;
-    variables.lastVariable = found_;
-    variables.lastIndex = 0;
+    if (!designated(intCell_)) return false;
     v = found_->cell.i;
+    return true;
+  }
+  // The same for a pointer (an array) in its own cell.
+  [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) {
+    if (!designated(pointerCell_)) return false;
+    target = found_->cell.target;
     return true;
   }
 
  private:
+  // Finds the local; where it is of the kind `readAtOnce` tells, it becomes
+  // the variable designated.
+  [[gnu::always_inline]] bool designated(const bool& readAtOnce) {
+    at(site_);
+    // The local found last, its type and its storage stay while the local
+    // list is unchanged.
+    if (version_ != variables.locals.version()) find();
+    if (!readAtOnce) return false;
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
+    return true;
+  }
   [[gnu::noinline]] void find();
   // Reads the local found.
   [[gnu::noinline]] TypeCode load(ValueCell& cell);
@@ -135,7 +154,9 @@ class LocalNode final : public ExprNode {
   Site site_;
   uint64_t version_ = 0;  // of the local list when found
   ValueDescriptor* found_ = nullptr;
-  bool intCell_ = false;  // it is an int in its own cell, read at once
+  bool intCell_ = false;      // it is an int in its own cell, read at once
+  bool pointerCell_ = false;  // it is a pointer in its own cell, read at once
+  bool doubleCell_ = false;   // it is a double in its own cell
 };
 
 // An operand of another node.  Constants and variables, the commonest
@@ -151,9 +172,10 @@ class Operand {
   // Reads an int constant or an int local as eval does; false, with nothing
   // read, for anything else.
   [[gnu::always_inline]] bool readInt(int32_t& v) const;
-  // The same for a global pointer (an array).
+  // The same for a pointer variable (an array).
   [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) const {
-    return kind_ == GLOBAL && static_cast<GlobalNode*>(node_)->readPointer(target);
+    if (kind_ == GLOBAL) return static_cast<GlobalNode*>(node_)->readPointer(target);
+    return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readPointer(target);
   }
   // It may be read by readInt.
   bool mayReadInt() const { return kind_ == INT_CONSTANT || kind_ == LOCAL; }
@@ -193,7 +215,7 @@ class IndexNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
   // Finds the element with every check that reading it makes: lastVariable
   // and lastIndex designate it.
-  void locate(ValueCell& cell);
+  [[gnu::always_inline]] inline void locate(ValueCell& cell);
 
  private:
   Operand variable_;
@@ -259,6 +281,11 @@ class BuiltinNode final : public ExprNode {
   const BuiltinRecord* record_ = nullptr;
 };
 
+// The argument of a built-in computed here, converted to `wanted` as the
+// built-in converts what it fetches; `error` when pointer arithmetic ends it
+// before its closing token.
+void computedArgument(ValueCell& value, const ArgumentPart& part, TypeCode wanted, int error);
+
 // A mathematical built-in computed here: `f(x)` or `f(x, y)`.
 class MathNode final : public ExprNode {
  public:
@@ -315,6 +342,11 @@ class ChainNode final : public ExprNode {
   enum Kind { MULTIPLICATIVE, ADDITIVE, INTEGER };
   ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links);
   TypeCode eval(ValueCell& cell) override;
+  // `x + n` or `x - n` with `x` a global that is a pointer (an array): the
+  // chain evaluates `x` as it is, and its one link.
+  bool isGlobalPointerOffset() const;
+  const Operand& firstOperand() const { return first_; }
+  const ChainLink& onlyLink() const { return links_[0]; }
 
  private:
   [[gnu::always_inline]] inline TypeCode evalAdditive(ValueCell& cell);
@@ -365,9 +397,13 @@ class AssignNode final : public ExprNode {
   // An int local combined with an int, done at once and true where the
   // target is read at once.
   [[gnu::always_inline]] bool combineIntLocal(ValueCell& cell);
+  // A plain `=` of `x + n` or `x - n` into a pointer variable: where the
+  // variable holds a copy of its own, the copy is moved there at once.
+  [[gnu::always_inline]] TypeCode storePointerOffset(ValueCell& cell);
 
   Operand target_;
   IndexNode* element_;  // the target of a plain `=` into an element
+  ChainNode* offset_;   // the value of a plain `=` into a variable, `x + n` or `x - n`
   bool intConstant_;    // the value is an int constant
   bool intCompound_;    // a compound int operation of a local and a local or constant
   int code_;

@@ -127,12 +127,11 @@ ExpressionStatement::ExpressionStatement(CompiledExpression* expression)
 
 int ExpressionStatement::run(int) {
   // The temporaries made by the statement go with it.
-  size_t mark = variables.temporaries.empty() ? 0 : variables.temporaries.size();
+  size_t mark = variables.temporaries.size();
   ValueCell cell;
   const Terminator* end;
   expression_->evaluateForEffect(cell, end);
-  if (!variables.temporaries.empty() && variables.temporaries.size() != mark)
-    variables.temporaries.resize(mark);
+  variables.temporaries.popTo(mark);
   if (end->token != semicolon_) {
     at(end->after);
     raiseError(ERR_SEMICOLON);

@@ -51,7 +51,7 @@ void makeHiddenString() {
 
   const std::string& text = lexer.tokenText;
   ValueDescriptor chars = makeDescriptor(TYPE_CHAR, 0, int32_t(text.size() + 1), 1);
-  chars.block = variables.strings.newBlock(TYPE_CHAR, chars.count);
+  attachBlock(chars, variables.strings.newBlock(TYPE_CHAR, chars.count));
   std::memcpy(chars.block->data, text.data(), text.size());
   ValueDescriptor* target = variables.strings.newDescriptor(chars);
   variables.stringsEmpty = false;
@@ -250,7 +250,7 @@ int32_t arraySuffix(Storage storage, ValueDescriptor& d, TypeCode base, int star
   if (isDelimiterToken(']')) {
     // `name[]`: a pointer to the scalar storage, sized by its initialiser.
     ValueDescriptor target = makeDescriptor(elementType, 0, -1, 1);
-    target.block = variables.allocations.newBlock(elementType, 1);
+    attachBlock(target, variables.allocations.newBlock(elementType, 1));
     d = scalarDescriptor(TYPE_POINTER, d.name);
     d.cell.target = storage.keep(target);
     nextToken();
@@ -269,7 +269,7 @@ int32_t arraySuffix(Storage storage, ValueDescriptor& d, TypeCode base, int star
   if (count > INT32_MAX) raiseError(ERR_OUT_OF_MEMORY);
   ValueDescriptor elements =
       makeDescriptor(elementType, 0, int32_t(count), static_cast<int16_t>(columns));
-  elements.block = variables.allocations.newBlock(elementType, int32_t(count));
+  attachBlock(elements, variables.allocations.newBlock(elementType, int32_t(count)));
   d = scalarDescriptor(TYPE_POINTER, d.name);
   d.cell.target = storage.keep(elements);
   return int32_t(count);
@@ -309,9 +309,11 @@ void initialise(int kind, int32_t hash, TypeCode type, int32_t count) {
       if (!target.target || target.target->type != TYPE_CHAR) raiseError(ERR_SYNTAX);
       const std::string& text = lexer.tokenText;
       ValueDescriptor* t = target.target;
+      // The one element `name[]` was given makes way for the text.
+      if (blockData(t)) variables.allocations.releaseBlock(t->block);
       t->count = int32_t(text.size() + 1);
       t->offset = 0;
-      t->block = variables.allocations.newBlock(TYPE_CHAR, t->count);
+      attachBlock(*t, variables.allocations.newBlock(TYPE_CHAR, t->count));
       std::memcpy(t->block->data, text.data(), text.size());
       nextToken();
       return;

@@ -7,6 +7,7 @@
 #include "script/clibrary.h"
 #include "script/compile_cache.h"
 #include "script/compiled_expressions.h"
+#include "script/compiled_memory.h"
 #include "script/declarations.h"
 #include "script/decoded_program.h"
 #include "script/interpreter.h"
@@ -334,6 +335,10 @@ class ExpressionCompiler {
     if (!function) throw Refused{};  // error 10
     if (const MathBuiltin* math = mathBuiltinOf(function)) return mathCall(*math);
     uint32_t name = i_;
+    if (MemoryBuiltin memory = memoryBuiltinOf(function)) {
+      if (ExprNode* n = memoryCall(memory)) return n;
+      i_ = name;
+    }
     try {
       return builtinCall(b->row);
     } catch (const Refused&) {
@@ -361,6 +366,16 @@ class ExpressionCompiler {
     Site afterClose = lookahead();
     advance();
     return makeNode<MathNode>(math.unary, math.binary, std::move(parts), afterClose);
+  }
+
+  // malloc or free of one argument; null for any other list, which the
+  // built-in reads as usual.
+  ExprNode* memoryCall(MemoryBuiltin memory) {
+    std::vector<ArgumentPart> parts = arguments();
+    if (parts.size() != 1) return nullptr;
+    Site afterClose = lookahead();
+    advance();
+    return makeNode<MemoryNode>(memory, parts[0], afterClose);
   }
 
   // The built-in reads its argument list itself, up to the `)` that closes

@@ -32,24 +32,35 @@ int32_t saturatedOffset(int64_t elements) {
   return static_cast<int32_t>(std::clamp<int64_t>(elements, INT32_MIN, INT32_MAX));
 }
 
-void moveTarget(ValueDescriptor* target, int64_t elements) {
-  if (!target) raiseError(ERR_NULL_POINTER);
-  if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+// Moves the data address, once the move is known to be allowed.
+[[gnu::always_inline]] inline void shiftTarget(ValueDescriptor* target, int64_t elements) {
   target->offset = saturatedOffset(target->offset + elements);
   target->count = saturatedOffset(target->count - elements);
 }
 
-// A copy of `target` moved by `elements`, valid for the statement.
-ValueDescriptor* offsetCopy(ValueDescriptor* target, int64_t elements) {
+void moveTarget(ValueDescriptor* target, int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
   if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
-  pointerIdentity(target);  // the copy points where the original does
-  variables.temporaries.push_back(*target);
-  ValueDescriptor* copy = &variables.temporaries.back();
+  shiftTarget(target, elements);
+}
+
+// A copy of a pointer, moved: its count is kept from going below 0.
+[[gnu::always_inline]] inline void moveCopy(ValueDescriptor* copy, int64_t elements) {
+  shiftTarget(copy, elements);
+  if (copy->count < 0) copy->count = 0;
+}
+
+// A copy of `target` moved by `elements`, valid for the statement.
+[[gnu::always_inline]] inline ValueDescriptor* offsetCopy(ValueDescriptor* target,
+                                                          int64_t elements) {
+  if (!target) raiseError(ERR_NULL_POINTER);
+  if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  // The copy points where the original does.
+  if (!target->block && !target->identity) pointerIdentity(target);
+  ValueDescriptor* copy = &variables.temporaries.push(*target);
   copy->temporary = true;
   copy->kept = KEPT_BY_MANY;
-  moveTarget(copy, elements);
-  if (copy->count < 0) copy->count = 0;
+  moveCopy(copy, elements);
   return copy;
 }
 
@@ -182,11 +193,25 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
   return t;
 }
 
+bool moveIntoOwnCopy(void* slot, ValueDescriptor* from, int64_t elements) {
+  if (!from || (from->ownCell && elements != 0)) return false;
+  if (!from->block && !from->identity) pointerIdentity(from);  // as offsetCopy
+  ValueDescriptor* own = keepInOwnCopy(slot, *from);
+  if (!own) return false;
+  moveCopy(own, elements);
+  return true;
+}
+
 TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
                          bool& endsChain) {
+  endsChain = true;
+  // A pointer moved by an int, the usual case, at once.
+  if (t == TYPE_POINTER && rt == TYPE_INT) {
+    cell.target = offsetCopy(cell.target, op == '-' ? -int64_t{rhs.i} : rhs.i);
+    return TYPE_POINTER;
+  }
   if (!isIntegral(t) && t != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
   if (!isIntegral(rt) && rt != TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
-  endsChain = true;
   return pointerSum(cell, t, rhs, rt, op);
 }
 
@@ -266,7 +291,7 @@ TypeCode addressOf(ValueCell& cell) {
   return TYPE_POINTER;
 }
 
-TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
+TypeCode dereferenceAny(ValueCell& cell, TypeCode t, int stars) {
   if (t != TYPE_POINTER) raiseError(ERR_SYNTAX);
   ValueDescriptor* d = cell.target;
   for (int level = 1; level < stars; ++level) {

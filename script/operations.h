@@ -146,6 +146,12 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
   return balancedOperation(cell, t, rhs, rt, op);
 }
 
+// Stores into a pointer slot that holds a copy of its own the pointer
+// `from` moved by `elements`, as storing that pointer arithmetic's result
+// would leave the copy; false, with nothing done, where the slot holds no
+// copy of its own or the arithmetic would raise an error.
+bool moveIntoOwnCopy(void* slot, ValueDescriptor* from, int64_t elements);
+
 // `+` or `-`; sets `endsChain` when a pointer took part, which ends the
 // additive chain.
 TypeCode pointerAddition(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, int op,
@@ -230,7 +236,15 @@ TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable);
 // `&` of the operand just read.
 TypeCode addressOf(ValueCell& cell);
 // `stars` times `*` of an operand.
-TypeCode dereference(ValueCell& cell, TypeCode t, int stars);
+TypeCode dereferenceAny(ValueCell& cell, TypeCode t, int stars);
+[[gnu::always_inline]] inline TypeCode dereference(ValueCell& cell, TypeCode t, int stars) {
+  // One `*` of a pointer that points somewhere, the usual case, at once.
+  if (stars != 1 || t != TYPE_POINTER || !cell.target) return dereferenceAny(cell, t, stars);
+  ValueDescriptor* d = cell.target;
+  variables.lastVariable = d;
+  variables.lastIndex = 0;
+  return loadElement(cell, d, 0);
+}
 
 // Indexing: the variable's target (checked), an index value (checked), and
 // the element read (bounds checked), which becomes lastVariable/lastIndex.

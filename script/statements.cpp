@@ -291,7 +291,7 @@ void runExpressionStatement() {
   ValueCell cell;
   size_t mark = variables.temporaries.size();
   evalExpression(cell);
-  variables.temporaries.resize(mark);
+  variables.temporaries.popTo(mark);
   nextToken();
   if (!isDelimiterToken(';')) raiseError(ERR_SEMICOLON);
 }

@@ -28,6 +28,21 @@ size_t storageStride(TypeCode type) {
   return size > 0 ? static_cast<size_t>(size) : 1;
 }
 
+// Storage of `bytes` zero bytes (at least one).  A small block is cleared
+// here: calloc would take the allocator's slower path for it.
+void* zeroedStorage(size_t bytes) {
+  constexpr size_t kSmallBlock = 1024;
+  void* data;
+  if (bytes <= kSmallBlock) {
+    data = std::malloc(bytes ? bytes : 1);
+    if (data) std::memset(data, 0, bytes);
+  } else {
+    data = std::calloc(bytes, 1);
+  }
+  if (!data) raiseError(ERR_OUT_OF_MEMORY);
+  return data;
+}
+
 uint32_t takeIdentity(uint32_t bytes) {
   uint32_t id = nextIdentity;
   nextIdentity += (bytes + 15u) & ~15u;
@@ -88,13 +103,22 @@ void EntryList::releaseAbove(size_t top) {
     Entry& e = at(i);
     ValueDescriptor& d = e.value;
     if (e.ownsBlock) {
-      releaseBlockData(d.block);
+      // Unless `free` released it already.
+      if (blockData(&d)) variables.allocations.releaseBlock(d.block);
       e.ownsBlock = false;
     } else if (d.type == TYPE_POINTER && d.ownCell && d.cell.target &&
                d.cell.target->kept == KEPT_BY_ONE) {
       // The pointer local's own copy: nothing else holds it.
       variables.allocations.recycleDescriptor(d.cell.target);
     }
+  }
+}
+
+void TemporaryList::addChunk() {
+  try {
+    chunks_.push_back(std::make_unique<ValueDescriptor[]>(kChunkSize));
+  } catch (const std::bad_alloc&) {
+    raiseError(ERR_OUT_OF_MEMORY);
   }
 }
 
@@ -107,19 +131,43 @@ ValueDescriptor* EntryList::pushOwner(const ValueDescriptor& d) {
   return &e.value;
 }
 
-void releaseBlockData(Block* b) {
+void Allocations::releaseBlock(Block* b) {
+  // A block the run did not allocate (a data set's table that readdata
+  // shared into an array) is not the run's to release.
+  if (!b->freeable) return;
   std::free(b->data);
   b->data = nullptr;
+  ++b->generation;
+  try {
+    releasedBlocks_.push_back(b);
+  } catch (const std::bad_alloc&) {
+    // Not given back: the header stays unused until the run ends.
+  }
+}
+
+// The header released last, when its identities hold `bytes`: a block
+// allocated again in its place has its address, as in C.
+Block* Allocations::reusedBlock(uint32_t bytes) {
+  if (releasedBlocks_.empty() || releasedBlocks_.back()->span < bytes) return nullptr;
+  Block* b = releasedBlocks_.back();
+  releasedBlocks_.pop_back();
+  return b;
 }
 
 Block* Allocations::newBlock(TypeCode type, int32_t count) {
   if (count < 0) raiseError(ERR_INDEX_RANGE);
   size_t bytes = static_cast<size_t>(count) * storageStride(type);
-  void* data = std::calloc(bytes ? bytes : 1, 1);
-  if (!data) raiseError(ERR_OUT_OF_MEMORY);
+  void* data = zeroedStorage(bytes);
+  uint32_t identityBytes = static_cast<uint32_t>(bytes);
+  if (Block* b = reusedBlock(identityBytes)) {
+    b->data = data;
+    b->count = count;
+    b->type = type;
+    return b;
+  }
   try {
-    blocks_.push_back(
-        Block{data, count, type, takeIdentity(static_cast<uint32_t>(bytes)), freeable_});
+    uint32_t span = (identityBytes + 15u) & ~15u;
+    blocks_.push_back(Block{data, count, type, takeIdentity(identityBytes), 0, span, freeable_});
   } catch (const std::bad_alloc&) {
     std::free(data);
     raiseError(ERR_OUT_OF_MEMORY);
@@ -166,16 +214,17 @@ void Allocations::recycleDescriptor(ValueDescriptor* d) {
 }
 
 bool Allocations::freeBlockOf(const ValueDescriptor* target) {
-  if (!target || target->ownCell) return false;
+  if (!target || target->ownCell || !blockData(target)) return false;
   Block* b = target->block;
-  if (!b || !b->freeable || !b->data) return false;
-  releaseBlockData(b);
+  if (!b->freeable) return false;
+  releaseBlock(b);
   return true;
 }
 
 void Allocations::releaseAll() {
   for (Block& b : blocks_) std::free(b.data);
   blocks_.clear();
+  releasedBlocks_.clear();
   descriptors_.clear();
   recycled_.clear();
 }
@@ -193,14 +242,15 @@ void* elementAddress(const ValueDescriptor* d, int32_t index, bool forWrite) {
     if (index != 0 || d->offset != 0) raiseError(ERR_INDEX_RANGE);
     return const_cast<void*>(static_cast<const void*>(&d->cell));
   }
-  Block* b = d->block;
-  if (!b || !b->data) {
+  void* data = blockData(d);
+  if (!data) {
     if (forWrite) raiseError(ERR_NULL_POINTER);
     return nullptr;
   }
+  const Block* b = d->block;
   int64_t element = int64_t(d->offset) + index;
   if (element < 0 || element >= b->count) raiseError(ERR_INDEX_RANGE);
-  return static_cast<char*>(b->data) + element * int64_t(storageStride(b->type));
+  return static_cast<char*>(data) + element * int64_t(storageStride(b->type));
 }
 
 TypeCode loadAnyElement(ValueCell& cell, const ValueDescriptor* d, int32_t index) {
@@ -367,20 +417,32 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
     if (cell.i != 0) raiseError(ERR_TYPE_MISMATCH);
     cell.target = nullptr;
   }
-  void* slot = elementAddress(d, index, true);
-  ValueDescriptor* current;
-  std::memcpy(&current, slot, sizeof current);
-  if (cell.target && cell.target->temporary && current && current->kept == KEPT_BY_ONE) {
-    // The slot's own copy takes the new value: a loop of such stores needs
-    // no new storage.
-    copyDescriptor(current, *cell.target, KEPT_BY_ONE);
-    return;
-  }
-  ValueDescriptor* target = keepPointer(cell.target);
-  std::memcpy(slot, &target, sizeof target);
+  storePointerSlot(elementAddress(d, index, true), cell.target);
 }
 
 }  // namespace
+
+ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value) {
+  ValueDescriptor* current;
+  std::memcpy(&current, slot, sizeof current);
+  if (!current || current->kept != KEPT_BY_ONE) return nullptr;
+  copyDescriptor(current, value, KEPT_BY_ONE);
+  return current;
+}
+
+void storePointerSlot(void* slot, ValueDescriptor* value) {
+  // The slot's own copy takes the value of a temporary: a loop of such
+  // stores needs no new storage.
+  if (value && value->temporary && keepInOwnCopy(slot, *value)) return;
+  ValueDescriptor* current;
+  std::memcpy(&current, slot, sizeof current);
+  if (value == current) return;  // held by this slot already
+  ValueDescriptor* target = keepPointer(value);
+  // The slot's own copy that it no longer holds is no one's.
+  if (current && current != target && current->kept == KEPT_BY_ONE)
+    variables.allocations.recycleDescriptor(current);
+  std::memcpy(slot, &target, sizeof target);
+}
 
 void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int32_t index) {
   if (index < 0 || index >= d->count) raiseError(ERR_INDEX_RANGE);

@@ -52,17 +52,17 @@ struct ValueDescriptor;
 
 // Storage for the elements of one allocation.  Headers stay valid for the
 // whole run, so a stale pointer finds a freed block instead of freed memory.
+// A header whose storage was released serves a later allocation under a new
+// generation: a descriptor made for an earlier one finds it freed.
 struct Block {
-  void* data;     // null once freed
-  int32_t count;  // elements
-  TypeCode type;  // element type (pointer elements are descriptor slots)
-  uint32_t base;  // the block's stable identity for pointer values
-  bool freeable;  // run-time storage, which `free` may release
+  void* data;           // null once freed
+  int32_t count;        // elements
+  TypeCode type;        // element type (pointer elements are descriptor slots)
+  uint32_t base;        // the block's stable identity for pointer values
+  uint32_t generation;  // counts the allocations the header has served
+  uint32_t span;        // bytes of identities reserved from `base`
+  bool freeable;        // run-time storage, which `free` may release
 };
-
-// Releases a block's storage; its header stays, so that pointers into it
-// find it freed.
-void releaseBlockData(Block* b);
 
 struct ValueDescriptor {
   int32_t name;  // hash; 0 for anonymous descriptors
@@ -89,7 +89,20 @@ struct ValueDescriptor {
   // cell), given when a pointer to it is first compared, printed or
   // converted; 0 until then.
   mutable uint32_t identity;
+  uint32_t generation;  // the block's generation when the descriptor was made for it
 };
+
+// A descriptor reaches the elements of `b` from now on.
+inline void attachBlock(ValueDescriptor& d, Block* b) {
+  d.block = b;
+  d.generation = b->generation;
+}
+// The storage of the block a descriptor reaches; null when it has none or
+// the block was released since the descriptor was made for it.
+inline void* blockData(const ValueDescriptor* d) {
+  const Block* b = d->block;
+  return b && b->generation == d->generation ? b->data : nullptr;
+}
 
 // Who holds a copy that keepPointer made of a temporary.  A copy that one
 // pointer slot alone holds is that slot's own: a store of another
@@ -269,6 +282,8 @@ class EntryList {
 };
 
 // Every block and anonymous descriptor made during a run; released together.
+// A block released during the run (`free`, the end of the activation or
+// block that declared it) gives its header back for a later block.
 class Allocations {
  public:
   explicit Allocations(bool freeable) : freeable_(freeable) {}
@@ -277,18 +292,56 @@ class Allocations {
   ValueDescriptor* newDescriptor(const ValueDescriptor& d);
   // Takes back a descriptor nothing refers to any more, for newDescriptor.
   void recycleDescriptor(ValueDescriptor* d);
+  // Releases the storage of a run-time block; descriptors made for it find
+  // it freed.
+  void releaseBlock(Block* b);
   // `free` of a script pointer: releases the run-time block the target
   // reaches, when it is one and still holds storage.
-  static bool freeBlockOf(const ValueDescriptor* target);
+  bool freeBlockOf(const ValueDescriptor* target);
   void releaseAll();
   // Descriptors made and not recycled: what the run holds of them.
   size_t descriptorsInUse() const { return descriptors_.size() - recycled_.size(); }
+  // Block headers made, in use or waiting to serve again.
+  size_t blockHeaders() const { return blocks_.size(); }
 
  private:
+  Block* reusedBlock(uint32_t bytes);
+
   bool freeable_;
   std::deque<Block> blocks_;
+  std::vector<Block*> releasedBlocks_;
   std::deque<ValueDescriptor> descriptors_;
   std::vector<ValueDescriptor*> recycled_;
+};
+
+// The copies pointer arithmetic makes, each valid while the statement (or
+// the condition) that made it runs: a stack whose entries never move, and
+// whose chunks stay for the next statements.
+class TemporaryList {
+ public:
+  ValueDescriptor& push(const ValueDescriptor& d) {
+    if (top_ == chunks_.size() * kChunkSize) addChunk();
+    ValueDescriptor& copy = chunks_[top_ >> kChunkShift][top_ & (kChunkSize - 1)];
+    ++top_;
+    copy = d;
+    return copy;
+  }
+  size_t size() const { return top_; }
+  bool empty() const { return top_ == 0; }
+  // Drops the copies made since the list was `top` high.
+  void popTo(size_t top) {
+    if (top < top_) top_ = top;
+  }
+  void clear() { top_ = 0; }
+
+ private:
+  void addChunk();
+
+  static constexpr size_t kChunkShift = 6;
+  static constexpr size_t kChunkSize = size_t(1) << kChunkShift;
+
+  std::vector<std::unique_ptr<ValueDescriptor[]>> chunks_;
+  size_t top_ = 0;
 };
 
 // --- Interpreter state used by variables ------------------------------------
@@ -298,9 +351,9 @@ struct VariableState {
   SymbolTree<ValueDescriptor> globals;
   SymbolTree<FunctionRecord> functions;
   EntryList locals;
-  Allocations allocations{true};            // run-time allocations, emptied every run
-  Allocations strings{false};               // string constants, kept until a full reset
-  std::deque<ValueDescriptor> temporaries;  // pointer-arithmetic copies
+  Allocations allocations{true};  // run-time allocations, emptied every run
+  Allocations strings{false};     // string constants, kept until a full reset
+  TemporaryList temporaries;      // pointer-arithmetic copies
   FunctionRecord* currentFunction = nullptr;
   ValueDescriptor* lastVariable = nullptr;
   int32_t lastIndex = 0;
@@ -315,17 +368,8 @@ extern VariableState variables;
 // statement's own temporaries alone.
 class TemporariesScope {
  public:
-  // The usual case, none before, is told apart at once: counting a deque's
-  // elements costs a loop's condition more than the rest of its check.
-  TemporariesScope() : mark_(variables.temporaries.empty() ? 0 : variables.temporaries.size()) {}
-  ~TemporariesScope() {
-    std::deque<ValueDescriptor>& list = variables.temporaries;
-    if (list.empty()) return;
-    if (mark_ == 0)
-      list.clear();
-    else if (list.size() > mark_)
-      list.resize(mark_);
-  }
+  TemporariesScope() : mark_(variables.temporaries.size()) {}
+  ~TemporariesScope() { variables.temporaries.popTo(mark_); }
   TemporariesScope(const TemporariesScope&) = delete;
   TemporariesScope& operator=(const TemporariesScope&) = delete;
 
@@ -402,7 +446,7 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
     return const_cast<void*>(static_cast<const void*>(&d->cell));
   }
   const Block* b = d->block;
-  if (!b || !b->data || b->type != d->type) return nullptr;
+  if (!b || b->generation != d->generation || !b->data || b->type != d->type) return nullptr;
   int64_t element = int64_t(d->offset) + index;
   if (element < 0 || element >= b->count) return nullptr;
   return static_cast<char*>(b->data) + element * size;
@@ -420,6 +464,13 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
       std::memcpy(&v, p, 4);
       cell = intCell(v);
       return TYPE_INT;
+    }
+    case TYPE_CHAR: {
+      if (!(p = directElement(d, index, 1))) break;
+      uint8_t v;
+      std::memcpy(&v, p, 1);
+      cell = intCell(v);  // the char in the low byte, as a char cell holds it
+      return TYPE_CHAR;
     }
     case TYPE_DOUBLE: {
       if (!(p = directElement(d, index, 8))) break;
@@ -453,12 +504,28 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
     std::memcpy(p, &v, 4);
     return;
   }
+  if (d->type == TYPE_CHAR && index >= 0 && index < d->count && (p = directElement(d, index, 1))) {
+    auto c = static_cast<int8_t>(v & 0xFF);
+    std::memcpy(p, &c, 1);
+    return;
+  }
   storeAnyElement(d, intCell(v), TYPE_INT, index);
 }
+
+// Stores a pointer value into a pointer slot found with the checks of the
+// store: the slot's own copy of a temporary is rewritten in place.
+void storePointerSlot(void* slot, ValueDescriptor* value);
+// Where the slot holds a copy of its own, makes it a copy of `value` and
+// returns it; null otherwise.
+ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value);
 
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {
   if (cellType == TYPE_INT) return storeIntElement(d, cell.i, index);
+  // A pointer variable in its own cell.
+  if (cellType == TYPE_POINTER && d->type == TYPE_POINTER && d->ownCell && index == 0 &&
+      d->offset == 0 && d->count > 0)
+    return storePointerSlot(&d->cell, cell.target);
   void* p;
   if (cellType == TYPE_DOUBLE && d->type == TYPE_DOUBLE && index >= 0 && index < d->count &&
       (p = directElement(d, index, 8))) {

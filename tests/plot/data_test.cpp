@@ -104,6 +104,26 @@ TEST_F(DataFiles, ReaddataKeepsTheSetUntilAFullReset) {
   EXPECT_EQ(test::globalValue("first"), 5);
 }
 
+// A local array that readdata filled shares the data set: the set keeps
+// its table when the function returns, for the arrays that share it later.
+TEST_F(DataFiles, ALocalArrayLeavesTheDataSetItSharedWhole) {
+  for (int alwaysLoad : {0, 1}) {
+    updateSettings([&](Settings& s) { s.always_load = alwaysLoad; });
+    std::string path = dataFile("s.dat", "1 10\n2 20\n");
+    std::string script =
+        "double g[1]; char *m; double first, second;\n"
+        "load() { double d[1]; readdata(\"" +
+        path +
+        "\", d); }\n"
+        "main()\n{\n  load(); m = malloc(0); load(); m = malloc(8); m[0] = 7;\n"
+        "  readdata(\"" +
+        path + "\", g);\n  first = g[1]; second = m[0];\n}\n";
+    ASSERT_EQ(runSource(script), 0) << alwaysLoad;
+    EXPECT_EQ(test::globalValue("first"), 10) << alwaysLoad;
+    EXPECT_EQ(test::globalValue("second"), 7) << alwaysLoad;
+  }
+}
+
 using DataPlots = test::PlotTest;
 
 TEST_F(DataPlots, PlotdataMakesAndDecoratesAFrame) {

@@ -731,14 +731,15 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
 class RandomProgram {
  public:
   // With `builtinCalls`, operands and statements are now and then calls of
-  // built-ins.
-  explicit RandomProgram(uint32_t seed, bool builtinCalls = false)
-      : random_(seed), builtinCalls_(builtinCalls) {}
+  // built-ins; with `storage`, statements now and then allocate, free and
+  // store pointers.
+  explicit RandomProgram(uint32_t seed, bool builtinCalls = false, bool storage = false)
+      : random_(seed), builtinCalls_(builtinCalls), storage_(storage) {}
 
   std::string source() {
     std::string body;
     for (int i = pick(2, 5); i > 0; --i) body += statement(0);
-    return "int r; double d; int a[5]; double v[3]; int *g;\n"
+    return "int r; double d; int a[5]; double v[3]; int *g; char *m, *h; int *q;\n"
            "int twice(int x) { return 2 * x; }\n"
            "int down(int n) { if (n < 1) return n; return down(n - 1) + n % 3; }\n"
            "int mix(int x, double y, int *q) { if (x > *q) return y; return x * y + *q; }\n"
@@ -849,8 +850,40 @@ class RandomProgram {
     if (depth > 2 || pick(0, 2) == 0) return operand(depth);
     return operand(depth) + " " + one(operators) + " " + operand(depth);
   }
+  // Blocks allocated and freed (now and then twice, or used after), pointers
+  // into them, into arrays and into a block's array that goes with the block.
+  std::string storageStatement(int depth) {
+    switch (pick(0, 9)) {
+      case 0:
+        return std::string("    m = malloc(") +
+               one({"1", "4", "8", "k + 2", "-1", "e", "", "1, 2", "c"}) + ");\n";
+      case 1:
+        return std::string("    free(") +
+               one({"m", "m", "h", "m + 1", "m + 1 - 1", "k", "", "m, m", "0"}) + ");\n";
+      case 2:
+        return std::string("    h = ") + one({"m", "m + 1", "h + 1", "0", "m + 2 - 1", "h - 1"}) +
+               ";\n";
+      case 3:
+        return std::string("    ") + one({"m[", "h["}) + index(depth) + "] = " + expression(0) +
+               ";\n";
+      case 4:
+        return std::string("    r = r + ") + one({"m[", "h["}) + index(depth) + "];\n";
+      case 5:
+        return std::string("    q = ") + one({"p + ", "g + ", "b + ", "q + ", "g - ", "q - "}) +
+               index(depth) + ";\n";
+      case 6:
+        return std::string("    ") + one({"p = q;\n", "q = p;\n", "q = a;\n", "g = q + 1;\n"});
+      case 7:
+        return std::string("    ") + one({"*q", "q[1]"}) + " = " + expression(0) + ";\n";
+      case 8:
+        return "    { char z[3]; z[" + index(depth) + "] = k; m = z; h = z + 1; }\n";
+      default:
+        return std::string("    r = r + *q + (q - ") + one({"a", "b", "g"}) + ");\n";
+    }
+  }
   std::string statement(int depth) {
     if (builtinCalls_ && pick(0, 3) == 0) return "    " + builtinCall(0) + ";\n";
+    if (storage_ && pick(0, 2) == 0) return storageStatement(depth);
     static const char* const assignments[] = {"=", "=", "+=", "-=", "*=", "/=", "%=", "<<=", "|="};
     switch (depth > 1 ? pick(0, 2) : pick(0, 8)) {
       case 0:
@@ -889,6 +922,7 @@ class RandomProgram {
 
   std::mt19937 random_;
   bool builtinCalls_;
+  bool storage_;
 };
 
 TEST_F(CompiledExecution, RandomProgramsAgree) {
@@ -905,6 +939,15 @@ TEST_F(CompiledExecution, RandomBuiltinCallsAgree) {
   for (uint32_t seed = 1; seed <= 400; ++seed)
     scripts.push_back(
         {RandomProgram(seed, true).source() + "main()\n{\nwhereis(0);\nr = body();\n}\n"});
+  expectSameRuns(scripts, Ending::EITHER);
+}
+
+// The same with allocations, frees and pointer stores among the statements.
+TEST_F(CompiledExecution, RandomStorageProgramsAgree) {
+  std::vector<Script> scripts;
+  for (uint32_t seed = 1; seed <= 400; ++seed)
+    scripts.push_back(
+        {RandomProgram(seed, false, true).source() + "main()\n{\nwhereis(0);\nr = body();\n}\n"});
   expectSameRuns(scripts, Ending::EITHER);
 }
 

@@ -21,12 +21,13 @@ using test::runScriptText;
 
 // `whereis(0)` in the scripts below gives the height of the local list,
 // `whereis(1)` the number of run-time descriptors in use, `whereis(2)` the
-// number of temporaries.
+// number of temporaries, `whereis(3)` the number of run-time block headers.
 ValueDescriptor* storageInUse() {
   double what = fetchDouble(ARG_ONLY);
   size_t n = what == 0   ? variables.locals.top()
              : what == 1 ? variables.allocations.descriptorsInUse()
-                         : variables.temporaries.size();
+             : what == 2 ? variables.temporaries.size()
+                         : variables.allocations.blockHeaders();
   return makeIntResult(static_cast<int32_t>(n));
 }
 
@@ -96,6 +97,12 @@ struct ValueCase {
   double expected;  // r
 };
 
+struct ErrorCase {
+  const char* globals;
+  const char* body;
+  int code;
+};
+
 // Pointer stores in a loop, measured in their second and last pass: no
 // descriptors pile up.
 TEST_P(RunStorage, StoredPointerArithmeticKeepsNoGrowingStorage) {
@@ -117,6 +124,59 @@ TEST_P(RunStorage, StoredPointerArithmeticKeepsNoGrowingStorage) {
     std::string source = program(globals, body);
     ASSERT_EQ(runScriptText(source), 0) << source;
     EXPECT_EQ(globalValue("first"), globalValue("last")) << source;
+  }
+}
+
+// Blocks freed or gone with their activation, and pointer slots given
+// another value, give their storage back: a loop of them holds as many
+// blocks (`first`, `last`) and descriptors (`n`, `r`) in its last pass as in
+// its second.
+TEST_P(RunStorage, LoopsOfAllocationsAndPointerStoresKeepNoGrowingStorage) {
+  const char* globals =
+      "int a[8], b[8]; char *m; int *p, *q;\n"
+      "int f(int k) { double buf[100]; buf[k] = k; return buf[k]; }\n"
+      "int *moved(int *t) { return t + 1; }";
+  const char* bodies[] = {
+      "for (i = 0; i < 300; i++) { m = malloc(16); m[i % 16] = i; s = s + m[i % 16]; free(m);\n",
+      "for (i = 0; i < 300; i++) { m = malloc(i % 3 + 1); q = a + 1; free(m);\n",
+      "for (i = 0; i < 300; i++) { s = s + f(i % 100);\n",
+      "for (i = 0; i < 300; i++) { int c[3]; char *t; t = malloc(4); c[0] = i; free(t);\n",
+      "for (i = 0; i < 300; i++) { p = a + i % 3; p = b; q = moved(p); q = p;\n",
+      "for (i = 0; i < 300; i++) { p = a + i % 3; p = p; q = a + 1; q = q; q = q + 1;\n",
+  };
+  for (const char* body : bodies) {
+    std::string source = program(
+        globals, (std::string(body) + "  if (i == 1) { first = whereis(3); n = whereis(1); }\n"
+                                      "  if (i == 299) { last = whereis(3); r = whereis(1); } }")
+                     .c_str());
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("first"), globalValue("last")) << source;
+    EXPECT_EQ(globalValue("n"), globalValue("r")) << source;
+  }
+}
+
+// A block allocated where one was freed does not become the old pointers':
+// they find their block freed and keep their value.
+TEST_P(RunStorage, PointersToAFreedBlockStayApartFromTheNextBlock) {
+  const char* globals = "char *p, *q; f() { int b[4]; free(b); }";
+  const ValueCase values[] = {
+      {globals, "f(); p = malloc(4); q = malloc(4); p[0] = 1; q[0] = 2; r = p[0] * 10 + q[0];", 12},
+      {globals, "p = malloc(4); q = p; free(p); p = malloc(4); p[0] = 7; r = q[0] * 10 + p[0];", 7},
+      {globals, "p = malloc(4); q = p; n = q; free(p); p = malloc(4); r = q == n;", 1},
+      {globals, "p = malloc(4); q = p; n = q; free(p); p = malloc(400); r = q == n;", 1},
+  };
+  for (const ValueCase& c : values) {
+    std::string source = program(c.globals, c.body);
+    ASSERT_EQ(runScriptText(source), 0) << source;
+    EXPECT_EQ(globalValue("r"), c.expected) << source;
+  }
+  const ErrorCase errors[] = {
+      {globals, "p = malloc(4); q = p; free(p); p = malloc(4); q[0] = 1;", ERR_NULL_POINTER},
+      {globals, "p = malloc(4); q = p; free(p); p = malloc(4); free(q);", ERR_PARAMETER},
+  };
+  for (const ErrorCase& c : errors) {
+    std::string source = program(c.globals, c.body);
+    EXPECT_EQ(runScriptText(source), c.code) << source;
   }
 }
 
@@ -189,12 +249,6 @@ TEST_P(RunStorage, BlockLocalsAreFreshAndGoWithTheirBlock) {
     EXPECT_EQ(globalValue("r"), c.expected) << source;
   }
 }
-
-struct ErrorCase {
-  const char* globals;
-  const char* body;
-  int code;
-};
 
 TEST_P(RunStorage, StorageThatIsGoneIsReportedWhenUsed) {
   const ErrorCase cases[] = {
