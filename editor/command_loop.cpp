@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "editor/buffers.h"
 #include "editor/command_line.h"
@@ -219,9 +220,12 @@ bool textChanged(const char* before, const char* after) {
   return rest[std::strspn(rest, " ")] != '\0';
 }
 
-// Step 7 of a round: the edit of the line is recorded and reported.
+// Step 7 of a round: the edit of the line is recorded and reported.  An edit
+// of its trailing blanks alone is no change: the line gets its text back, so
+// that a save writes what it held and Undo has nothing left to restore.
 void recordEdit(LineRecord* snapshot, LineRecord* line) {
   if (!textChanged(snapshot->text, line->text)) {
+    std::swap(snapshot->text, line->text);
     freeLines(snapshot);
     return;
   }

@@ -36,7 +36,7 @@ int functionIndex(VirtualKey key) {
 // twelve in a row.
 enum FunctionBank : int { BANK_PLAIN = 0, BANK_SHIFT = 12, BANK_CTRL = 24, BANK_ALT = 36 };
 EditorKey functionKey(int index, FunctionBank bank) {
-  return EditorKey(KEY_FIRST_FUNCTION + bank + index);
+  return EditorKey(int(KEY_FIRST_FUNCTION) + int(bank) + index);
 }
 
 KeyTranslation code(EditorKey c) { return {KeyOutcome::CODE, c}; }

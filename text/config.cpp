@@ -203,6 +203,9 @@ void readSettings(LineRecord* first, const BuiltinNames& builtins) {
 
 void validateSettings(Settings& s) {
   if (s.undo_limit < 0) s.undo_limit = 0;
+  // A negative right margin would wrap every typed character and leave
+  // reflow no room: it gets its default, before the margins are compared.
+  if (s.right_margin < 0) s.right_margin = defaultSettings().right_margin;
   if (s.right_margin < s.left_margin) s.left_margin = 0;
   if (s.right_margin < s.left_margin + s.indent) s.indent = 0;
   if (s.tab_size > 80 || s.tab_size < 1) s.tab_size = 8;

@@ -10,6 +10,7 @@
 #include "editor/requests.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
+#include "support/run_program.h"
 #include "text/settings.h"
 
 namespace {
@@ -220,7 +221,7 @@ TEST(Undo, NoRecordsWhenTheLimitIsBelowOne) {
 // At the window's right edge a typed character ends a round of the command
 // loop (the window scrolls); the rounds' edits of one line are one step, and
 // Undo gives back the line's exact text.  A trailing blank typed at the end
-// of a long line leaves nothing to undo.
+// of a long line leaves the line as it was and nothing to undo.
 TEST(Undo, EditsOfALongLineAcrossRounds) {
   const std::string longLine = std::string(300, 'a') + "  ";
   struct Case {
@@ -233,7 +234,7 @@ TEST(Undo, EditsOfALongLineAcrossRounds) {
        std::string(78, 'a') + "xywz" + std::string(222, 'a') + "  ", 1},
       {"overwriting across the edge", right(78) + typed("xyz") + "#4" + typed("w"),
        std::string(78, 'a') + "xywaa" + std::string(217, 'a') + "  ", 1},
-      {"a trailing blank at the end", "#0#1^`", longLine + " ", 0},
+      {"a trailing blank at the end", "#0#1^`", longLine, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,6 +249,36 @@ TEST(Undo, EditsOfALongLineAcrossRounds) {
     EXPECT_EQ(h.current()->lines->next->changes, 0);
     h.keys("^R");
     EXPECT_EQ(h.lines(), (Lines{c.edited, "b"}));
+  }
+}
+
+// A round that changed only blanks at the end of the line changed nothing:
+// the line keeps its text, the buffer stays unchanged with nothing to undo,
+// and a save writes the bytes the file held.
+TEST(Undo, TrailingBlanksAloneAreNoChange) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string keys;
+    Lines lines;
+  } cases[] = {
+      {"blanks typed far past an empty file's line", "", right(111) + typed(" "), {" "}},
+      {"blanks typed at the end of a line", "abc\n", "#1" + typed("  "), {"abc"}},
+      {"trailing blanks deleted", "abc   \n", "#1#.#.#.", {"abc   "}},
+      {"blanks after a line read with a tab", "a\tb\n", "#1" + typed(" "), {"a        b"}},
+      {"a character typed and deleted", "abc\n", "#1" + typed("x") + "^H", {"abc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("t.txt", c.file);
+    h.start({{"t.txt", ""}});
+    h.keys(c.keys + "#2");
+    EXPECT_EQ(h.lines(), c.lines);
+    EXPECT_EQ(h.current()->undoCount, 0);
+    EXPECT_EQ(h.current()->changed, 0);
+    h.keys("^W");
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file("t.txt")), c.file);
   }
 }
 

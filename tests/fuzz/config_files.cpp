@@ -2,7 +2,6 @@
 // configuration file, then optionally a line "--keymap--" and the key map.
 // After reading, the settings must hold what validation promises; the key
 // map's results are mapped back to their sequences.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,14 +17,14 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n--keymap--\n";
 
-// The corrections: a negative undo limit becomes 0, a left margin beyond the
-// right one 0 (a negative right margin stays below it), an indentation
-// beyond the right margin 0, a tab size outside 1..80 8.
+// The corrections: a negative undo limit becomes 0, a negative right margin
+// its default, a left margin beyond the right one 0, an indentation beyond
+// the right margin 0, a tab size outside 1..80 8.
 void checkValidated(const kurvo::Settings& s) {
   using kurvo::fuzz::check;
   check(s.undo_limit >= 0, "a negative undo limit after validation");
-  check(s.left_margin <= std::max<int>(s.right_margin, 0),
-        "a left margin beyond the right one after validation");
+  check(s.right_margin >= 0, "a negative right margin after validation");
+  check(s.left_margin <= s.right_margin, "a left margin beyond the right one after validation");
   check(s.indent == 0 || s.left_margin + s.indent <= s.right_margin,
         "an indentation beyond the right margin after validation");
   check(s.tab_size >= 1 && s.tab_size <= 80, "a tab size outside 1..80 after validation");

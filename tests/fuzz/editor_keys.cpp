@@ -7,8 +7,9 @@
 // - a save that wrote the file left it holding the buffer: a binary one's
 //   bytes, a text one's lines as the editor reads the file back;
 // - undoing back to the start restores the bytes the buffer was opened
-//   with, and redoing as many steps the bytes before the undoing (blanks at
-//   the ends of lines aside: the editor records no change of them alone),
+//   with, and redoing as many steps the bytes before the undoing, to the
+//   last blank (a round that changed only the blanks at a line's end gives
+//   the line its text back),
 // as long as the buffer is current and its history whole.  Keys that open
 // the command line (which runs system commands) are left out, and a
 // multiplier has one digit, so that the keys stay within their budget.
@@ -84,9 +85,8 @@ LineRecord* linesOf(const FileRecord* file) {
   return file->unfoldedLines ? file->unfoldedLines : file->lines;
 }
 
-// The bytes a save of the buffer writes; `trimmed` leaves out the blanks at
-// the ends of text lines, whose changes the editor does not record.
-std::string bufferBytes(const FileRecord* file, bool trimmed = false) {
+// The bytes a save of the buffer writes.
+std::string bufferBytes(const FileRecord* file) {
   std::string bytes;
   LineRecord* first = linesOf(file)->next;
   if (!first || !first->next) return bytes;
@@ -96,7 +96,6 @@ std::string bufferBytes(const FileRecord* file, bool trimmed = false) {
       bytes += first->flags & OPEN_ALT_REP ? altRepToBytes(line->text) : hexToBytes(line->text);
     } else {
       std::string text = compress ? compressLeadingBlanks(line->text) : std::string(line->text);
-      if (trimmed) text.erase(text.find_last_not_of(' ') + 1);
       bytes += text + '\n';
     }
   }
@@ -153,7 +152,7 @@ class KeysRun {
     session_.start(ring);
     put({eventKey('@')});
     if (FileRecord* f = ours())
-      start_ = bufferBytes(f, true);
+      start_ = bufferBytes(f);
     else
       historyBroken_ = true;
   }
@@ -226,22 +225,20 @@ class KeysRun {
     if (f->unfoldedLines) put({ctrlKey('V')});
     put({KEY_CTRL_HOME});
     if (!(f = ours()) || !plainState() || f->unfoldedLines) return brokenHistory();
-    std::string now = bufferBytes(f, true);
+    std::string now = bufferBytes(f);
     int undone = 0;
     for (int limit = f->undoCount + 1; f->undoCount > 0 && undone < limit; ++undone) {
       put({ctrlKey('U')});
       if (!(f = ours()) || !plainState()) return brokenHistory();
     }
-    check(bufferBytes(f, true) == start_, "undoing everything gives " +
-                                              quoted(bufferBytes(f, true)) +
-                                              " instead of the opened " + quoted(start_));
+    check(bufferBytes(f) == start_, "undoing everything gives " + quoted(bufferBytes(f)) +
+                                        " instead of the opened " + quoted(start_));
     for (int step = 0; step < undone; ++step) {
       put({ctrlKey('R')});
       if (!(f = ours()) || !plainState()) return brokenHistory();
     }
-    check(bufferBytes(f, true) == now, "redoing what was undone gives " +
-                                           quoted(bufferBytes(f, true)) + " instead of " +
-                                           quoted(now));
+    check(bufferBytes(f) == now,
+          "redoing what was undone gives " + quoted(bufferBytes(f)) + " instead of " + quoted(now));
   }
 
   void brokenHistory() { historyBroken_ = true; }

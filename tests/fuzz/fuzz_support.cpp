@@ -14,6 +14,8 @@
 #include "script/errors.h"
 #include "shell/batch_run.h"
 #include "shell/program_setup.h"
+#include "text/files.h"
+#include "text/settings.h"
 
 // The allocation budget: a single allocation beyond it fails as it would
 // when memory runs out, so that a huge array ends in "out of memory" instead
@@ -41,6 +43,18 @@ std::string& directory() {
 void removeWorkDirectory() {
   std::error_code ignored;
   if (!directory().empty()) std::filesystem::remove_all(directory(), ignored);
+}
+
+// The headers that scripts include with <...> in a directory of their own:
+// the program's directory also holds the program, which `#include <kurvo>`
+// would read as a script (tens of megabytes, seconds with the sanitizers).
+void useOwnIncludeDirectory() {
+  std::string include = workDirectory() + "include/";
+  std::error_code error;
+  std::filesystem::create_directory(include, error);
+  std::filesystem::copy_file(programDirectory() + "kurvo.h", include + "kurvo.h", error);
+  check(!error, "cannot copy kurvo.h into " + include + ": " + error.message());
+  updateSettings([&include](Settings& s) { s.include_path = include; });
 }
 
 }  // namespace
@@ -81,6 +95,7 @@ void setUpOnce(bool editor) {
   setup.editor = editor;
   std::string problem;
   check(setUpProgram(setup, problem) == 0, "set-up: " + problem);
+  useOwnIncludeDirectory();
   setStepBudget(kStepBudget);
 }
 

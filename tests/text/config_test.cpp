@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -72,6 +73,27 @@ TEST_F(ConfigTest, TheChecksAndTheRanges) {
   EXPECT_EQ(s.dos_print, 1);
   EXPECT_EQ(s.pan_sense, 1);
   EXPECT_EQ(readFrom("command_colour 2\ncommand_back_colour 5\n").commandAttribute, 0x52);
+}
+
+// The margins as validation leaves them: a negative right margin gets its
+// default first, so that the left margin and the indentation are checked
+// against a margin that wrapping and reflow can use.
+TEST_F(ConfigTest, MarginsAfterValidation) {
+  struct Case {
+    const char* file;
+    int16_t right, left, indent;
+  } cases[] = {
+      {"right_margin -5\nleft_margin 10\nindent 3", 75, 10, 3},
+      {"right_margin -1\nleft_margin 80\nindent 8", 75, 0, 8},
+      {"right_margin 0\nleft_margin 5\nindent 0", 0, 0, 0},
+      {"right_margin 30\nleft_margin 10\nindent 25", 30, 10, 0},
+  };
+  for (const Case& c : cases) {
+    Settings s = readFrom(c.file);
+    EXPECT_EQ((std::array{s.right_margin, s.left_margin, s.indent}),
+              (std::array{c.right, c.left, c.indent}))
+        << c.file;
+  }
 }
 
 TEST_F(ConfigTest, TextsKeepTheirTrailingBlanksUnlessAComment) {
