@@ -1,6 +1,7 @@
 #include "screen_backend/hit_grid.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/line_raster.h"
@@ -52,6 +53,19 @@ void HitGrid::recordLine(GpiPoint a, GpiPoint b, const DisplayItem* item) {
   int boxRows = std::min(cellYMax_ - cellYMin_ + 1, rows_);
   rasterizeLine(from, to, LineRaster{}, boxColumns, boxRows,
                 [&](int column, int row) { cells_[size_t(row) * columns_ + column] = item; });
+}
+
+void HitGrid::recordQuadrilateral(const GpiPoint (&corners)[4], const DisplayItem* item) {
+  recordLine(corners[0], corners[1], item);
+  recordLine(corners[2], corners[3], item);
+  // A short side whose ends lie in the same or neighbouring cells gives only its ends'
+  // cells, which the long sides have given already.
+  auto apart = [](GpiPoint a, GpiPoint b) {
+    return std::abs((a.x >> kCellShift) - (b.x >> kCellShift)) > 1 ||
+           std::abs((a.y >> kCellShift) - (b.y >> kCellShift)) > 1;
+  };
+  if (apart(corners[1], corners[2])) recordLine(corners[1], corners[2], item);
+  if (apart(corners[3], corners[0])) recordLine(corners[3], corners[0], item);
 }
 
 const DisplayItem* HitGrid::at(int32_t x, int32_t y) const {

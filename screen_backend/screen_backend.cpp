@@ -108,7 +108,7 @@ void ScreenBackend::recordQuadrilateral(const SegmentRecord& segment) {
   DevicePoint s = segment.start, e = segment.end;
   GpiPoint corners[4] = {rounded({s.x + nx, s.y + ny}), rounded({e.x + nx, e.y + ny}),
                          rounded({e.x - nx, e.y - ny}), rounded({s.x - nx, s.y - ny})};
-  for (int i = 0; i < 4; ++i) grid_.recordLine(corners[i], corners[(i + 1) % 4], current_);
+  grid_.recordQuadrilateral(corners, current_);
 }
 
 void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end) {

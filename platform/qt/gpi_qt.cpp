@@ -11,6 +11,7 @@
 #include "platform/qt/scanline_fill.h"
 #include "platform/qt/stroke_dots.h"
 #include "platform/qt/stroke_pieces.h"
+#include "platform/qt/wide_stroke.h"
 
 namespace kurvo {
 
@@ -154,7 +155,11 @@ void QtPresentationSpace::strokePath() {
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
   // Overlapping pieces would invert some pixels twice.
-  if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
+  const bool overpaint = area_.mix == Mix::Overpaint;
+  auto* image = dynamic_cast<QImage*>(&device_);
+  if (image && overpaint && clips_.empty() && worthStrokingOnImage(path, *image)) {
+    strokeOnImage(*image, path, pen, colour(area_.colour).rgb(), smooth());
+  } else if (exactPixels_ && overpaint && worthStrokingInPieces(path)) {
     strokeInPieces(painter_, path, pen);
   } else {
     painter_.strokePath(path, pen);
