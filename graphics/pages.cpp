@@ -100,6 +100,10 @@ void drawPending() {
   windowState.stopRequest = false;
   Backend& device = drawingBackend();
   DrawingProgress progress;
+  if (device.skipsDrawing()) {
+    for (DisplayNode* n = displayedList.first(); n; n = displayedList.after(n))
+      if (n->state() == STATE_TO_DRAW) n->setState(STATE_DRAWN);
+  }
   for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
       n = displayedList.after(n);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/backend/backend.h"
 #include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
@@ -31,8 +32,8 @@ bool parseSide(const char* first, const char* last, int& side) {
 // end and the unzoomed view, as the plot window sets them up for the page's
 // shape, the whole page for any other; afterwards the screen is the device
 // that draws nothing again.  A screen `unseen` until the picture is drawn
-// afresh keeps the device that draws nothing as the back end meanwhile: the
-// back end's hit grid is allocated, and nothing draws on it.
+// afresh has a back end that leaves drawing out meanwhile: the image's back
+// end has its hit grid allocated, and nothing draws on it.
 class ImageScreen {
  public:
   ImageScreen(ScreenBackend& screen, ImageSize size, bool unseen) {
@@ -40,7 +41,7 @@ class ImageScreen {
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, size.width, size.height};
     ok_ = selectDevice(DEVICE_SCREEN) == 0;
-    if (unseen) setScreenBackend(nullptr);
+    if (unseen) setScreenBackend(&unseen_);
     // Kept as the window's base zoom, which the run's full reset restores;
     // an image of another shape shows the whole page.
     viewState.baseZoom = baseZoomForShape(size.width, size.height);
@@ -62,6 +63,7 @@ class ImageScreen {
 
  private:
   bool ok_ = false;
+  NullBackend unseen_{true};
 };
 
 // The finished picture drawn once on the fresh image, the image's back end

@@ -101,6 +101,10 @@ class Backend {
   // The hit grid for a device box; false when it cannot be allocated.
   virtual bool allocateHitGrid(const DeviceBox& box) = 0;
   virtual void clearHitGrid() = 0;
+  // Whether drawing on it is left out altogether, the states of the items
+  // set as drawn: the picture is drawn afresh on another device once the run
+  // has ended.
+  virtual bool skipsDrawing() const { return false; }
 
  protected:
   bool takeNewSubpath() {
@@ -113,9 +117,11 @@ class Backend {
   bool newSubpath_ = false;
 };
 
-// The back end that draws nothing: batch runs without a window.
+// The back end that draws nothing: batch runs without a window; with
+// `skips`, one where drawing is left out (skipsDrawing).
 class NullBackend final : public Backend {
  public:
+  explicit NullBackend(bool skips = false) : skips_(skips) {}
   void drawSegment(const SegmentRecord&) override {}
   void emitPathSegment(DevicePoint, DevicePoint) override { takeNewSubpath(); }
   void beginFillGroup(int) override {}
@@ -130,6 +136,10 @@ class NullBackend final : public Backend {
   void setCurrentItem(const DisplayItem*) override {}
   bool allocateHitGrid(const DeviceBox&) override { return true; }
   void clearHitGrid() override {}
+  bool skipsDrawing() const override { return skips_; }
+
+ private:
+  bool skips_;
 };
 
 // The screen device (the plot window's presentation space; the back end
