@@ -70,7 +70,7 @@ void ScreenBackend::drawSegment(const SegmentRecord& segment) {
 
 void ScreenBackend::drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end,
                                     int width) {
-  if (segment.full && segment.length != 0 && hitRecordingOn()) recordQuadrilateral(segment);
+  if (segment.full && segment.length != 0 && recordsHits()) recordQuadrilateral(segment);
   // A join with no polyline open (its first piece was cut away) starts one.
   if (isCap(segment.startCode) || !polylineOpen_) openPolyline(segment, start, width);
   space_->line(end);
@@ -117,14 +117,16 @@ void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start
   if (!segment.full) return;
   space_->move(start);
   space_->line(end);
-  if (hitRecordingOn()) grid_.recordLine(start, end, current_);
+  if (recordsHits()) grid_.recordLine(start, end, current_);
 }
 
 void ScreenBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
   if (takeNewSubpath()) space_->move(rounded(start));
   space_->line(rounded(end));
-  if (hitRecordingOn()) grid_.recordLine(truncated(start), truncated(end), current_);
+  if (recordsHits()) grid_.recordLine(truncated(start), truncated(end), current_);
 }
+
+bool ScreenBackend::recordsHits() const { return hitsWanted_ && hitRecordingOn(); }
 
 void ScreenBackend::beginArea(int colour) {
   closeOpenPolyline();

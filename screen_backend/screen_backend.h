@@ -23,6 +23,11 @@ class ScreenBackend final : public Backend {
   void setPresentationSpace(PresentationSpace& space);
   PresentationSpace& presentationSpace() { return *space_; }
 
+  // Keeps no hit grid: for a picture that is not clicked on (a file).
+  void keepNoHitGrid() {
+    hitsWanted_ = false;
+    grid_ = HitGrid();
+  }
   const HitGrid& hitGrid() const { return grid_; }
   HitGrid& hitGrid() { return grid_; }
 
@@ -38,7 +43,9 @@ class ScreenBackend final : public Backend {
   void clearView(const DeviceBox& box) override;
   void highlightSegment(DevicePoint start, DevicePoint end, int colour) override;
   void setCurrentItem(const DisplayItem* item) override { current_ = item; }
-  bool allocateHitGrid(const DeviceBox& box) override { return grid_.allocate(box); }
+  bool allocateHitGrid(const DeviceBox& box) override {
+    return !hitsWanted_ || grid_.allocate(box);
+  }
   void clearHitGrid() override { grid_.clear(); }
 
  private:
@@ -49,12 +56,14 @@ class ScreenBackend final : public Backend {
   // Strokes a wide polyline that was left open, before anything else draws.
   void closeOpenPolyline();
   void beginArea(int colour);
+  bool recordsHits() const;
 
   PresentationSpace* space_;
   ColourTable colours_;
   HitGrid grid_;
   const DisplayItem* current_ = nullptr;
   bool polylineOpen_ = false;
+  bool hitsWanted_ = true;
 };
 
 }  // namespace kurvo

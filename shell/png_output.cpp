@@ -163,6 +163,7 @@ int writePngOfScript(const std::string& out, const PngOptions& options, const st
   // so then the run draws through the back end that draws nothing.
   const bool afresh = !options.aliased || options.crop;
   ScreenBackend screen(space);
+  if (!options.hitGrid) screen.keepNoHitGrid();
   ImageScreen selected(screen, size, afresh);
   if (!selected.ok()) {
     std::fprintf(stderr, "kurvo: no memory for the picture's hit grid\n");

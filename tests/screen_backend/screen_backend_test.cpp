@@ -197,6 +197,26 @@ TEST_F(ScreenBackendTest, HitTestOnAFillAndAWideLineOutline) {
   EXPECT_EQ(hitTest(*screen_, wideMiddle.x, wideMiddle.y), -1);
 }
 
+// A file's picture keeps no hit grid, and its pixels are the same.
+TEST_F(ScreenBackendTest, WithoutAHitGridThePictureIsTheSame) {
+  const std::string script = mainWith(
+      "moveto(2, 10); lineto(18, 10); stroke(); set(16, 0.5); moveto(2, 5); lineto(18, 5);"
+      " stroke(); box(3, 14, 9, 20); fill();");
+  ASSERT_EQ(run(script), "");
+  QImage withGrid = image().copy();
+  // On the thin line, the wide line's outline and the area's outline (recorded at
+  // truncated coordinates, as in HitTestOnAFillAndAWideLineOutline).
+  GpiPoint thin = device(10, 10), wide = device(10, 5.25), filled = device(3, 17);
+  filled.x -= 1;
+  for (GpiPoint p : {thin, wide, filled}) ASSERT_NE(findHit(*screen_, p.x, p.y).item, nullptr);
+
+  useImage(800, 1040);
+  screen_->keepNoHitGrid();
+  ASSERT_EQ(run(script), "");
+  EXPECT_EQ(image(), withGrid);
+  for (GpiPoint p : {thin, wide, filled}) EXPECT_EQ(findHit(*screen_, p.x, p.y).item, nullptr);
+}
+
 TEST_F(ScreenBackendTest, ClearListsEmptiesTheHitGrid) {
   ASSERT_EQ(run(mainWith("moveto(2, 10); lineto(18, 10); stroke();")), "");
   GpiPoint p = device(10, 10);
