@@ -32,12 +32,13 @@ PagePoint fromDevice(DevicePoint d, bool* outside = nullptr);
 // The same through a given mapping (a published one, for the read-out).
 PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside = nullptr);
 // Nearest integer, halves toward zero (2.5 gives 2, -2.5 gives -2).  Inline:
-// every point drawn on the screen goes through it, so it has no branches to
-// guess wrong.  v - trunc(v) is exact.
+// every point drawn on the screen goes through it.  v - trunc(v) is exact.
 inline double roundHalfToZero(double v) {
   double r = std::trunc(v);
   double f = v - r;
-  return r + double(f > 0.5) - double(f < -0.5);
+  if (f > 0.5) return r + 1;
+  if (f < -0.5) return r - 1;
+  return r;
 }
 
 // The view window that segments are clipped against: (x0, y0)-(x1, y1).

@@ -10,10 +10,18 @@ namespace kurvo {
 
 namespace {
 
-GpiPoint rounded(DevicePoint p) {
-  return {int32_t(roundHalfToZero(heldCoordinate(p.x))),
-          int32_t(roundHalfToZero(heldCoordinate(p.y)))};
+// roundHalfToZero of a held coordinate, worked out in whole numbers (a held coordinate
+// fits them): every point drawn goes through it, and the comparisons then add up instead
+// of branching, which the fractions of a long recording's points would guess wrong half
+// the time.
+int32_t roundedCoordinate(double v) {
+  const double held = heldCoordinate(v);
+  const auto whole = int32_t(held);
+  const double fraction = held - whole;  // exact
+  return whole + int32_t(fraction > 0.5) - int32_t(fraction < -0.5);
 }
+
+GpiPoint rounded(DevicePoint p) { return {roundedCoordinate(p.x), roundedCoordinate(p.y)}; }
 
 GpiPoint truncated(DevicePoint p) {
   return {int32_t(std::trunc(heldCoordinate(p.x))), int32_t(std::trunc(heldCoordinate(p.y)))};
