@@ -10,6 +10,7 @@
 #include "platform/line_raster.h"
 #include "platform/qt/image_pixels.h"
 #include "platform/qt/scanline_fill.h"
+#include "platform/qt/smooth_line.h"
 #include "platform/qt/stroke_dots.h"
 #include "platform/qt/stroke_pieces.h"
 #include "platform/qt/wide_stroke.h"
@@ -224,6 +225,9 @@ void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
   useMix(line_.mix);
   if (exactPixels_ && !smooth()) {
     drawLinePixels(from, to);
+  } else if (smooth() && lineWidth_ <= 1 && ownPixels(line_.mix)) {
+    drawSmoothLine(*image_, from.x, int64_t{height_} - 1 - from.y, to.x,
+                   int64_t{height_} - 1 - to.y, colour(line_.colour).rgb());
   } else if (smooth()) {
     // Through the pixels' centres, so that a level line covers its row.
     painter_.drawLine(QLineF(pathPoint(from), pathPoint(to)));
