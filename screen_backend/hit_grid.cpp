@@ -51,6 +51,11 @@ void HitGrid::recordLine(GpiPoint a, GpiPoint b, const DisplayItem* item) {
   GpiPoint to{(b.x >> kCellShift) - cellXMin_, (b.y >> kCellShift) - cellYMin_};
   int boxColumns = std::min(cellXMax_ - cellXMin_ + 1, columns_);
   int boxRows = std::min(cellYMax_ - cellYMin_ + 1, rows_);
+  if (from == to) {  // most lines of a long recording: one cell, no walk to set up
+    if (from.x >= 0 && from.y >= 0 && from.x < boxColumns && from.y < boxRows)
+      cells_[size_t(from.y) * columns_ + from.x] = item;
+    return;
+  }
   rasterizeLine(from, to, LineRaster{}, boxColumns, boxRows,
                 [&](int column, int row) { cells_[size_t(row) * columns_ + column] = item; });
 }

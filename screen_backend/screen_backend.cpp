@@ -69,11 +69,23 @@ void ScreenBackend::setPresentationSpace(PresentationSpace& space) {
 void ScreenBackend::drawSegment(const SegmentRecord& segment) {
   if (segment.colour < 0) return;
   int width = int(roundHalfToZero(segment.width));
+  GpiPoint start = roundedStart(segment.start);
   if (width > 1) {
-    drawWideSegment(segment, rounded(segment.start), rounded(drawnEnd(segment)), width);
+    drawWideSegment(segment, start, roundedEnd(drawnEnd(segment)), width);
   } else {
-    drawThinSegment(segment, rounded(segment.start), rounded(segment.end));
+    drawThinSegment(segment, start, roundedEnd(segment.end));
   }
+}
+
+// A segment mostly starts where the last one ended.
+GpiPoint ScreenBackend::roundedStart(DevicePoint p) const {
+  return p.x == lastEnd_.x && p.y == lastEnd_.y ? lastEndRounded_ : rounded(p);
+}
+
+GpiPoint ScreenBackend::roundedEnd(DevicePoint p) {
+  lastEnd_ = p;
+  lastEndRounded_ = rounded(p);
+  return lastEndRounded_;
 }
 
 void ScreenBackend::drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end,

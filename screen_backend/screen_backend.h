@@ -5,6 +5,8 @@
 // Everything here runs under drawingMutex.
 #pragma once
 
+#include <cmath>
+
 #include "graphics/backend/backend.h"
 #include "platform/gpi.h"
 #include "screen_backend/hit_grid.h"
@@ -49,6 +51,9 @@ class ScreenBackend final : public Backend {
   void clearHitGrid() override { grid_.clear(); }
 
  private:
+  // Device points of a segment's ends, the last end kept for the next start.
+  GpiPoint roundedStart(DevicePoint p) const;
+  GpiPoint roundedEnd(DevicePoint p);
   void drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end, int width);
   void drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end);
   void recordQuadrilateral(const SegmentRecord& segment);
@@ -64,6 +69,8 @@ class ScreenBackend final : public Backend {
   const DisplayItem* current_ = nullptr;
   bool polylineOpen_ = false;
   bool hitsWanted_ = true;
+  DevicePoint lastEnd_{NAN, NAN};
+  GpiPoint lastEndRounded_;
 };
 
 }  // namespace kurvo
