@@ -160,7 +160,7 @@ void QtPresentationSpace::strokePath() {
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
   // Overlapping pieces would invert some pixels twice.
-  if (ownPixels(area_.mix) && worthStrokingOnImage(path, *image_)) {
+  if (ownPixels(area_.mix) && worthStrokingOnImage(path, *image_, smooth())) {
     strokeOnImage(*image_, path, pen, colour(area_.colour).rgb(), smooth());
   } else if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
     strokeInPieces(painter_, path, pen);

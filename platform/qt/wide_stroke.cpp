@@ -17,6 +17,8 @@ constexpr int kSmoothSamples = 4;  // samples across a pixel each way, when smoo
 // How far a join's corner at its vertex moves to the inner side, in pixels: far less than
 // any segment is long.
 constexpr double kInside = 1.0 / 64;
+// The most the samples' bits may take: a huge image is stroked by Qt's stroker instead.
+constexpr int64_t kMostCoverBytes = int64_t{64} << 20;
 
 // The whole number at most v, for v of a reasonable size (held to about the image first).
 int floorOf(double v) {
@@ -377,8 +379,10 @@ class PieceStroke {
 
 }  // namespace
 
-bool worthStrokingOnImage(const QPainterPath& path, const QImage& image) {
-  return worthStrokingInPieces(path) && paintsPixelsDirectly(image);
+bool worthStrokingOnImage(const QPainterPath& path, const QImage& image, bool smooth) {
+  const int64_t n = smooth ? kSmoothSamples : 1;
+  const int64_t bytes = (image.width() * n + 63) / 64 * 8 * image.height() * n;
+  return worthStrokingInPieces(path) && paintsPixelsDirectly(image) && bytes <= kMostCoverBytes;
 }
 
 void strokeOnImage(QImage& image, const QPainterPath& path, const QPen& pen, QRgb colour,

@@ -22,8 +22,9 @@
 
 namespace kurvo {
 
-// Whether strokes of `path` on `image` are done here: long paths on 32-bit images.
-bool worthStrokingOnImage(const QPainterPath& path, const QImage& image);
+// Whether strokes of `path` on `image` are done here: long paths on 32-bit images whose
+// samples' bits (smooth: 16 to a pixel) take at most 64 MB.
+bool worthStrokingOnImage(const QPainterPath& path, const QImage& image, bool smooth);
 
 // Strokes `path` (moves and lines in the image's pixel coordinates) with the width, cap,
 // join and mitre limit of `pen` in the opaque `colour`.  Figures whose points all coincide

@@ -93,7 +93,7 @@ class WideStrokeTest : public testing::TestWithParam<PenCase> {};
 TEST_P(WideStrokeTest, CoversWhatQtsStrokeCoversUpToTheOutline) {
   auto [cap, join, closed] = GetParam();
   QPainterPath path = zigzagsAndRuns(closed);
-  ASSERT_TRUE(worthStrokingOnImage(path, blank()));
+  ASSERT_TRUE(worthStrokingOnImage(path, blank(), true));
   for (int width : {2, 5}) {
     SCOPED_TRACE(width);
     QPen pen(Qt::black, width, Qt::SolidLine, cap, join);
@@ -134,7 +134,7 @@ QPainterPath columnsAndRows() {
 
 TEST(WideStroke, RunsUpAndDownAColumnCoverExactlyWhatQtsStrokeCovers) {
   QPainterPath path = columnsAndRows();
-  ASSERT_TRUE(worthStrokingOnImage(path, blank()));
+  ASSERT_TRUE(worthStrokingOnImage(path, blank(), true));
   for (Qt::PenCapStyle cap : {Qt::FlatCap, Qt::SquareCap}) {
     QPen pen(Qt::black, 5, Qt::SolidLine, cap, Qt::SvgMiterJoin);
     pen.setMiterLimit(10);
@@ -200,6 +200,23 @@ TEST(WideStroke, DrawingAgainInWhiteLeavesNoTrace) {
     kurvo::test::strokePolyline(canvas.space(), points, 4, LineEnd::Square, join, 7);
     EXPECT_EQ(canvas.extent().count, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Short paths, and smooth strokes on images whose samples would take too much memory, are
+// left to Qt's stroker.
+TEST(WideStroke, ShortPathsAndHugeSmoothImagesAreLeftToQt) {
+  QPainterPath path = zigzagsAndRuns(false);
+  QPainterPath shortPath = kurvo::test::zigzagRows(kStrokePieceSegments);
+  EXPECT_FALSE(worthStrokingOnImage(shortPath, blank(), false));
+  QImage huge(6000, 6000, QImage::Format_RGB32);  // never painted
+  ASSERT_FALSE(huge.isNull());
+  EXPECT_TRUE(worthStrokingOnImage(path, huge, false));
+  EXPECT_FALSE(worthStrokingOnImage(path, huge, true));
+  EXPECT_FALSE(worthStrokingOnImage(path, QImage(kSide, kSide, QImage::Format_Indexed8), false));
 }
 
 }  // namespace
