@@ -14,6 +14,8 @@ namespace kurvo {
 namespace {
 
 constexpr int kSmoothSamples = 4;  // samples across a pixel each way, when smooth
+// The bits set in each 4-bit number: a pixel's samples on one line.
+constexpr uint8_t kBitsIn[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 // How far a join's corner at its vertex moves to the inner side, in pixels: far less than
 // any segment is long.
 constexpr double kInside = 1.0 / 64;
@@ -178,8 +180,7 @@ class SampleCover {
       while (any != 0) {
         const int bit = std::countr_zero(any) / n_ * n_;
         int share = 0;
-        for (int s = 0; s < n_; ++s)
-          share += std::popcount((row[size_t(s) * words_ + k] >> bit) & pixel);
+        for (int s = 0; s < n_; ++s) share += kBitsIn[(row[size_t(s) * words_ + k] >> bit) & pixel];
         any &= ~(pixel << bit);
         const int x = (k * 64 + bit) / n_;
         pixels[x] = share == all ? colour_ : blend(pixels[x], colour_, double(share) / all);
