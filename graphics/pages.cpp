@@ -107,7 +107,7 @@ void drawPending() {
   DrawingProgress progress;
   // Without a window (a batch run) the items are only marked drawn: a
   // million points drawn on nothing take as long as drawn on a file.
-  if (drawingReachesNothing()) markDrawn(displayedList);
+  if (device.drawsNothing()) markDrawn(displayedList);
   for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
       n = displayedList.after(n);

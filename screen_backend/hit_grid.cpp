@@ -1,6 +1,7 @@
 #include "screen_backend/hit_grid.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/line_raster.h"
@@ -50,8 +51,26 @@ void HitGrid::recordLine(GpiPoint a, GpiPoint b, const DisplayItem* item) {
   GpiPoint to{(b.x >> kCellShift) - cellXMin_, (b.y >> kCellShift) - cellYMin_};
   int boxColumns = std::min(cellXMax_ - cellXMin_ + 1, columns_);
   int boxRows = std::min(cellYMax_ - cellYMin_ + 1, rows_);
+  if (from == to) {  // most lines of a long recording: one cell, no walk to set up
+    if (from.x >= 0 && from.y >= 0 && from.x < boxColumns && from.y < boxRows)
+      cells_[size_t(from.y) * columns_ + from.x] = item;
+    return;
+  }
   rasterizeLine(from, to, LineRaster{}, boxColumns, boxRows,
                 [&](int column, int row) { cells_[size_t(row) * columns_ + column] = item; });
+}
+
+void HitGrid::recordQuadrilateral(const GpiPoint (&corners)[4], const DisplayItem* item) {
+  recordLine(corners[0], corners[1], item);
+  recordLine(corners[2], corners[3], item);
+  // A short side whose ends lie in the same or neighbouring cells gives only its ends'
+  // cells, which the long sides have given already.
+  auto apart = [](GpiPoint a, GpiPoint b) {
+    return std::abs((a.x >> kCellShift) - (b.x >> kCellShift)) > 1 ||
+           std::abs((a.y >> kCellShift) - (b.y >> kCellShift)) > 1;
+  };
+  if (apart(corners[1], corners[2])) recordLine(corners[1], corners[2], item);
+  if (apart(corners[3], corners[0])) recordLine(corners[3], corners[0], item);
 }
 
 const DisplayItem* HitGrid::at(int32_t x, int32_t y) const {

@@ -23,6 +23,9 @@ class HitGrid {
   // Gives every cell that the line from `a` to `b` (device points) crosses
   // inside the device box to `item` (null: empty).
   void recordLine(GpiPoint a, GpiPoint b, const DisplayItem* item);
+  // recordLine of each side of the quadrilateral through `corners`, whose sides 0-1 and
+  // 2-3 are the long ones (a wide line's outline).
+  void recordQuadrilateral(const GpiPoint (&corners)[4], const DisplayItem* item);
   // The item of the cell of device point (x, y); null when none or outside.
   const DisplayItem* at(int32_t x, int32_t y) const;
 

@@ -10,10 +10,18 @@ namespace kurvo {
 
 namespace {
 
-GpiPoint rounded(DevicePoint p) {
-  return {int32_t(roundHalfToZero(heldCoordinate(p.x))),
-          int32_t(roundHalfToZero(heldCoordinate(p.y)))};
+// roundHalfToZero of a held coordinate, worked out in whole numbers (a held coordinate
+// fits them): every point drawn goes through it, and the comparisons then add up instead
+// of branching, which the fractions of a long recording's points would guess wrong half
+// the time.
+int32_t roundedCoordinate(double v) {
+  const double held = heldCoordinate(v);
+  const auto whole = int32_t(held);
+  const double fraction = held - whole;  // exact
+  return whole + int32_t(fraction > 0.5) - int32_t(fraction < -0.5);
 }
+
+GpiPoint rounded(DevicePoint p) { return {roundedCoordinate(p.x), roundedCoordinate(p.y)}; }
 
 GpiPoint truncated(DevicePoint p) {
   return {int32_t(std::trunc(heldCoordinate(p.x))), int32_t(std::trunc(heldCoordinate(p.y)))};
@@ -61,16 +69,28 @@ void ScreenBackend::setPresentationSpace(PresentationSpace& space) {
 void ScreenBackend::drawSegment(const SegmentRecord& segment) {
   if (segment.colour < 0) return;
   int width = int(roundHalfToZero(segment.width));
+  GpiPoint start = roundedStart(segment.start);
   if (width > 1) {
-    drawWideSegment(segment, rounded(segment.start), rounded(drawnEnd(segment)), width);
+    drawWideSegment(segment, start, roundedEnd(drawnEnd(segment)), width);
   } else {
-    drawThinSegment(segment, rounded(segment.start), rounded(segment.end));
+    drawThinSegment(segment, start, roundedEnd(segment.end));
   }
+}
+
+// A segment mostly starts where the last one ended.
+GpiPoint ScreenBackend::roundedStart(DevicePoint p) const {
+  return p.x == lastEnd_.x && p.y == lastEnd_.y ? lastEndRounded_ : rounded(p);
+}
+
+GpiPoint ScreenBackend::roundedEnd(DevicePoint p) {
+  lastEnd_ = p;
+  lastEndRounded_ = rounded(p);
+  return lastEndRounded_;
 }
 
 void ScreenBackend::drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end,
                                     int width) {
-  if (segment.full && segment.length != 0 && hitRecordingOn()) recordQuadrilateral(segment);
+  if (segment.full && segment.length != 0 && recordsHits()) recordQuadrilateral(segment);
   // A join with no polyline open (its first piece was cut away) starts one.
   if (isCap(segment.startCode) || !polylineOpen_) openPolyline(segment, start, width);
   space_->line(end);
@@ -108,7 +128,7 @@ void ScreenBackend::recordQuadrilateral(const SegmentRecord& segment) {
   DevicePoint s = segment.start, e = segment.end;
   GpiPoint corners[4] = {rounded({s.x + nx, s.y + ny}), rounded({e.x + nx, e.y + ny}),
                          rounded({e.x - nx, e.y - ny}), rounded({s.x - nx, s.y - ny})};
-  for (int i = 0; i < 4; ++i) grid_.recordLine(corners[i], corners[(i + 1) % 4], current_);
+  grid_.recordQuadrilateral(corners, current_);
 }
 
 void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end) {
@@ -117,14 +137,16 @@ void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start
   if (!segment.full) return;
   space_->move(start);
   space_->line(end);
-  if (hitRecordingOn()) grid_.recordLine(start, end, current_);
+  if (recordsHits()) grid_.recordLine(start, end, current_);
 }
 
 void ScreenBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
   if (takeNewSubpath()) space_->move(rounded(start));
   space_->line(rounded(end));
-  if (hitRecordingOn()) grid_.recordLine(truncated(start), truncated(end), current_);
+  if (recordsHits()) grid_.recordLine(truncated(start), truncated(end), current_);
 }
+
+bool ScreenBackend::recordsHits() const { return hitsWanted_ && hitRecordingOn(); }
 
 void ScreenBackend::beginArea(int colour) {
   closeOpenPolyline();

@@ -5,6 +5,8 @@
 // Everything here runs under drawingMutex.
 #pragma once
 
+#include <cmath>
+
 #include "graphics/backend/backend.h"
 #include "platform/gpi.h"
 #include "screen_backend/hit_grid.h"
@@ -23,6 +25,11 @@ class ScreenBackend final : public Backend {
   void setPresentationSpace(PresentationSpace& space);
   PresentationSpace& presentationSpace() { return *space_; }
 
+  // Keeps no hit grid: for a picture that is not clicked on (a file).
+  void keepNoHitGrid() {
+    hitsWanted_ = false;
+    grid_ = HitGrid();
+  }
   const HitGrid& hitGrid() const { return grid_; }
   HitGrid& hitGrid() { return grid_; }
 
@@ -38,10 +45,15 @@ class ScreenBackend final : public Backend {
   void clearView(const DeviceBox& box) override;
   void highlightSegment(DevicePoint start, DevicePoint end, int colour) override;
   void setCurrentItem(const DisplayItem* item) override { current_ = item; }
-  bool allocateHitGrid(const DeviceBox& box) override { return grid_.allocate(box); }
+  bool allocateHitGrid(const DeviceBox& box) override {
+    return !hitsWanted_ || grid_.allocate(box);
+  }
   void clearHitGrid() override { grid_.clear(); }
 
  private:
+  // Device points of a segment's ends, the last end kept for the next start.
+  GpiPoint roundedStart(DevicePoint p) const;
+  GpiPoint roundedEnd(DevicePoint p);
   void drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end, int width);
   void drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end);
   void recordQuadrilateral(const SegmentRecord& segment);
@@ -49,12 +61,16 @@ class ScreenBackend final : public Backend {
   // Strokes a wide polyline that was left open, before anything else draws.
   void closeOpenPolyline();
   void beginArea(int colour);
+  bool recordsHits() const;
 
   PresentationSpace* space_;
   ColourTable colours_;
   HitGrid grid_;
   const DisplayItem* current_ = nullptr;
   bool polylineOpen_ = false;
+  bool hitsWanted_ = true;
+  DevicePoint lastEnd_{NAN, NAN};
+  GpiPoint lastEndRounded_;
 };
 
 }  // namespace kurvo

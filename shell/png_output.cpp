@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/backend/backend.h"
 #include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
@@ -30,14 +31,17 @@ bool parseSide(const char* first, const char* last, int& side) {
 // The image as the screen for as long as it lives: the client box, the back
 // end and the unzoomed view, as the plot window sets them up for the page's
 // shape, the whole page for any other; afterwards the screen is the device
-// that draws nothing again.
+// that draws nothing again.  A screen `unseen` until the picture is drawn
+// afresh has a back end that leaves drawing out meanwhile: the image's back
+// end has its hit grid allocated, and nothing draws on it.
 class ImageScreen {
  public:
-  ImageScreen(ScreenBackend& screen, ImageSize size) {
+  ImageScreen(ScreenBackend& screen, ImageSize size, bool unseen) {
     DrawingLock lock;
     setScreenBackend(&screen);
     windowState.clientBox = ClientBox{0, 0, size.width, size.height};
     ok_ = selectDevice(DEVICE_SCREEN) == 0;
+    if (unseen) setScreenBackend(&unseen_);
     // Kept as the window's base zoom, which the run's full reset restores;
     // an image of another shape shows the whole page.
     viewState.baseZoom = baseZoomForShape(size.width, size.height);
@@ -59,35 +63,14 @@ class ImageScreen {
 
  private:
   bool ok_ = false;
+  NullBackend unseen_;
 };
 
-// Where the run draws when the picture is drawn afresh once it has ended.
-class UnseenSpace final : public PresentationSpace {
- public:
-  bool beginDrawing() override { return true; }
-  void endDrawing() override {}
-  void loadColourTable(const ColourTable&) override {}
-  void setLineAttrs(int, Mix) override {}
-  void setAreaAttrs(int, Mix) override {}
-  void setLineWidth(int) override {}
-  void setGeometricLineWidth(int) override {}
-  void setLineEnd(LineEnd) override {}
-  void setLineJoin(LineJoin) override {}
-  void beginPath() override {}
-  void endPath() override {}
-  void move(GpiPoint) override {}
-  void line(GpiPoint) override {}
-  void strokePath() override {}
-  void fillPath(GpiFillRule) override {}
-  void setClipPath(GpiFillRule) override {}
-  void resetClipPath() override {}
-  void box(GpiPoint) override {}
-};
-
-// The finished picture drawn once on the fresh image.
-void drawAfresh(ScreenBackend& screen, QtPresentationSpace& space) {
+// The finished picture drawn once on the fresh image, the image's back end
+// the screen from now on.
+void drawAfresh(ScreenBackend& screen) {
   DrawingLock lock;
-  screen.setPresentationSpace(space);
+  setScreenBackend(&screen);
   setAllStates(STATE_TO_DRAW);
   drawPending();
 }
@@ -176,17 +159,18 @@ int writePngOfScript(const std::string& out, const PngOptions& options, const st
   QtPresentationSpace space(image);
   space.setAntialiased(!options.aliased);
   // The screen's pixels are those the run draws as it goes, erasing included;
-  // smooth edges and a cropped image need the finished picture drawn afresh.
-  UnseenSpace unseen;
+  // smooth edges and a cropped image need the finished picture drawn afresh,
+  // so then the run draws through the back end that draws nothing.
   const bool afresh = !options.aliased || options.crop;
-  ScreenBackend screen(afresh ? static_cast<PresentationSpace&>(unseen) : space);
-  ImageScreen selected(screen, size);
+  ScreenBackend screen(space);
+  if (!options.hitGrid) screen.keepNoHitGrid();
+  ImageScreen selected(screen, size, afresh);
   if (!selected.ok()) {
     std::fprintf(stderr, "kurvo: no memory for the picture's hit grid\n");
     return 2;
   }
   return runScriptFile(script, [&](int status) {
-    if (afresh) drawAfresh(screen, space);
+    if (afresh) drawAfresh(screen);
     if (beforeSave) beforeSave();
     {
       DrawingLock lock;

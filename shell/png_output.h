@@ -26,6 +26,8 @@ struct PngOptions {
   bool aliased = false;
   // Only the picture's bounding box, at the scale that `size` gives the page.
   bool crop = false;
+  // The hit grid kept as the plot window keeps it for clicks (a file needs none).
+  bool hitGrid = false;
 };
 
 // Reads the arguments after OUT.png: the options --size WxH, --aliased and

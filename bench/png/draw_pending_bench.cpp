@@ -44,6 +44,7 @@ std::string writeDataPlotScript(double noise) {
 
 void redraw(benchmark::State& state, const std::string& script, kurvo::PngOptions options = {}) {
   if (!kurvo::bench::setUp(state)) return;
+  options.hitGrid = true;  // as the plot window redraws
   int status = kurvo::writePngOfScript("/tmp/kurvo-draw-pending.png", options, script, [&] {
     for (auto _ : state) {
       kurvo::DrawingLock lock;

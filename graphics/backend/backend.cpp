@@ -18,6 +18,4 @@ void setScreenBackend(Backend* backend) { screen = backend ? backend : &nullBack
 
 void setDrawingBackend(Backend* backend) { drawing = backend; }
 
-bool drawingReachesNothing() { return drawingBackend().drawsNothing(); }
-
 }  // namespace kurvo

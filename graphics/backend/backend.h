@@ -116,7 +116,8 @@ class Backend {
   bool newSubpath_ = false;
 };
 
-// The back end that draws nothing: batch runs without a window.
+// The back end that draws nothing: batch runs without a window, and the
+// `--png` run whose picture is drawn afresh once it has ended.
 class NullBackend final : public Backend {
  public:
   void drawSegment(const SegmentRecord&) override {}
@@ -146,7 +147,5 @@ Backend& drawingBackend();
 void setScreenBackend(Backend* backend);
 // Null draws on the screen device again.
 void setDrawingBackend(Backend* backend);
-// Whether items drawn now reach no device (a batch run without a window).
-bool drawingReachesNothing();
 
 }  // namespace kurvo

@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "platform/line_raster.h"
+#include "platform/qt/image_pixels.h"
 #include "platform/qt/scanline_fill.h"
+#include "platform/qt/smooth_line.h"
 #include "platform/qt/stroke_dots.h"
 #include "platform/qt/stroke_pieces.h"
+#include "platform/qt/wide_stroke.h"
 
 namespace kurvo {
 
@@ -44,7 +47,7 @@ int clampToDevice(int64_t coordinate, int size) {
 }  // namespace
 
 QtPresentationSpace::QtPresentationSpace(QPaintDevice& device, QRect* damage)
-    : device_(device), damage_(damage) {}
+    : device_(device), image_(dynamic_cast<QImage*>(&device)), damage_(damage) {}
 
 QtPresentationSpace::~QtPresentationSpace() { endDrawing(); }
 
@@ -136,6 +139,9 @@ void QtPresentationSpace::move(GpiPoint to) {
 
 void QtPresentationSpace::line(GpiPoint to) {
   if (inPath_) {
+    // A line that does not move adds nothing once the figure has lines (Qt's path
+    // would leave it out too).
+    if (figureOpen_ && figure_.lines && to == current_) return;
     if (!figureOpen_) startFigure(current_);
     figure_.lines = true;
     figure_.length = figure_.length || !(to == figure_.start);
@@ -154,7 +160,9 @@ void QtPresentationSpace::strokePath() {
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
   // Overlapping pieces would invert some pixels twice.
-  if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
+  if (ownPixels(area_.mix) && worthStrokingOnImage(path, *image_, smooth())) {
+    strokeOnImage(*image_, path, pen, colour(area_.colour).rgb(), smooth());
+  } else if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
     strokeInPieces(painter_, path, pen);
   } else {
     painter_.strokePath(path, pen);
@@ -170,10 +178,8 @@ void QtPresentationSpace::fillPath(GpiFillRule rule) {
   if (!takePath(path)) return;
   path.setFillRule(qtFillRule(rule));
   useMix(area_.mix);
-  auto* image = dynamic_cast<QImage*>(&device_);
-  if (image && area_.mix == Mix::Overpaint && clips_.empty() &&
-      worthFillingByScanLines(path, *image)) {
-    fillByScanLines(*image, path, colour(area_.colour).rgb(), smooth());
+  if (ownPixels(area_.mix) && worthFillingByScanLines(path, *image_)) {
+    fillByScanLines(*image_, path, colour(area_.colour).rgb(), smooth());
   } else {
     painter_.fillPath(path, colour(area_.colour));
   }
@@ -219,6 +225,9 @@ void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
   useMix(line_.mix);
   if (exactPixels_ && !smooth()) {
     drawLinePixels(from, to);
+  } else if (smooth() && lineWidth_ <= 1 && ownPixels(line_.mix)) {
+    drawSmoothLine(*image_, from.x, int64_t{height_} - 1 - from.y, to.x,
+                   int64_t{height_} - 1 - to.y, colour(line_.colour).rgb());
   } else if (smooth()) {
     // Through the pixels' centres, so that a level line covers its row.
     painter_.drawLine(QLineF(pathPoint(from), pathPoint(to)));
@@ -231,8 +240,16 @@ void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
 // On an image thin lines are drawn pixel by pixel, so that the pixels are known exactly
 // whatever the direction, and exclusive-or lines can leave out their end point.
 void QtPresentationSpace::drawLinePixels(GpiPoint from, GpiPoint to) {
-  linePixels_.clear();
   LineRaster how{lineWidth_, line_.mix != Mix::Xor};
+  if (ownPixels(line_.mix)) {
+    // Written straight into the image: the painter's call per line costs more than its
+    // few pixels.
+    const QRgb ink = colour(line_.colour).rgb();
+    rasterizeLine(from, to, how, width_, height_,
+                  [&](int x, int y) { pixelRow(*image_, height_ - 1 - y)[x] = ink; });
+    return;
+  }
+  linePixels_.clear();
   rasterizeLine(from, to, how, width_, height_,
                 [this](int x, int y) { linePixels_.emplace_back(x, height_ - 1 - y); });
   if (!linePixels_.empty()) {
@@ -283,6 +300,11 @@ bool QtPresentationSpace::takePath(QPainterPath& path) {
   path.swap(path_);
   path_.clear();
   return true;
+}
+
+// Overpainting without a clip on a 32-bit image can write the pixels itself.
+bool QtPresentationSpace::ownPixels(Mix mix) const {
+  return image_ && mix == Mix::Overpaint && clips_.empty() && paintsPixelsDirectly(*image_);
 }
 
 void QtPresentationSpace::useLinePen() {

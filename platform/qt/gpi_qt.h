@@ -21,6 +21,7 @@
 
 #include "platform/gpi.h"
 
+class QImage;
 class QPaintDevice;
 
 namespace kurvo {
@@ -87,6 +88,7 @@ class QtPresentationSpace : public PresentationSpace {
   void addBoxFigure(GpiPoint a, GpiPoint b);
   void fillBox(GpiPoint a, GpiPoint b);
   bool takePath(QPainterPath& path);
+  bool ownPixels(Mix mix) const;
   void useLinePen();
   void useMix(Mix mix);
   void useRenderHint();
@@ -96,6 +98,7 @@ class QtPresentationSpace : public PresentationSpace {
   void addDamage(QRect pixels);
 
   QPaintDevice& device_;
+  QImage* image_;  // the device when it is an image
   QRect* damage_;
   QPainter painter_;
   int width_ = 0;

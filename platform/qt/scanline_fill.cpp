@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/image_pixels.h"
+
 namespace kurvo {
 
 namespace {
@@ -42,13 +44,6 @@ std::vector<Edge> edgesOf(const QPainterPath& path, int perRow, int lines) {
   std::sort(edges.begin(), edges.end(),
             [](const Edge& a, const Edge& b) { return a.first < b.first; });
   return edges;
-}
-
-// Blends `colour` by coverage 0..1 into a pixel.
-QRgb blend(QRgb under, QRgb colour, double cover) {
-  auto mix = [cover](int a, int b) { return int(a + (b - a) * cover + 0.5); };
-  return qRgb(mix(qRed(under), qRed(colour)), mix(qGreen(under), qGreen(colour)),
-              mix(qBlue(under), qBlue(colour)));
 }
 
 class ScanLineFill {
@@ -95,10 +90,7 @@ class ScanLineFill {
   }
 
  private:
-  QRgb* row(int r) {
-    // The painter draws into the same pixels; scanLine() could detach the image from them.
-    return reinterpret_cast<QRgb*>(const_cast<uchar*>(image_.constScanLine(r)));
-  }
+  QRgb* row(int r) { return pixelRow(image_, r); }
 
   void span(int line, double from, double to) {
     from = std::clamp(from, 0.0, double(width_));
@@ -156,9 +148,7 @@ class ScanLineFill {
 }  // namespace
 
 bool worthFillingByScanLines(const QPainterPath& path, const QImage& image) {
-  QImage::Format f = image.format();
-  return path.elementCount() > kScanlineFillElements &&
-         (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied);
+  return path.elementCount() > kScanlineFillElements && paintsPixelsDirectly(image);
 }
 
 void fillByScanLines(QImage& image, const QPainterPath& path, QRgb colour, bool smooth) {

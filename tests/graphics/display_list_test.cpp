@@ -165,10 +165,12 @@ TEST_F(FreeingTest, DrawPendingDrawsOnlyNodesToDraw) {
 }
 
 // The recording back end, with Stop draw pressed while the segment number
-// `stopAt` is drawn, as the plot window's thread would press it.
+// `stopAt` is drawn, as the plot window's thread would press it; with
+// `skips`, one that leaves drawing out.
 class StoppingBackend final : public Backend {
  public:
-  StoppingBackend(RecordingBackend& log, size_t stopAt) : log_(log), stopAt_(stopAt) {}
+  StoppingBackend(RecordingBackend& log, size_t stopAt, bool skips = false)
+      : log_(log), stopAt_(stopAt), skips_(skips) {}
   void drawSegment(const SegmentRecord& s) override {
     log_.drawSegment(s);
     if (++drawn_ == stopAt_) windowState.stopRequest = true;
@@ -188,10 +190,12 @@ class StoppingBackend final : public Backend {
   void setCurrentItem(const DisplayItem* item) override { log_.setCurrentItem(item); }
   bool allocateHitGrid(const DeviceBox& box) override { return log_.allocateHitGrid(box); }
   void clearHitGrid() override { log_.clearHitGrid(); }
+  bool drawsNothing() const override { return skips_; }
 
  private:
   RecordingBackend& log_;
   size_t stopAt_;
+  bool skips_;
   size_t drawn_ = 0;
 };
 
@@ -213,6 +217,22 @@ TEST_F(FreeingTest, AStopRequestDuringDrawingLeavesTheRestToDraw) {
   EXPECT_EQ(segments().size(), 3u);
   for (DisplayNode* n : nodes) EXPECT_EQ(n->state(), STATE_DRAWN);
   EXPECT_FALSE(windowState.stopRequest);
+}
+
+// A back end that leaves drawing out gets nothing, and the items count as
+// drawn; drawn afresh on another back end, the picture is whole.
+TEST_F(FreeingTest, ABackEndThatSkipsDrawingLeavesThePictureForLater) {
+  for (double x : {1.0, 2.0, 3.0}) addLine(displayedList, x);
+  StoppingBackend skipping(backend, 0, true);
+  setScreenBackend(&skipping);
+  drawPending();
+  for (DisplayNode* n : nodesOf(displayedList)) EXPECT_EQ(n->state(), STATE_DRAWN);
+  EXPECT_TRUE(segments().empty());
+
+  setScreenBackend(&backend);
+  setAllStates(STATE_TO_DRAW);
+  drawPending();
+  EXPECT_EQ(segments().size(), 3u);
 }
 
 TEST_F(FreeingTest, HighlightsTheItemsOfALineTwice) {

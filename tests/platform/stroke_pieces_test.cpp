@@ -9,38 +9,22 @@
 #include <string>
 #include <tuple>
 
+#include "stroke_cases.h"
+
 namespace {
 
 using namespace kurvo;
 
 constexpr int kSide = 420;
 
-// Rows of sharp zigzags with a little randomness, over whole pixels (at their centres, as
-// the presentation space puts device points), long enough to be cut many times, with
-// repeated points; apart enough that every join shows.
+// Zigzag rows long enough to be cut many times.
 QPainterPath zigzags(bool closed) {
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> jitter(-2, 2);
-  QPainterPath path;
-  const int points = 8 * kStrokePieceSegments + 37;
-  for (int i = 0; i < points; ++i) {
-    QPointF p(10.5 + (i % 64) * 6 + jitter(random), 10.5 + (i / 64) * 12 + (i % 2) * 6);
-    if (i == 0) {
-      path.moveTo(p);
-    } else {
-      path.lineTo(p);
-      if (i % 97 == 0) path.lineTo(p);  // the same point again
-    }
-  }
+  QPainterPath path = kurvo::test::zigzagRows(8 * kStrokePieceSegments + 37);
   if (closed) path.lineTo(path.elementAt(0));
   return path;
 }
 
-QImage blank() {
-  QImage image(kSide, kSide, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  return image;
-}
+QImage blank() { return kurvo::test::blankImage(kSide); }
 
 int differingPixels(const QImage& a, const QImage& b) {
   int count = 0;
@@ -64,9 +48,9 @@ int piecesDifferFromOneStroke(const QPainterPath& path, const QPen& pen) {
   return differingPixels(whole, pieces);
 }
 
-using Case = std::tuple<Qt::PenCapStyle, Qt::PenJoinStyle, bool>;
+using kurvo::test::PenCase;
 
-class StrokePiecesTest : public testing::TestWithParam<Case> {};
+class StrokePiecesTest : public testing::TestWithParam<PenCase> {};
 
 TEST_P(StrokePiecesTest, PiecesCoverWhatOneStrokeCovers) {
   auto [cap, join, closed] = GetParam();
@@ -78,20 +62,8 @@ TEST_P(StrokePiecesTest, PiecesCoverWhatOneStrokeCovers) {
   EXPECT_EQ(piecesDifferFromOneStroke(path, pen), 0);
 }
 
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-  auto [cap, join, closed] = info.param;
-  const char* caps[] = {"Flat", "Square", "Round"};
-  std::string name = caps[cap == Qt::FlatCap ? 0 : cap == Qt::SquareCap ? 1 : 2];
-  name += join == Qt::SvgMiterJoin ? "Mitre" : join == Qt::RoundJoin ? "Round" : "Bevel";
-  return name + (closed ? "Closed" : "Open");
-}
-
-INSTANTIATE_TEST_SUITE_P(CapsJoins, StrokePiecesTest,
-                         testing::Combine(testing::Values(Qt::FlatCap, Qt::SquareCap, Qt::RoundCap),
-                                          testing::Values(Qt::SvgMiterJoin, Qt::RoundJoin,
-                                                          Qt::BevelJoin),
-                                          testing::Bool()),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(CapsJoins, StrokePiecesTest, kurvo::test::everyPenCase(),
+                         kurvo::test::penCaseName);
 
 TEST(StrokePieces, ShortPathsAndManyShortFiguresStayWhole) {
   QPainterPath path;

@@ -197,6 +197,26 @@ TEST_F(ScreenBackendTest, HitTestOnAFillAndAWideLineOutline) {
   EXPECT_EQ(hitTest(*screen_, wideMiddle.x, wideMiddle.y), -1);
 }
 
+// A file's picture keeps no hit grid, and its pixels are the same.
+TEST_F(ScreenBackendTest, WithoutAHitGridThePictureIsTheSame) {
+  const std::string script = mainWith(
+      "moveto(2, 10); lineto(18, 10); stroke(); set(16, 0.5); moveto(2, 5); lineto(18, 5);"
+      " stroke(); box(3, 14, 9, 20); fill();");
+  ASSERT_EQ(run(script), "");
+  QImage withGrid = image().copy();
+  // On the thin line, the wide line's outline and the area's outline (recorded at
+  // truncated coordinates, as in HitTestOnAFillAndAWideLineOutline).
+  GpiPoint thin = device(10, 10), wide = device(10, 5.25), filled = device(3, 17);
+  filled.x -= 1;
+  for (GpiPoint p : {thin, wide, filled}) ASSERT_NE(findHit(*screen_, p.x, p.y).item, nullptr);
+
+  useImage(800, 1040);
+  screen_->keepNoHitGrid();
+  ASSERT_EQ(run(script), "");
+  EXPECT_EQ(image(), withGrid);
+  for (GpiPoint p : {thin, wide, filled}) EXPECT_EQ(findHit(*screen_, p.x, p.y).item, nullptr);
+}
+
 TEST_F(ScreenBackendTest, ClearListsEmptiesTheHitGrid) {
   ASSERT_EQ(run(mainWith("moveto(2, 10); lineto(18, 10); stroke();")), "");
   GpiPoint p = device(10, 10);
@@ -247,6 +267,38 @@ TEST(HitGridTest, SizeFollowsTheDeviceBox) {
   grid.recordLine({10, 2000}, {30, 3000}, mark);  // wholly above
   grid.clear();
   EXPECT_EQ(grid.at(0, 9), nullptr);
+}
+
+// A wide line's outline gives the cells its four sides give, also where the short sides
+// are left out because the long ones hold their cells.
+TEST(HitGridTest, QuadrilateralGivesTheCellsOfItsSides) {
+  using Corners = GpiPoint[4];
+  const Corners cases[] = {
+      {{100, 100}, {101, 160}, {103, 160}, {102, 100}},      // a 2-pixel line upright
+      {{10, 10}, {11, 11}, {12, 10}, {11, 9}},               // within a cell or two
+      {{200, 300}, {260, 340}, {240, 370}, {180, 330}},      // 36 pixels wide, slanting
+      {{7, 500}, {600, 507}, {600, 519}, {7, 512}},          // level, short sides of 3 cells
+      {{-50, 40}, {40, -10}, {44, -6}, {-46, 44}},           // partly outside the box
+      {{790, 1030}, {799, 1039}, {805, 1033}, {796, 1024}},  // at the box's corner
+  };
+  int item = 0;
+  const auto* mark = reinterpret_cast<const DisplayItem*>(&item);
+  for (const Corners& c : cases) {
+    SCOPED_TRACE(testing::Message() << c[0].x << "," << c[0].y);
+    HitGrid whole, sides;
+    ASSERT_TRUE(whole.allocate({0, 799, 0, 1039}));
+    ASSERT_TRUE(sides.allocate({0, 799, 0, 1039}));
+    whole.recordQuadrilateral(c, mark);
+    for (int i = 0; i < 4; ++i) sides.recordLine(c[i], c[(i + 1) % 4], mark);
+    int marked = 0;
+    for (int y = 0; y < 1040; y += 4) {
+      for (int x = 0; x < 800; x += 4) {
+        ASSERT_EQ(whole.at(x, y), sides.at(x, y)) << x << "," << y;
+        marked += whole.at(x, y) != nullptr;
+      }
+    }
+    EXPECT_GT(marked, 0);
+  }
 }
 
 TEST_F(ScreenBackendTest, SelectDeviceReportsAGridThatCannotBeHad) {
