@@ -18,6 +18,7 @@
 #include "plotwindow/views.h"
 #include "screen_backend/screen_backend.h"
 #include "shell/batch_run.h"
+#include "shell/png_palette.h"
 
 namespace kurvo {
 
@@ -97,7 +98,9 @@ QRect inkBox(const QImage& image) {
   return box.adjusted(-margin, -margin, margin, margin) & image.rect();
 }
 
-int saveImage(const QImage& image, const std::string& out) {
+int saveImage(const QImage& picture, const std::string& out) {
+  QImage indexed = withPalette(picture);
+  const QImage& image = indexed.isNull() ? picture : indexed;
   // Written beside the file and put in its place once whole, so that a
   // failed write (a full disk, a size limit) leaves any old file as it was;
   // the image writer itself does not see such a failure in the buffer.

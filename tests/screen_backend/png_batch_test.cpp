@@ -36,7 +36,8 @@ TEST_F(PngBatchTest, DrawsThePictureAtTheDefaultSize) {
   ASSERT_FALSE(png.isNull());
   EXPECT_EQ(png.width(), 800);
   EXPECT_EQ(png.height(), 1040);
-  EXPECT_EQ(png.depth(), 32);
+  // Two colours: written with a palette, the colours exact.
+  EXPECT_EQ(png.format(), QImage::Format_Indexed8);
   EXPECT_EQ(png.pixel(400, 520), qRgb(255, 0, 0));
   EXPECT_EQ(png.pixel(10, 10), qRgb(255, 255, 255));
   // The box's lower-left corner is 5 cm over and up: column 200, row 839.
