@@ -83,7 +83,8 @@ bool openCommandLine() {
   return false;
 }
 
-// &P: the plot window's coordinates replace the pair at the cursor.  The
+// &P: the plot window's coordinates replace the pair at the cursor, inserted
+// in either typing mode.  The
 // plot window sees the whole line, the part scrolled off at the left too,
 // and the cursor's index in it.
 bool insertCoordinates() {
@@ -97,8 +98,10 @@ bool insertCoordinates() {
       text.erase(0, static_cast<size_t>(end + 1 - text.c_str()));
     }
   }
-  KeyCodes keys(static_cast<size_t>(deletes), KEY_DELETE);
+  KeyCodes keys{KEY_INSERT_HOLD};
+  keys.insert(keys.end(), static_cast<size_t>(deletes), KEY_DELETE);
   for (char c : text) keys.push_back(charKey(c));
+  keys.push_back(KEY_INSERT_RELEASE);
   pushKeysInOrder(keys, editorState.keyDepth);
   return false;
 }

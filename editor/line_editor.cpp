@@ -239,7 +239,7 @@ bool LineEditor::type(char c) {
   size_t i = static_cast<size_t>(index());
   size_t at = work_.from + i;
   if (work_.text.size() < at) work_.text.resize(at, ' ');
-  if (insert_ || at >= work_.text.size())
+  if (insert_ || editorState.insertHeld || at >= work_.text.size())
     work_.text.insert(at, 1, c);
   else
     work_.text[at] = c;
@@ -424,6 +424,10 @@ bool LineEditor::handleMode(EditorKey key) {
     case KEY_MAP_OFF:
       editorState.keyMapActive = false;
       break;
+    case KEY_INSERT_HOLD:
+    case KEY_INSERT_RELEASE:
+      editorState.insertHeld = key == KEY_INSERT_HOLD;
+      return false;
     case eventKey('F'):
       searchState.searchOptions ^= SEARCH_UP;
       return false;
@@ -457,6 +461,8 @@ bool LineEditor::handle(EditorKey key) {
     case KEY_ALT_CENTRE:
     case KEY_MAP_ON:
     case KEY_MAP_OFF:
+    case KEY_INSERT_HOLD:
+    case KEY_INSERT_RELEASE:
     case eventKey('F'):
       return handleMode(key);
     case KEY_TAB: {

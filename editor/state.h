@@ -63,6 +63,7 @@ struct EditorState {
   int textRows = 23;
   int textColumns = 79;
   bool insertMode = false;
+  bool insertHeld = false;  // a text from the windows is being typed: it inserts
   bool fastMode = false;
   int repeatCount = 0;
   bool replaying = false;
