@@ -213,15 +213,6 @@ bool isRegionKey(EditorKey key) {
   }
 }
 
-// Whether the texts differ beyond trailing blanks: `after` holds the text of
-// `before` without its trailing blanks, then nothing but blanks.
-bool textChanged(const char* before, const char* after) {
-  size_t length = trimmedLength(before);
-  if (std::strncmp(before, after, length) != 0) return true;
-  const char* rest = after + length;
-  return rest[std::strspn(rest, " ")] != '\0';
-}
-
 // Step 7 of a round: the edit of the line is recorded and reported.
 void recordEdit(LineRecord* snapshot, LineRecord* line) {
   if (!textChanged(snapshot->text, line->text)) {

@@ -534,12 +534,15 @@ bool LineEditor::handle(EditorKey key) {
 // stays when it ends.
 class LiveWorkingCopy {
  public:
-  explicit LiveWorkingCopy(WorkingCopy& work) : work_(work), outer_(editorState.liveWorkingCopy) {
+  LiveWorkingCopy(WorkingCopy& work, char** before)
+      : work_(work), outer_(editorState.liveWorkingCopy), outerBefore_(editorState.liveBefore) {
     editorState.liveWorkingCopy = &work;
+    editorState.liveBefore = before;
   }
   ~LiveWorkingCopy() {
     std::swap(editorState.workingCopy, work_);
     editorState.liveWorkingCopy = outer_;
+    editorState.liveBefore = outerBefore_;
   }
   LiveWorkingCopy(const LiveWorkingCopy&) = delete;
   LiveWorkingCopy& operator=(const LiveWorkingCopy&) = delete;
@@ -547,12 +550,13 @@ class LiveWorkingCopy {
  private:
   WorkingCopy& work_;
   const WorkingCopy* outer_;
+  char* const* outerBefore_;
 };
 
 int LineEditor::run() {
   load();
   draw();
-  LiveWorkingCopy live(work_);
+  LiveWorkingCopy live(work_, before_);
   while (true) {
     if (!editorState.replaying) showCursorColumn(column_ + scroll() - editorState.screenLeft);
     editorState.workingIndex = index();
