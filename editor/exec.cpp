@@ -81,7 +81,7 @@ void cleanRun(FileRecord* source) {
     Message message;
     drawWindow(message, output->lines->next, output, editorState.textRows + 1,
                editorState.textColumns, editorState.textLeft, editorState.textTop);
-    showResult(formatStatus("Done!", 0, 0));
+    showResult("Done!");  // a normal end has no line and column to tell
   }
   removeIfEmpty(BUFFER_OUTPUT);
   if (FileRecord* errList = findBuffer(BUFFER_ERRLIST)) removeBuffer(errList);

@@ -73,7 +73,7 @@ TEST(Exec, ClosingTheResultsDialogEndsItsWait) {
     std::string result;
     int line;  // where the run leaves the cursor
   } cases[] = {
-      {"main()\n{\n  printf(\"%d\", 42);\n}\n", kurvo::formatStatus("Done!", 0, 0), 1},
+      {"main()\n{\n  printf(\"%d\", 42);\n}\n", "Done!", 1},
       {"main()\n{\n  y = 2;\n}\n", kurvo::formatStatus("not a variable or function", 3, 2), 3},
   };
   for (const Case& c : cases) {
@@ -90,7 +90,7 @@ TEST(Exec, ClosingTheResultsDialogEndsItsWait) {
   h.messagesAwaitUser();
   startScript(h, "main()\n{\n  printf(\"%d\", 42);\n}\n");
   h.keys("^G^Q");  // Quit typed while the script runs acts once it has ended
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.buffer("t.kvs"), nullptr);
 }
 
@@ -98,7 +98,7 @@ TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
   EditorHarness h;
   startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs", "Output"}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"42"}));
   EXPECT_EQ(h.current()->name, std::string("t.kvs"));
@@ -133,7 +133,7 @@ TEST(Exec, LeavesAFoldedViewFirst) {
   h.keys("^V");
   EXPECT_NE(h.current()->unfoldedLines, nullptr);
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.current()->unfoldedLines, nullptr);
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"x"}));
 }
@@ -175,7 +175,7 @@ TEST(Breakpoint, StopsTheScriptShowsAValueStepsAndContinues) {
 
   h.keys("^G&@");  // continue to the end
   EXPECT_FALSE(kurvo::editorSnapshot()->running);
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
 }
 
@@ -208,7 +208,7 @@ TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
   h.keys(right(15) + typed("9") + "#8");
   EXPECT_EQ(kurvo::runnerState.resetLevel, 1);
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
 }
 
@@ -224,7 +224,7 @@ TEST(Breakpoint, ABreakpointSetWhileStoppedTakesEffectInThisRun) {
   EXPECT_EQ(h.current()->name, std::string("t.kvs"));
   EXPECT_EQ(h.lineNumber(), 6);
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
 }
 
 TEST(StopRequest, StopsAnEndlessLoop) {
