@@ -84,7 +84,8 @@ bool openCommandLine() {
   return false;
 }
 
-// &P: the plot window's coordinates replace the pair at the cursor.  The
+// &P: the plot window's coordinates replace the pair at the cursor, inserted
+// in either typing mode.  The
 // plot window sees the whole line, the part scrolled off at the left too,
 // and the cursor's index in it.
 bool insertCoordinates() {
@@ -98,8 +99,10 @@ bool insertCoordinates() {
       text.erase(0, static_cast<size_t>(end + 1 - text.c_str()));
     }
   }
-  KeyCodes keys(static_cast<size_t>(deletes), KEY_DELETE);
+  KeyCodes keys{KEY_INSERT_HOLD};
+  keys.insert(keys.end(), static_cast<size_t>(deletes), KEY_DELETE);
   for (char c : text) keys.push_back(charKey(c));
+  keys.push_back(KEY_INSERT_RELEASE);
   pushKeysInOrder(keys, editorState.keyDepth);
   return false;
 }
@@ -209,15 +212,6 @@ bool isRegionKey(EditorKey key) {
     default:
       return false;
   }
-}
-
-// Whether the texts differ beyond trailing blanks: `after` holds the text of
-// `before` without its trailing blanks, then nothing but blanks.
-bool textChanged(const char* before, const char* after) {
-  size_t length = trimmedLength(before);
-  if (std::strncmp(before, after, length) != 0) return true;
-  const char* rest = after + length;
-  return rest[std::strspn(rest, " ")] != '\0';
 }
 
 // Step 7 of a round: the edit of the line is recorded and reported.  An edit

@@ -66,10 +66,12 @@ void returnToSource() {
   editorState.currentLine = line ? line : source->lines;
 }
 
-// Shows the run's result modally and waits for one key.
+// Shows the run's result modally and waits for one key, unless the user's
+// closing the message dialog was that acknowledgement: then the next key
+// (a Quit typed during the run too) does what it says.
 void showResult(const std::string& text) {
   showModal(text);
-  if (!editorState.closing) nextKey();
+  if (!editorState.closing && !windows::messagesAwaitUser()) nextKey();
 }
 
 void cleanRun(FileRecord* source) {
@@ -79,7 +81,7 @@ void cleanRun(FileRecord* source) {
     Message message;
     drawWindow(message, output->lines->next, output, editorState.textRows + 1,
                editorState.textColumns, editorState.textLeft, editorState.textTop);
-    showResult(formatStatus("Done!", 0, 0));
+    showResult("Done!");  // a normal end has no line and column to tell
   }
   removeIfEmpty(BUFFER_OUTPUT);
   if (FileRecord* errList = findBuffer(BUFFER_ERRLIST)) removeBuffer(errList);

@@ -329,6 +329,7 @@ void abandonPendingKeys() {
   keyInput().abandonPushed();
   editorState.repeatCount = 0;
   editorState.replaying = false;
+  editorState.insertHeld = false;  // the text's end was among them
 }
 
 void requestStop() {

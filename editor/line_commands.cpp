@@ -37,6 +37,13 @@ size_t trimmedLength(const char* text) {
   return e;
 }
 
+bool textChanged(const char* before, const char* after) {
+  size_t length = trimmedLength(before);
+  if (std::strncmp(before, after, length) != 0) return true;
+  const char* rest = after + length;
+  return rest[std::strspn(rest, " ")] != '\0';
+}
+
 bool replaceLineText(LineRecord* line, const std::string& text) {
   char* copy = allocText(text.c_str(), text.size());
   if (!copy) return false;

@@ -29,6 +29,9 @@ int cursorTextColumn();
 
 // The length of a text without its trailing blanks.
 size_t trimmedLength(const char* text);
+// Whether two texts of a line differ beyond trailing blanks: `after` holds
+// the text of `before` without its trailing blanks, then nothing but blanks.
+bool textChanged(const char* before, const char* after);
 // Replaces the text of `line`; false when memory runs out.
 bool replaceLineText(LineRecord* line, const std::string& text);
 // A failure status (below 0) shows the message modally.

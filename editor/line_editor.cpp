@@ -239,7 +239,7 @@ bool LineEditor::type(char c) {
   size_t i = static_cast<size_t>(index());
   size_t at = work_.from + i;
   if (work_.text.size() < at) work_.text.resize(at, ' ');
-  if (insert_ || at >= work_.text.size())
+  if (insert_ || editorState.insertHeld || at >= work_.text.size())
     work_.text.insert(at, 1, c);
   else
     work_.text[at] = c;
@@ -424,6 +424,10 @@ bool LineEditor::handleMode(EditorKey key) {
     case KEY_MAP_OFF:
       editorState.keyMapActive = false;
       break;
+    case KEY_INSERT_HOLD:
+    case KEY_INSERT_RELEASE:
+      editorState.insertHeld = key == KEY_INSERT_HOLD;
+      return false;
     case eventKey('F'):
       searchState.searchOptions ^= SEARCH_UP;
       return false;
@@ -457,6 +461,8 @@ bool LineEditor::handle(EditorKey key) {
     case KEY_ALT_CENTRE:
     case KEY_MAP_ON:
     case KEY_MAP_OFF:
+    case KEY_INSERT_HOLD:
+    case KEY_INSERT_RELEASE:
     case eventKey('F'):
       return handleMode(key);
     case KEY_TAB: {
@@ -528,12 +534,15 @@ bool LineEditor::handle(EditorKey key) {
 // stays when it ends.
 class LiveWorkingCopy {
  public:
-  explicit LiveWorkingCopy(WorkingCopy& work) : work_(work), outer_(editorState.liveWorkingCopy) {
+  LiveWorkingCopy(WorkingCopy& work, char** before)
+      : work_(work), outer_(editorState.liveWorkingCopy), outerBefore_(editorState.liveBefore) {
     editorState.liveWorkingCopy = &work;
+    editorState.liveBefore = before;
   }
   ~LiveWorkingCopy() {
     std::swap(editorState.workingCopy, work_);
     editorState.liveWorkingCopy = outer_;
+    editorState.liveBefore = outerBefore_;
   }
   LiveWorkingCopy(const LiveWorkingCopy&) = delete;
   LiveWorkingCopy& operator=(const LiveWorkingCopy&) = delete;
@@ -541,12 +550,13 @@ class LiveWorkingCopy {
  private:
   WorkingCopy& work_;
   const WorkingCopy* outer_;
+  char* const* outerBefore_;
 };
 
 int LineEditor::run() {
   load();
   draw();
-  LiveWorkingCopy live(work_);
+  LiveWorkingCopy live(work_, before_);
   while (true) {
     if (!editorState.replaying) showCursorColumn(column_ + scroll() - editorState.screenLeft);
     editorState.workingIndex = index();

@@ -290,6 +290,19 @@ bool carryOutRequests() {
   return false;
 }
 
+namespace {
+
+// The command loop's line editor has changed the current line in this round,
+// not yet recorded for undo: Undo and Restore Current Line record it first,
+// then take it back.
+bool unstoredTypingUndoable(bool readingCommands) {
+  char* const* before = editorState.liveBefore;
+  return readingCommands && before && *before && settingValue(&Settings::undo_limit) > 0 &&
+         textChanged(*before, editorState.currentLine->text);
+}
+
+}  // namespace
+
 void publishSnapshot(uint64_t inputSerial, bool stackEmpty, bool readingCommands) {
   auto next = std::make_shared<EditorSnapshot>();
   EditorSnapshot& s = *next;
@@ -313,9 +326,10 @@ void publishSnapshot(uint64_t inputSerial, bool stackEmpty, bool readingCommands
     s.lineFolded = (editorState.currentLine->flags & LINE_FOLDED) != 0;
     s.lineReadOnly = (editorState.currentLine->flags & OPEN_READ_ONLY) != 0;
     s.hScroll = editorState.currentFile->hScroll;
-    s.undoAvailable = editorState.currentFile->undoNewest != nullptr;
+    bool unstored = unstoredTypingUndoable(readingCommands);
+    s.undoAvailable = editorState.currentFile->undoNewest != nullptr || unstored;
     s.redoAvailable = editorState.currentFile->redoNewest != nullptr;
-    s.restoreAvailable = hasLineChange(editorState.currentLine);
+    s.restoreAvailable = hasLineChange(editorState.currentLine) || unstored;
     s.bracketUnderCursor = bracketUnderCursor();
   }
   s.cursorColumn = editorState.cursorColumn;

@@ -63,6 +63,7 @@ struct EditorState {
   int textRows = 23;
   int textColumns = 79;
   bool insertMode = false;
+  bool insertHeld = false;  // a text from the windows is being typed: it inserts
   bool fastMode = false;
   int repeatCount = 0;
   bool replaying = false;
@@ -88,6 +89,9 @@ struct EditorState {
   // The line editor's working copy, for the snapshot and the plot window:
   // the running line editor's own while there is one, else the last one's.
   const WorkingCopy* liveWorkingCopy = nullptr;
+  // Where the running line editor keeps the text its line had before it
+  // first stored its copy (null there until then); null outside one.
+  char* const* liveBefore = nullptr;
   WorkingCopy workingCopy;
   int workingIndex = 0;
   // The line and text that the last copy equals, while the command loop's

@@ -7,6 +7,7 @@ namespace kurvo {
 
 // What answers when no window does: nothing is shown, every question is No.
 void WindowServices::message(const std::string&) {}
+bool WindowServices::messagesAwaitUser() const { return false; }
 bool WindowServices::confirm(const std::string&) { return false; }
 int WindowServices::replaceQuestion(int) { return REPLACE_QUIT; }
 void WindowServices::prompt(const std::string&) {}
@@ -101,6 +102,8 @@ void endShutdown() { ending = false; }
 void message(const std::string& text) {
   if (!ending) dialogServices()->message(text);
 }
+
+bool messagesAwaitUser() { return !ending && services()->messagesAwaitUser(); }
 
 bool confirm(const std::string& question) { return !ending && dialogServices()->confirm(question); }
 

@@ -37,6 +37,9 @@ class WindowServices {
 
   // The modal "Message" dialog; returns when it is closed.
   virtual void message(const std::string& text);
+  // Whether message() returns only once the user has closed the dialog, so
+  // that closing it is the user's acknowledgement (a key need not be).
+  virtual bool messagesAwaitUser() const;
   // The two-button confirmation dialog: true for Yes.
   virtual bool confirm(const std::string& question);
   // "Replace?" placed clear of the cursor's screen row; a ReplaceAnswer.
@@ -112,6 +115,7 @@ bool shuttingDown();
 void endShutdown();
 
 void message(const std::string& text);
+bool messagesAwaitUser();
 bool confirm(const std::string& question);
 int replaceQuestion(int cursorRow);
 void prompt(const std::string& text);

@@ -190,6 +190,9 @@ void showHelpText(const LineRecord* lines) {
   if (!lines) return;
   std::vector<std::string> texts;
   for (const LineRecord* l = lines; l; l = l->next) texts.emplace_back(l->text);
+  // The list's marker lines are no part of the text.
+  if (!texts.empty() && texts.front() == kTopMarker) texts.erase(texts.begin());
+  if (!texts.empty() && texts.back() == kEndMarker) texts.pop_back();
   windows::helpText(texts);
 }
 

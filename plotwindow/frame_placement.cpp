@@ -1,5 +1,7 @@
 #include "plotwindow/frame_placement.h"
 
+#include <algorithm>
+
 #include "text/settings.h"
 
 namespace kurvo {
@@ -25,6 +27,26 @@ bool storeFramePlacement(FrameWindow frame, FramePlacement placement, FrameState
   });
   if (stored) settingsUnchanged = false;
   return stored;
+}
+
+FramePlacement besideEditor(FramePlacement plot, FramePlacement editor, FramePlacement screen) {
+  int screenRight = screen.x + screen.width, screenBottom = screen.y + screen.height;
+  if (editor.x + editor.width + plot.width <= screenRight)
+    plot.x = editor.x + editor.width;
+  else if (editor.x - plot.width >= screen.x)
+    plot.x = editor.x - plot.width;
+  else
+    plot.x = std::max(screen.x, screenRight - plot.width);
+  plot.y = std::max(screen.y, std::min(editor.y, screenBottom - plot.height));
+  return plot;
+}
+
+FramePlacement plotFramePlacement(std::optional<FramePlacement> editor, FramePlacement screen) {
+  FramePlacement plot{settingValue(&Settings::plot_x_pos), settingValue(&Settings::plot_y_pos),
+                      settingValue(&Settings::plot_width), settingValue(&Settings::plot_height)};
+  bool overEditor = plot.x == settingValue(&Settings::edit_x_pos) &&
+                    plot.y == settingValue(&Settings::edit_y_pos);
+  return editor && overEditor ? besideEditor(plot, *editor, screen) : plot;
 }
 
 std::optional<FrameState> followingFrameState(FrameState changed, FrameState other) {

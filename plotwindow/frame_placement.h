@@ -25,4 +25,15 @@ bool storeFramePlacement(FrameWindow frame, FramePlacement placement, FrameState
 // that state already; maximising leaves it alone.
 std::optional<FrameState> followingFrameState(FrameState changed, FrameState other);
 
+// Where the plot frame `plot` stands beside the editor's frame `editor` on
+// the screen's area `screen`: on its right, else on its left, where the
+// screen has room for it; else as far right as the screen allows.  Kept on
+// the screen vertically, level with the editor where it can be.
+FramePlacement besideEditor(FramePlacement plot, FramePlacement editor, FramePlacement screen);
+
+// The plot frame's place from the settings; a stored place that is the
+// editor's own (both 0,0 without a configuration file) is beside the editor
+// frame instead, when it is known to stand at `editor`.
+FramePlacement plotFramePlacement(std::optional<FramePlacement> editor, FramePlacement screen);
+
 }  // namespace kurvo

@@ -31,13 +31,27 @@ void sendToEditor(const KeySequence& keys) {
   if (!keys.empty()) windows::editor()->putSequence(keys.queued, keys.pushed);
 }
 
+namespace {
+
+// The sequence read between `first` and `last`.
+KeySequence enclosed(const KeySequence& keys, EditorKey first, EditorKey last) {
+  KeySequence around;
+  around.pushed.push_back(last);
+  around.pushed.insert(around.pushed.end(), keys.pushed.begin(), keys.pushed.end());
+  if (keys.queued != KEY_NONE) around.pushed.push_back(keys.queued);
+  around.queued = first;
+  return around;
+}
+
+}  // namespace
+
 KeySequence withKeyMapOff(const KeySequence& keys) {
-  KeySequence off;
-  off.pushed.push_back(KEY_MAP_ON);
-  off.pushed.insert(off.pushed.end(), keys.pushed.begin(), keys.pushed.end());
-  if (keys.queued != KEY_NONE) off.pushed.push_back(keys.queued);
-  off.queued = KEY_MAP_OFF;
-  return off;
+  return enclosed(keys, KEY_MAP_OFF, KEY_MAP_ON);
+}
+
+KeySequence typedInserting(const KeySequence& keys) {
+  if (keys.empty()) return keys;
+  return enclosed(keys, KEY_INSERT_HOLD, KEY_INSERT_RELEASE);
 }
 
 KeySequence goToLineKeys(int32_t line) {

@@ -31,6 +31,10 @@ void sendToEditor(const KeySequence& keys);
 // code first, the sequence, then the map-on code.
 KeySequence withKeyMapOff(const KeySequence& keys);
 
+// The sequence with the characters it types inserted at the cursor, in
+// either typing mode (the user's mode stays as it was).
+KeySequence typedInserting(const KeySequence& keys);
+
 // A script line's number for the editor's command line: it opens the line
 // (&C), reads the digits and Return, and goes to that line.
 KeySequence goToLineKeys(int32_t line);

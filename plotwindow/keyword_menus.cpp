@@ -247,7 +247,7 @@ void performKeywordAction(const KeywordAction& action) {
     return;
   }
   if (!action.popup.empty()) keywordMenuState.popup = action.popup;
-  sendToEditor(action.keys);
+  sendToEditor(typedInserting(action.keys));
   if (action.relativeReadout >= 0) {
     windowState.relativeReadout = action.relativeReadout == 1;
     publishReadout();

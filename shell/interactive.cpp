@@ -152,7 +152,7 @@ class InteractiveProgram {
   // The plot window beside the editor's frame, minimised and restored with
   // it; the editor does what the plot window asks.
   void showPlotWindow(QtWindowServices::Listeners& listeners) {
-    plot_ = startPlotWindow(*services_);
+    plot_ = startPlotWindow(*services_, frame_->frameGeometry());
     listenForPlotWindow(listeners, *plot_);
     windows::installEditor(std::make_shared<FrameEditorLink>(frame_.get()));
     frame_->onMinimise = [this](bool minimised) {

@@ -66,6 +66,10 @@ enum : EditorKey {
   KEY_ESC = keyCode('^', '['),
   KEY_MAP_ON = keyCode('^', '\\'),
   KEY_MAP_OFF = keyCode('^', ']'),
+  // Around a text the windows type: its characters insert whatever the
+  // typing mode, which stays the user's.
+  KEY_INSERT_HOLD = keyCode('&', 'T'),
+  KEY_INSERT_RELEASE = keyCode('&', 'U'),
   KEY_TYPE_BLANK = keyCode('^', '`'),
   KEY_FIRST_FUNCTION = keyCode('$', '1'),
   KEY_LAST_FUNCTION = keyCode('$', '`'),

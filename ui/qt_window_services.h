@@ -44,6 +44,7 @@ class QtWindowServices : public WindowServices {
   void shutDown();
 
   void message(const std::string& text) override;
+  bool messagesAwaitUser() const override { return true; }
   bool confirm(const std::string& question) override;
   int replaceQuestion(int cursorRow) override;
   void prompt(const std::string& text) override;

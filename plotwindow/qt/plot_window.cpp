@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <thread>
 
@@ -141,11 +142,21 @@ PlotWindow::~PlotWindow() {
   display_.image().setListener(nullptr);
 }
 
-void PlotWindow::placeFromSettings() {
+namespace {
+
+FramePlacement placementOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+}  // namespace
+
+void PlotWindow::placeFromSettings(const QRect& editorFrame) {
   int w = settingValue(&Settings::plot_width), h = settingValue(&Settings::plot_height);
   resize(w > 0 ? w : kFirstWidth, h > 0 ? h : kFirstHeight);
-  if (w > 0 && h > 0)
-    move(settingValue(&Settings::plot_x_pos), settingValue(&Settings::plot_y_pos));
+  if (w <= 0 || h <= 0) return;
+  std::optional<FramePlacement> editor;
+  if (!editorFrame.isNull()) editor = placementOf(editorFrame);
+  QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  FramePlacement at = plotFramePlacement(editor, placementOf(area));
+  move(at.x, at.y);
 }
 
 std::shared_ptr<PlotWindowLink> PlotWindow::link() { return std::make_shared<PlotLink>(this); }

@@ -32,8 +32,10 @@ class PlotWindow : public ProgramFrame {
   explicit PlotWindow(ModalService& modal, QWidget* parent = nullptr);
   ~PlotWindow() override;
 
-  // Placed and sized from the settings (a first start gets a page's shape).
-  void placeFromSettings();
+  // Placed and sized from the settings (a first start gets a page's shape);
+  // beside the editor's frame `editorFrame` (when given) where the settings
+  // would put it over the editor.
+  void placeFromSettings(const QRect& editorFrame = QRect());
 
   PlotCanvas& canvas() { return *canvas_; }
   PlotWorker& worker() { return worker_; }

@@ -18,12 +18,12 @@ void listenForPlotWindow(QtWindowServices::Listeners& listeners, PlotWindow& win
   };
 }
 
-std::unique_ptr<PlotWindow> startPlotWindow(QtWindowServices& services) {
+std::unique_ptr<PlotWindow> startPlotWindow(QtWindowServices& services, const QRect& editorFrame) {
   setUpPlotWindow();
   auto window = std::make_unique<PlotWindow>(services.modal());
   windows::installPlotWindow(window->link());
   services.setCoordinateSource(coordinateText);
-  window->placeFromSettings();
+  window->placeFromSettings(editorFrame);
   window->show();
   return window;
 }

@@ -16,8 +16,11 @@ class PlotWindow;
 // hands to the services (with its own).
 void listenForPlotWindow(QtWindowServices::Listeners& listeners, PlotWindow& window);
 
-// Makes, links and shows the window (GUI thread, before the editor starts).
-std::unique_ptr<PlotWindow> startPlotWindow(QtWindowServices& services);
+// Makes, links and shows the window (GUI thread, before the editor starts),
+// beside the editor's frame `editorFrame` when the settings give it no
+// place of its own.
+std::unique_ptr<PlotWindow> startPlotWindow(QtWindowServices& services,
+                                            const QRect& editorFrame = QRect());
 // Unlinks it, lets its worker finish and frees it (after the editor ended).
 void releasePlotWindow(std::unique_ptr<PlotWindow>& window, QtWindowServices& services);
 

@@ -492,6 +492,38 @@ TEST(Requests, SaveAsRenamesAsTheCommandLineDoes) {
 }
 
 // The snapshot tells the menus whether the current line may be changed.
+// Typing not yet stored in the current line is what Undo and Restore
+// Current Line would take back, so the menus offer them for it.
+TEST(Snapshot, UndoIsOfferedForTypingNotYetStored) {
+  struct Case {
+    const char* keys;
+    bool offered;
+    const char* after;  // the line after Ctrl+U
+  } cases[] = {
+      {"_x", true, "ab"},      // typed over the a, the cursor still on the line
+      {"#6", false, "ab"},     // moved along the line only
+      {"_a", false, "ab"},     // the same letter over itself
+      {"#1_ ", false, "ab "},  // a trailing blank is no change
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditorHarness h;
+    h.startWith("ab\ncd");
+    h.keys(c.keys);
+    auto s = kurvo::editorSnapshot();
+    EXPECT_EQ(s->undoAvailable, c.offered);
+    EXPECT_EQ(s->restoreAvailable, c.offered);
+    h.keys("^U");  // what the key does
+    EXPECT_EQ(h.lines(), (Lines{c.after, "cd"}));
+    EXPECT_EQ(h.takeMessages().empty(), c.offered);  // else "no undo items left"
+  }
+  EditorHarness h;
+  h.writeProgramFile("kurvo.cfg", "undo_limit 0\n");
+  h.startWith("ab");
+  h.keys("_x");  // with undo off, nothing is recorded to take it back
+  EXPECT_FALSE(kurvo::editorSnapshot()->undoAvailable);
+}
+
 TEST(Snapshot, TellsWhetherTheCurrentLineIsFoldedOrReadOnly) {
   EditorHarness h;
   h.write("ro.txt", "r\n");

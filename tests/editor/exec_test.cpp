@@ -65,11 +65,40 @@ TEST(Exec, ErrListsReportLinesCannotBeEdited) {
   EXPECT_NE(h.statusLine().find("ErrList - read only"), std::string::npos);
 }
 
+// On screen the user closes the result's message dialog, which is the key
+// the result waits for: the next key does what it says.
+TEST(Exec, ClosingTheResultsDialogEndsItsWait) {
+  struct Case {
+    const char* script;
+    std::string result;
+    int line;  // where the run leaves the cursor
+  } cases[] = {
+      {"main()\n{\n  printf(\"%d\", 42);\n}\n", "Done!", 1},
+      {"main()\n{\n  y = 2;\n}\n", kurvo::formatStatus("not a variable or function", 3, 2), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EditorHarness h;
+    h.messagesAwaitUser();
+    startScript(h, c.script);
+    h.keys("^G");
+    EXPECT_EQ(h.takeMessages(), (Messages{c.result}));
+    h.keys("#2");
+    EXPECT_EQ(h.lineNumber(), c.line + 1);
+  }
+  EditorHarness h;
+  h.messagesAwaitUser();
+  startScript(h, "main()\n{\n  printf(\"%d\", 42);\n}\n");
+  h.keys("^G^Q");  // Quit typed while the script runs acts once it has ended
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
+  EXPECT_EQ(h.buffer("t.kvs"), nullptr);
+}
+
 TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
   EditorHarness h;
   startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs", "Output"}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"42"}));
   EXPECT_EQ(h.current()->name, std::string("t.kvs"));
@@ -104,7 +133,7 @@ TEST(Exec, LeavesAFoldedViewFirst) {
   h.keys("^V");
   EXPECT_NE(h.current()->unfoldedLines, nullptr);
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.current()->unfoldedLines, nullptr);
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"x"}));
 }
@@ -146,7 +175,7 @@ TEST(Breakpoint, StopsTheScriptShowsAValueStepsAndContinues) {
 
   h.keys("^G&@");  // continue to the end
   EXPECT_FALSE(kurvo::editorSnapshot()->running);
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
 }
 
@@ -179,7 +208,7 @@ TEST(Breakpoint, AnEditThereNeverPatchesTheRunningProgram) {
   h.keys(right(15) + typed("9") + "#8");
   EXPECT_EQ(kurvo::runnerState.resetLevel, 1);
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"6"}));
 }
 
@@ -195,7 +224,7 @@ TEST(Breakpoint, ABreakpointSetWhileStoppedTakesEffectInThisRun) {
   EXPECT_EQ(h.current()->name, std::string("t.kvs"));
   EXPECT_EQ(h.lineNumber(), 6);
   h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{kurvo::formatStatus("Done!", 0, 0)}));
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
 }
 
 TEST(StopRequest, StopsAnEndlessLoop) {

@@ -117,6 +117,18 @@ TEST(Macro, ASlotThatExpandsItselfStops) {
   EXPECT_EQ(h.text(), "Zbc");
 }
 
+// A text from the windows types inserting; when its keys are abandoned (a
+// macro that expands itself), typing goes by the user's mode again.
+TEST(Macro, AbandonedKeysEndAWindowsInsertingText) {
+  EditorHarness h;
+  h.startWith("abc");
+  kurvo::setMacroSlot(0, {kurvo::KEY_FIRST_FUNCTION});  // F1 replays F1
+  kurvo::putSequence(kurvo::KEY_INSERT_HOLD,
+                     {kurvo::KEY_INSERT_RELEASE, kurvo::KEY_FIRST_FUNCTION});
+  h.keys(typed("Z"));
+  EXPECT_EQ(h.text(), "Zbc");  // replace mode, the start mode
+}
+
 TEST(StopRequest, AbandonsReplayedKeys) {
   EditorHarness h;
   h.startWith("a\nb");

@@ -70,7 +70,7 @@ TEST_F(WordHelpTest, HelpOnWordShowsTheTopic) {
   EXPECT_EQ(kurvo::helpOnWord("  moveto(3, 4);", 9, message), 0);
   EXPECT_EQ(message, "moveto");
   ASSERT_EQ(shownTexts.size(), 1u);
-  EXPECT_EQ(shownTexts[0], (std::vector<std::string>{kTopMarker, "moveto(x, y)", kEndMarker}));
+  EXPECT_EQ(shownTexts[0], (std::vector<std::string>{"moveto(x, y)"}));  // no marker lines
 
   message = "before";
   EXPECT_EQ(kurvo::helpOnWord("lineto(3, 4);", 2, message), -1);

@@ -118,6 +118,58 @@ TEST(FramePlacementTest, StoresWhatChangedOfANormalFrameOnly) {
   settingsUnchanged = true;
 }
 
+// The plot frame beside the editor's on a screen of 1600 by 1200 pixels.
+TEST(FramePlacementTest, ThePlotFrameGoesBesideTheEditorsOnTheScreen) {
+  const FramePlacement screen{0, 0, 1600, 1200};
+  struct Case {
+    const char* what;
+    FramePlacement editor, plot, expected;
+  } cases[] = {
+      {"room on the right", {0, 0, 450, 600}, {0, 0, 450, 600}, {450, 0, 450, 600}},
+      {"room on the left only", {1000, 40, 500, 600}, {0, 0, 450, 600}, {550, 40, 450, 600}},
+      {"room on neither side", {300, 0, 1000, 600}, {0, 0, 700, 600}, {900, 0, 700, 600}},
+      {"wider than the screen", {0, 0, 450, 600}, {0, 0, 1700, 600}, {0, 0, 1700, 600}},
+      {"too low for its height", {0, 900, 450, 600}, {0, 0, 450, 600}, {450, 600, 450, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramePlacement at = besideEditor(c.plot, c.editor, screen);
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+    EXPECT_EQ(at.width, c.expected.width);
+    EXPECT_EQ(at.height, c.expected.height);
+  }
+}
+
+// Without a configuration file both frames' places are 0,0: the plot frame
+// goes beside the editor's.  A place of its own is kept.
+TEST(FramePlacementTest, OnlyAPlaceOverTheEditorsMovesBesideIt) {
+  const FramePlacement screen{0, 0, 1600, 1200}, editor{0, 0, 450, 600};
+  struct Case {
+    int editX, editY, plotX, plotY;
+    std::optional<FramePlacement> editorFrame;
+    int expectedX, expectedY;
+  } cases[] = {
+      {0, 0, 0, 0, editor, 450, 0},
+      {0, 0, 700, 30, editor, 700, 30},
+      {0, 0, 0, 0, std::nullopt, 0, 0},  // no editor frame known
+  };
+  Settings saved;
+  updateSettings([&](Settings& s) { saved = s; });
+  for (const Case& c : cases) {
+    updateSettings([&](Settings& s) {
+      s.edit_x_pos = int16_t(c.editX), s.edit_y_pos = int16_t(c.editY);
+      s.plot_x_pos = int16_t(c.plotX), s.plot_y_pos = int16_t(c.plotY);
+      s.plot_width = 450, s.plot_height = 600;
+    });
+    FramePlacement at = plotFramePlacement(c.editorFrame, screen);
+    EXPECT_EQ(at.x, c.expectedX) << c.plotX << "," << c.plotY;
+    EXPECT_EQ(at.y, c.expectedY) << c.plotX << "," << c.plotY;
+    EXPECT_EQ(at.width, 450);
+  }
+  updateSettings([&](Settings& s) { s = saved; });
+}
+
 TEST(FramePlacementTest, MinimisingAndRestoringCarryOverMaximisingDoesNot) {
   using F = FrameState;
   EXPECT_EQ(F::MINIMISED, followingFrameState(F::MINIMISED, F::NORMAL));

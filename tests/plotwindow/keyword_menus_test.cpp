@@ -200,7 +200,7 @@ TEST_F(KeywordMenuTest, HelpModeShowsTheTopicInsteadOfTyping) {
   EXPECT_FALSE(keywordMenuState.helpMode);  // cleared by every choice
   EXPECT_EQ(before, editor_->sequences.size());
   ASSERT_FALSE(shown.empty());
-  EXPECT_NE(std::string::npos, shown[1].find("fitline")) << shown[1];
+  EXPECT_NE(std::string::npos, shown[0].find("fitline")) << shown[0];
   // An option name ignores help mode.
   keywordMenuState.helpMode = true;
   EXPECT_EQ("_F_O_N_T", typed(4000 + OPT_FONT));

@@ -86,7 +86,7 @@ TEST_F(KeywordMenusTest, ARightPressShowsTheHelpInsteadOfTyping) {
   pick("Draw", "fitline", Qt::RightButton);
   window_->worker().waitIdle();
   ASSERT_FALSE(shown.empty());
-  EXPECT_NE(shown[1].find("fitline"), std::string::npos);
+  EXPECT_NE(shown[0].find("fitline"), std::string::npos);
   EXPECT_EQ(line(), before);
 }
 

@@ -91,6 +91,11 @@ void EditorHarness::setCoordinateText(std::function<std::string(const std::strin
   windows::install(std::make_shared<TestWindows>(windows_));
 }
 
+void EditorHarness::messagesAwaitUser() {
+  windows_.awaitUser = true;
+  windows::install(std::make_shared<TestWindows>(windows_));
+}
+
 void EditorHarness::setHelpText(std::function<void(const std::vector<std::string>&)> hook) {
   windows_.onHelpText = std::move(hook);
   windows::install(std::make_shared<TestWindows>(windows_));

@@ -72,6 +72,8 @@ class EditorHarness {
   void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
   // The Help Text dialog's lines as the windows receive them.
   void setHelpText(std::function<void(const std::vector<std::string>&)> hook);
+  // The modal messages as dialogs that the user closes (as on screen).
+  void messagesAwaitUser();
   // Waits for work of another thread (a command's end): sends a harmless key
   // until the snapshot the editor publishes when it waits again satisfies
   // `done`.  False after five seconds.

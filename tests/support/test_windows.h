@@ -21,8 +21,10 @@ struct TestWindows : WindowServices {
   std::function<std::string(const std::string&, int)> onCoordinateText;
   std::function<void()> onSnapshot;
   std::function<void()> onFinished;
+  bool awaitUser = false;  // the messages stand for dialogs the user closes
 
   void message(const std::string& text) override;
+  bool messagesAwaitUser() const override { return awaitUser; }
   bool confirm(const std::string& question) override;
   int replaceQuestion(int cursorRow) override;
   void prompt(const std::string& text) override;
