@@ -500,10 +500,10 @@ TEST(Snapshot, UndoIsOfferedForTypingNotYetStored) {
     bool offered;
     const char* after;  // the line after Ctrl+U
   } cases[] = {
-      {"_x", true, "ab"},      // typed over the a, the cursor still on the line
-      {"#6", false, "ab"},     // moved along the line only
-      {"_a", false, "ab"},     // the same letter over itself
-      {"#1_ ", false, "ab "},  // a trailing blank is no change
+      {"_x", true, "ab"},     // typed over the a, the cursor still on the line
+      {"#6", false, "ab"},    // moved along the line only
+      {"_a", false, "ab"},    // the same letter over itself
+      {"#1_ ", false, "ab"},  // a trailing blank alone is no edit: the line keeps its text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
