@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "graphics/items.h"
@@ -60,7 +61,10 @@ struct DeviceExtent {
   }
 };
 
-// The device cells that are to be drawn again.
+// What was painted anew in each device cell: a bit per colour, and one for
+// the erase.  Painting a colour again over itself changes no pixel (the
+// screen draws without antialiasing), so an item needs drawing again only
+// where another colour was painted or an item was erased.
 class DirtyCells {
  public:
   explicit DirtyCells(const DeviceBox& box)
@@ -68,6 +72,9 @@ class DirtyCells {
         columns_(cellsOver(box.xMin, box.xMax)),
         rows_(cellsOver(box.yMin, box.yMax)),
         cells_(size_t(columns_) * size_t(rows_), 0) {}
+
+  static constexpr uint16_t kErased = 1u << 15;
+  static uint16_t colourBit(int colour) { return uint16_t(1u << (colour & 7)); }
 
   bool any() const { return any_; }
 
@@ -90,16 +97,21 @@ class DirtyCells {
     return s;
   }
 
-  void mark(const CellSpan& s) {
-    for (int y = s.y0; y <= s.y1; ++y)
-      std::fill_n(cells_.begin() + index(s.x0, y), s.x1 - s.x0 + 1, uint8_t(1));
+  void mark(const CellSpan& s, uint16_t painted) {
+    for (int y = s.y0; y <= s.y1; ++y) {
+      auto row = cells_.begin() + index(s.x0, y), end = row + (s.x1 - s.x0 + 1);
+      for (auto cell = row; cell != end; ++cell) *cell |= painted;
+    }
     any_ = any_ || !s.empty();
   }
 
-  bool meets(const CellSpan& s) const {
+  // Whether something other than `colour` was painted in the cells.
+  bool meets(const CellSpan& s, int colour) const {
+    uint16_t other = uint16_t(~colourBit(colour));
     for (int y = s.y0; y <= s.y1; ++y) {
       auto row = cells_.begin() + index(s.x0, y), end = row + (s.x1 - s.x0 + 1);
-      if (std::find(row, end, uint8_t(1)) != end) return true;
+      for (auto cell = row; cell != end; ++cell)
+        if (*cell & other) return true;
     }
     return false;
   }
@@ -120,7 +132,7 @@ class DirtyCells {
 
   DeviceBox box_;
   int columns_, rows_;
-  std::vector<uint8_t> cells_;
+  std::vector<uint16_t> cells_;
   bool any_ = false;
 };
 
@@ -143,18 +155,20 @@ DisplayNode* groupOf(const DisplayList& list, DisplayNode* node, const DirtyCell
 void markOverlappedForRedraw(DisplayList& displayed, const DisplayList& erased) {
   DirtyCells dirty(viewMapping.box);
   for (DisplayNode* n = erased.first(); n; n = erased.after(n))
-    if (n->state() == STATE_TO_ERASE) dirty.mark(dirty.span(*n->item));
+    if (n->state() == STATE_TO_ERASE) dirty.mark(dirty.span(*n->item), DirtyCells::kErased);
   for (DisplayNode* n = displayed.first(); n;) {
     CellSpan cells;
     bool toDraw = false;
     DisplayNode* last = groupOf(displayed, n, dirty, cells, toDraw);
-    // A node drawn again covers those after it where they meet: they follow.
-    if (toDraw || (dirty.any() && dirty.meets(cells))) {
+    // A node drawn again covers those of other colours after it where they
+    // meet: they follow.
+    int colour = n->item->colour;
+    if (toDraw || (dirty.any() && dirty.meets(cells, colour))) {
       for (DisplayNode* m = n;; m = displayed.after(m)) {
         m->setState(STATE_TO_DRAW);
         if (m == last) break;
       }
-      dirty.mark(cells);
+      dirty.mark(cells, DirtyCells::colourBit(colour));
     }
     n = displayed.after(last);
   }

@@ -8,9 +8,9 @@
 namespace kurvo {
 
 // Marks for drawing (state 2) every node of `displayed` that meets a node of
-// `erased` in state 3 or a node of `displayed` before it that is to be drawn;
-// a fill group is marked whole.  Items are compared by their boxes on the
-// device, on a grid of small cells.
+// `erased` in state 3, or a node of another colour before it that is to be
+// drawn; a fill group is marked whole.  Items are compared by their boxes on
+// the device, on a grid of small cells.
 void markOverlappedForRedraw(DisplayList& displayed, const DisplayList& erased);
 
 }  // namespace kurvo
