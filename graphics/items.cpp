@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/backend/backend.h"
+
 namespace kurvo {
 
 namespace {
@@ -50,6 +52,17 @@ bool sameBase(const DisplayItem& a, const DisplayItem& b) {
 }
 
 // --- Markers, lines, options ---------------------------------------------------------
+
+double DisplayItem::reach() const { return std::max(reachAround(startCode), reachAround(endCode)); }
+
+double DisplayItem::reachAround(uint8_t code) const {
+  // A square cap's corner lies half a width along and across the end; a
+  // mitre may reach to the screen's mitre limit.
+  constexpr double kCapCorner = 1.5;
+  constexpr double kMitreLimit = 10;
+  double half = std::max(width, 0.0) / 2;
+  return half * (code == CODE_MITER ? kMitreLimit : kCapCorner);
+}
 
 void MarkerItem::transform(const Matrix& ctm) { transformPoints(ctm, p0, p1); }
 DisplayItem* MarkerItem::clone() const { return copyOf(*this); }

@@ -59,6 +59,11 @@ class DisplayItem : public BlockAllocated {
 
   // The axes part, for classes that carry one.
   virtual AxesPart* axesPart() { return nullptr; }
+  // How far the drawing may reach beyond the box p0-p1, in page units: half
+  // the line width, or a mitre's length where the item joins.
+  virtual double reach() const;
+  // How far it may reach around an end of the code.
+  double reachAround(uint8_t code) const;
 
   ItemClass itemClass() const { return class_; }
 

@@ -6,6 +6,7 @@
 #include "graphics/backend/backend.h"
 #include "graphics/drawing_observer.h"
 #include "graphics/items.h"
+#include "graphics/pages_redraw.h"
 #include "graphics/painting.h"
 #include "graphics/state.h"
 #include "graphics/window_state.h"
@@ -56,6 +57,7 @@ void flushPage() {
     if (settingValue(&Settings::inc_update) != 0 && !pendingList.empty()) {
       mergeRun();
       eraseDiscarded(pendingList);
+      if (!drawingReachesNothing()) markOverlappedForRedraw(displayedList, pendingList);
       freeDisplayList(pendingList);
     } else {
       spliceLists(displayedList, pendingList);

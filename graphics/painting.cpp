@@ -142,15 +142,18 @@ void paintClipItem(const DisplayList& clip) {
   }
 }
 
+DisplayNode* nextFillMember(const DisplayList& list, const DisplayNode* member, FillMode mode) {
+  DisplayNode* next = list.after(member);
+  if (!next || next == list.newest || !next->fill || next->item->colour != member->item->colour)
+    return nullptr;
+  if (mode == FillMode::Erase && next->state() != STATE_TO_ERASE) return nullptr;
+  return next;
+}
+
 DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode) {
   int colour = node->item->colour;
   bool erasing = mode == FillMode::Erase;
-  auto nextMember = [&](DisplayNode* m) -> DisplayNode* {
-    DisplayNode* next = list.after(m);
-    if (!next || next == list.newest || !next->fill || next->item->colour != colour) return nullptr;
-    if (erasing && next->state() != STATE_TO_ERASE) return nullptr;
-    return next;
-  };
+  auto nextMember = [&](DisplayNode* m) { return nextFillMember(list, m, mode); };
   if (colour == -1) {
     DisplayNode* m = node;
     while (DisplayNode* next = nextMember(m)) {

@@ -58,6 +58,8 @@ enum class FillMode { Draw, Erase };
 // area; returns the node after the group (null at the list's end).  Erasing
 // groups only nodes that are to be erased and fills them white.
 DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode);
+// The member of `member`'s fill group that follows it, or null at the group's end.
+DisplayNode* nextFillMember(const DisplayList& list, const DisplayNode* member, FillMode mode);
 // Intersects the device clip with the path, by the fill rule the clip was
 // taken with (held in its items' style).
 void applyClipPath(const DisplayList& path);

@@ -101,6 +101,14 @@ Matrix DataPlotItem::symbolMatrix() const {
   return m;
 }
 
+double DataPlotItem::reach() const {
+  // A symbol spans about its unit square around the point; arrows and
+  // rotated symbols are given twice that.
+  Matrix m = symbolMatrix();
+  double symbol = std::abs(m.a) + std::abs(m.b) + std::abs(m.c) + std::abs(m.d);
+  return DisplayItem::reach() + 2 * symbol;
+}
+
 void DataPlotItem::drawSymbols(bool all) const {
   Matrix m = symbolMatrix();
   bool arrow = isArrow(symbol);

@@ -32,6 +32,8 @@ class DataPlotItem final : public DisplayItem {
   void destroy() override;
   void highlight(int colour) const override;
   AxesPart* axesPart() override { return &axes; }
+  // The line width's reach and a symbol's size around each point.
+  double reach() const override;
 
   // Sets the bounding box and the checksum from the points.
   void updateBounds();

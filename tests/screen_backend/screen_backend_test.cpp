@@ -1,10 +1,12 @@
 // The screen back end checked by the pixels it draws.
 #include <QImage>
+#include <vector>
 
 #include "graphics/items.h"
 #include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
+#include "plot/setup.h"
 #include "screen_backend/hit_grid.h"
 #include "screen_backend/hit_test.h"
 #include "screen_fixture.h"
@@ -250,6 +252,88 @@ TEST_P(EraseTest, ChangedStrokeLeavesNoTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, EraseTest, testing::Values("0.01", "0.05", "0.4"));
+
+// An incremental update whose erase wipes pixels of items that stay draws
+// them again, and what lies over them, in the order of the list: the picture
+// equals a fresh drawing of the edited script.
+struct OverlapCase {
+  const char* name;
+  std::vector<std::string> lines;  // main's body, from line 3
+  int edited;                      // the body's line changed, from 0
+  std::string replacement;
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
+
+class OverlapEraseTest : public ScreenTest, public testing::WithParamInterface<OverlapCase> {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    installPlotting();
+  }
+  void TearDown() override {
+    releasePlotting();
+    ScreenTest::TearDown();
+  }
+};
+
+TEST_P(OverlapEraseTest, PictureEqualsAFreshDrawing) {
+  const OverlapCase& c = GetParam();
+  auto script = [](const std::vector<std::string>& lines) {
+    std::string body;
+    for (const std::string& line : lines) body += "  " + line + "\n";
+    return "main()\n{\n" + body + "}\n";
+  };
+  std::vector<std::string> edited = c.lines;
+  edited[c.edited] = c.replacement;
+  useImage(401, 521);
+  setIncUpdate(true);
+  ASSERT_EQ(run(script(c.lines)), "");
+  QImage before = image().copy();
+  ASSERT_EQ(runEdited(c.edited + 3, "  " + c.replacement), "");
+  QImage incremental = image().copy();
+  EXPECT_NE(incremental, before);
+
+  useImage(401, 521);
+  ASSERT_EQ(run(script(edited)), "");
+  QImage fresh = image().copy();
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      differing += incremental.pixel(x, y) != fresh.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlapEraseTest,
+    testing::Values(
+        // A wide stroke across a frame's edge, the frame drawn before it.
+        OverlapCase{"RemovedOverAKeptFrame",
+                    {"set(16, 0.3); box(2, 2, 18, 18); stroke();",
+                     "set(16, 0.4); moveto(1, 10); lineto(10, 19); stroke();"},
+                    1,
+                    ";"},
+        // The same stroke drawn before the frame, then moved away from it.
+        OverlapCase{"ChangedUnderAKeptFrame",
+                    {"set(16, 0.4); moveto(1, 10); lineto(10, 19); stroke();",
+                     "set(16, 0.3); box(2, 2, 18, 18); stroke();"},
+                    0,
+                    "set(16, 0.4); moveto(5, 10); lineto(10, 15); stroke();"},
+        // The erase wipes part of a fill; the fill drawn again covers a
+        // stroke across it that the erase never touched, which follows.
+        OverlapCase{"FillDrawnAgainCoversTheStrokeAfterIt",
+                    {"set(13, 4); box(2, 2, 12, 12); fill();",
+                     "set(13, 1); set(16, 0.4); moveto(1, 9); lineto(13, 9); stroke();",
+                     "set(16, 0.6); moveto(3, 3); lineto(5, 5); stroke();"},
+                    2,
+                    ";"},
+        // A plot's frame kept while its tick marks go and its scale changes.
+        OverlapCase{"TicksRemovedFromAKeptFrame",
+                    {"abox(12, 16);", "ascale(6, 0, 0, 6, 12);", "tickmarks(5, 2);",
+                     "moveto(0, 0); lineto(6, 12); stroke();"},
+                    2,
+                    ";"}),
+    [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 TEST(HitGridTest, SizeFollowsTheDeviceBox) {
   HitGrid grid;
