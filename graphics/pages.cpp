@@ -57,7 +57,7 @@ void flushPage() {
     if (settingValue(&Settings::inc_update) != 0 && !pendingList.empty()) {
       mergeRun();
       eraseDiscarded(pendingList);
-      if (!drawingReachesNothing()) markOverlappedForRedraw(displayedList, pendingList);
+      if (!drawingBackend().drawsNothing()) markOverlappedForRedraw(displayedList, pendingList);
       freeDisplayList(pendingList);
     } else {
       spliceLists(displayedList, pendingList);
