@@ -132,19 +132,28 @@ void prevBuffer() {
   showBuffer(editorState.currentFile->prev);
 }
 
-void saveCurrent() {
+bool writeCurrent(Message& message) {
   FileRecord* file = editorState.currentFile;
   leaveFoldedView(file);
   statusNote("Writing file");
   screen().notify();
-  Message message;
   if (saveBuffer(file, message) == 0) {
     markSaved(file);
     redraw();
-    return;
+    return true;
   }
+  showStatus();  // the note goes; the buffer is as it was
+  return false;
+}
+
+void reportSaveFailure(const Message& message) {
   showModal(message);
   abandonPendingKeys();
+}
+
+void saveCurrent() {
+  Message message;
+  if (!writeCurrent(message)) reportSaveFailure(message);
 }
 
 void removeBuffer(FileRecord* file) {

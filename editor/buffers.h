@@ -18,6 +18,11 @@ void nextBuffer();
 void prevBuffer();
 
 void saveCurrent();
+// Save without its failure report: false with the message when the buffer
+// was not written (refused, or the write failed).
+bool writeCurrent(Message& message);
+// A failed save's message; the keys still pending are dropped.
+void reportSaveFailure(const Message& message);
 // Quit of the current buffer; true when that closed the last one.  With
 // `ask` false a changed buffer is dropped without the question.
 bool quitCurrent(bool ask);

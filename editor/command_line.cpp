@@ -224,6 +224,11 @@ int editOrList(std::string_view args, Message& message) {
   return 0;
 }
 
+// The buffer's full list, also while a folded view is shown.
+LineRecord* fullList(const FileRecord* file) {
+  return file->unfoldedLines ? file->unfoldedLines : file->lines;
+}
+
 }  // namespace
 
 int renameBuffer(std::string_view name, Message& message) {
@@ -238,10 +243,32 @@ int renameBuffer(std::string_view name, Message& message) {
   file->name = copy;
   file->bufferFlags &= static_cast<uint8_t>(~(BUFFER_ERRLIST | BUFFER_OUTPUT));
   file->openFlags &= static_cast<uint8_t>(~OPEN_READ_ONLY);
-  setLinesFlags(file->unfoldedLines ? file->unfoldedLines : file->lines, file->openFlags);
+  setLinesFlags(fullList(file), file->openFlags);
   markFileChanged(file);
   showStatus();
   return 0;
+}
+
+BufferNaming namingOf(const FileRecord* file) {
+  BufferNaming naming{
+      file->name ? file->name : "", file->bufferFlags, file->openFlags, file->changed, {}};
+  for (const LineRecord* r = fullList(file); r && r->next; r = r->next)
+    naming.lineFlags.push_back(r->flags);
+  return naming;
+}
+
+void restoreNaming(FileRecord* file, const BufferNaming& naming) {
+  if (char* copy = allocText(naming.name.c_str(), naming.name.size())) {
+    freeText(file->name);
+    file->name = copy;
+  }
+  file->bufferFlags = naming.bufferFlags;
+  file->openFlags = naming.openFlags;
+  file->changed = naming.changed;
+  size_t i = 0;
+  for (LineRecord* r = fullList(file); r && r->next && i < naming.lineFlags.size(); r = r->next)
+    r->flags = naming.lineFlags[i++];
+  showStatus();
 }
 
 namespace {

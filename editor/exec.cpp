@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/window_services.h"
 #include "script/runner.h"
 #include "script/variable_display.h"
+#include "text/files.h"
 
 namespace kurvo {
 
@@ -104,8 +106,82 @@ void appendPreprocessed(LineRecord* preprocessed) {
   renumberFrom(errList->lines, errList);
 }
 
+// Names the included file of the error in "ErrList", below the position
+// line, as "in FILE on line N at offset C" (C counted as the offset there).
+void nameIncludedFile(FileRecord* errList) {
+  if (!errList) return;
+  LineRecord* heading = errList->lines;
+  while (heading && std::strcmp(heading->text, "Preprocessed source follows") != 0)
+    heading = heading->next;
+  if (!heading || !heading->prev || !heading->prev->prev) return;
+  LineRecord* cursor = heading->prev->prev;
+  LineRecord* head = errList->lines;
+  std::string text = "in " + runnerState.errorFile + " on line " +
+                     std::to_string(runnerState.errorFileLine) + " at offset " +
+                     std::to_string(runnerState.errorSourceColumn);
+  Message message;
+  if (insertLine(cursor, head, text.c_str(), message, true) != 0) return;
+  cursor->flags = OPEN_READ_ONLY;
+  cursor->changes = 1;
+  ++errList->endNumber;
+}
+
+bool sameFile(const char* name, const std::string& path) {
+  if (name == path) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(name, path, error);
+}
+
+// The buffer of the file at `path`: a buffer of the ring holding that file,
+// or the file opened after `after`; null when it cannot be read.
+FileRecord* bufferOfFile(const std::string& path, FileRecord* after) {
+  FileRecord* f = after;
+  do {
+    if (!(f->bufferFlags & (BUFFER_ERRLIST | BUFFER_OUTPUT)) && f->name && sameFile(f->name, path))
+      return f;
+    f = f->next;
+  } while (f != after);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  Message message;
+  FileRecord* at = after;
+  if (openIntoRing(at, path.c_str(), "", message) != 0) return nullptr;
+  return at;
+}
+
+// An error in an included file: that file is shown with the cursor at the
+// error, the source keeping its place.  False when the file cannot be read.
+bool showIncludedError(FileRecord* source, const std::string& runMessage) {
+  FileRecord* last = findBuffer(BUFFER_OUTPUT);
+  if (!last) last = findBuffer(BUFFER_ERRLIST);
+  FileRecord* file = bufferOfFile(runnerState.errorFile, last ? last : source);
+  if (!file) return false;
+  storePosition();
+  leaveFoldedView(file);
+  LineRecord* line = findLine(file->lines, runnerState.errorFileLine);
+  if (!line || !line->prev || !line->next) line = file->lines->next;
+  rememberPosition(line);
+  editorState.currentFile = file;
+  editorState.currentLine = line;
+  int index = std::max(runnerState.errorSourceColumn - editorState.textLeft, 0);
+  placeCursorAt(line, file, index);
+  editorState.cursorRow = clampRow(editorState.textTop + editorState.textRows / 2, line);
+  redrawWindow();
+  std::string name = std::filesystem::path(runnerState.errorFile).filename().string();
+  showResult(formatStatus(runMessage + " in " + name, line->number, index));
+  return true;
+}
+
 void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int errorColumn,
                int row, const std::string& runMessage) {
+  if (!runnerState.errorFile.empty()) {
+    nameIncludedFile(findBuffer(BUFFER_ERRLIST));
+    if (showIncludedError(source, runMessage)) {
+      appendPreprocessed(preprocessed);
+      removeIfEmpty(BUFFER_OUTPUT);
+      return;
+    }
+  }
   LineRecord* where = findLine(preprocessed ? preprocessed : source->lines, errorLine);
   if (!where || errorLine == 0) where = source->lines->next;
   Message message;

@@ -144,10 +144,15 @@ std::string regionText() {
   return text;
 }
 
+// A Save As that is declined or fails leaves the buffer named as before.
 void saveAs(const std::string& path) {
+  FileRecord* file = editorState.currentFile;
+  BufferNaming before = namingOf(file);
   Message message;
   if (renameBuffer(path, message) != 0) return showModal(message);
-  saveCurrent();
+  if (writeCurrent(message)) return;
+  restoreNaming(file, before);
+  reportSaveFailure(message);
 }
 
 void helpAtCell(int column, int row) {

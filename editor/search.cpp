@@ -65,6 +65,7 @@ struct Pattern {
   std::string firstWord;  // leading blanks and the following non-blanks
   std::string remainder;  // the rest, with its leading blank
   CompiledRegex regex = nullptr;
+  bool changeable = false;  // the walk passes buffers that cannot be changed
 
   bool regular() const { return options & SEARCH_REGEX; }
   bool forward() const { return !(options & SEARCH_UP); }
@@ -166,24 +167,35 @@ struct Position {
 // Where a walk ends: the line it started from, once it comes round to it
 // again.  The replace loop keeps one for all its searches.
 struct Limit {
+  FileRecord* file = nullptr;
   LineRecord* line = nullptr;
   int index = 0;
   bool around = false;
 };
 
+// A buffer whose text a replacement may change: not read only, and not a
+// run's ErrList or Output.
+bool changeableBuffer(const FileRecord* file) {
+  return !(file->openFlags & OPEN_READ_ONLY) &&
+         !(file->bufferFlags & (BUFFER_ERRLIST | BUFFER_OUTPUT));
+}
+
+// The buffer after (or before) `file` in the walk; the limit's own buffer is
+// always visited so that the walk ends there.
+FileRecord* walkBuffer(const Pattern& p, FileRecord* file, const Limit& limit) {
+  do {
+    file = p.forward() ? file->next : file->prev;
+  } while (p.changeable && file != limit.file && !changeableBuffer(file));
+  return file;
+}
+
 // The next line of the walk, or false at the end of the walk.
-bool step(const Pattern& p, Position& at) {
-  if (p.forward()) {
-    if (at.line->next) return at.line = at.line->next, true;
-    if (!(p.options & SEARCH_LOOP)) return false;
-    at.file = at.file->next;
-    at.line = at.file->lines;
-    return true;
-  }
-  if (at.line->prev) return at.line = at.line->prev, true;
+bool step(const Pattern& p, Position& at, const Limit& limit) {
+  LineRecord* next = p.forward() ? at.line->next : at.line->prev;
+  if (next) return at.line = next, true;
   if (!(p.options & SEARCH_LOOP)) return false;
-  at.file = at.file->prev;
-  at.line = lastLine(at.file->lines);
+  at.file = walkBuffer(p, at.file, limit);
+  at.line = p.forward() ? at.file->lines : lastLine(at.file->lines);
   return true;
 }
 
@@ -205,7 +217,7 @@ bool findFrom(const Pattern& p, Position& at, Limit& limit) {
       if (found >= 0) return at.index = found, true;
     }
     FileRecord* from = at.file;
-    if (last || !step(p, at)) return false;
+    if (last || !step(p, at, limit)) return false;
     if (at.file != from && --buffersLeft < 0) return false;
   }
 }
@@ -225,7 +237,7 @@ bool notFound(const Pattern& p, Message& message) {
 
 bool findText(const Pattern& p, Position& at, int skip, Limit* shared, Message& message) {
   at.index = startIndex(at.line, editorState.cursorColumn, skip, p.options);
-  Limit own{at.line, at.index, false};
+  Limit own{at.file, at.line, at.index, false};
   return findFrom(p, at, shared ? *shared : own) || notFound(p, message);
 }
 
@@ -438,7 +450,9 @@ void replaceLoop() {
   loop.startCount = editorState.currentFile->undoCount;
   bool ok =
       preparePattern(loop.pattern, searchState.searchString, searchState.searchOptions, message);
+  loop.pattern.changeable = true;
   if (ok) {
+    loop.limit.file = editorState.currentFile;
     loop.limit.line = editorState.currentLine;
     loop.limit.index =
         startIndex(editorState.currentLine, editorState.cursorColumn, 0, searchState.searchOptions);
@@ -495,7 +509,7 @@ LineRecord* foldSearch(LineRecord* from) {
   int options = searchState.searchOptions & ~(SEARCH_UP | SEARCH_LOOP);
   if (!preparePattern(p, searchState.searchString, options, message)) return nullptr;
   Position at{editorState.currentFile, from, 0};
-  Limit limit{from, 0, false};
+  Limit limit{editorState.currentFile, from, 0, false};
   return findFrom(p, at, limit) ? at.line : nullptr;
 }
 

@@ -925,11 +925,30 @@ void takeNotes(FileRecord* file, const ReadNotes& notes) {
 
 }  // namespace
 
+namespace {
+
+// Whether the folder that would hold `path` is there: a new file can only be
+// saved into one that is.
+bool folderExists(const char* path) {
+  std::string text(path);
+  size_t slash = text.rfind('/');
+  if (slash == std::string::npos) return true;
+  std::string folder = slash == 0 ? "/" : text.substr(0, slash);
+  struct stat status;
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
 int openIntoRing(FileRecord*& ring, const char* path, const char* options, Message& message,
                  const ScreenOrigin& origin) {
   OpenOptions parsed = parseOpenOptions(options);
   int opened = openFile(path, parsed.flags, true, message);
   if (opened == -1) return kOpenFailed;
+  if (opened == -2 && !folderExists(path)) {
+    setMessage(message, "unable to open ", path);
+    return kOpenFailed;
+  }
   bool exists = opened == 0;
   ReadNotes notes;
   auto read = [&](Message& m) {

@@ -491,6 +491,45 @@ TEST(Requests, SaveAsRenamesAsTheCommandLineDoes) {
   h.answer("mine.txt has been changed. Save it?", false);
 }
 
+// A Save As that writes nothing (the overwrite declined, a folder that is
+// not there) leaves the buffer's name, protection and changed state as they
+// were, and the status line shows that name again.
+TEST(Requests, FailedSaveAsKeepsTheBufferAsItWas) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* target;
+    bool edit;  // a change before the Save As
+    const char* message;
+  };
+  const Case cases[] = {
+      {"overwrite declined", "", "other.txt", true, "File not writen"},
+      {"overwrite declined, read only", "-r", "other.txt", false, "File not writen"},
+      {"missing folder", "", "no/such/x.txt", true, "unable to open no/such/x.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("t.txt", "a\nc\n");
+    h.write("other.txt", "keep\n");
+    h.start({{"t.txt", c.options}});
+    if (c.edit) h.keys("_b#2");
+    const int16_t changed = h.current()->changed;
+    const uint8_t openFlags = h.current()->openFlags;
+    const uint8_t lineFlags = h.current()->lines->next->flags;
+    h.answer("File already exists continue?", false);
+    h.request({kurvo::RequestKind::SAVE_AS, {}, c.target});
+    EXPECT_EQ(h.takeMessages(), (Messages{c.message}));
+    EXPECT_EQ(std::string(h.current()->name), "t.txt");
+    EXPECT_EQ(h.current()->changed, changed);
+    EXPECT_EQ(h.current()->openFlags, openFlags);
+    EXPECT_EQ(h.current()->lines->next->flags, lineFlags);
+    EXPECT_EQ(h.statusLine().rfind("t.txt", 0), 0u) << h.statusLine();
+    EXPECT_EQ(kurvo::test::readFile(h.dir().file("other.txt")), "keep\n");
+    if (c.edit) h.answer("t.txt has been changed. Save it?", false);
+  }
+}
+
 // The snapshot tells the menus whether the current line may be changed.
 // Typing not yet stored in the current line is what Undo and Restore
 // Current Line would take back, so the menus offer them for it.

@@ -3,6 +3,7 @@
 // report, the stop request, and the runner hearing of edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,56 @@ TEST(Exec, AnErrorPutsTheCursorOnItsLineAndErrListFollows) {
                    "Preprocessed source follows", ""}));
   EXPECT_EQ(report.back(), "}");  // the preprocessed source, read only
   EXPECT_TRUE(kurvo::lastLine(h.current()->lines)->prev->flags & kurvo::OPEN_READ_ONLY);
+}
+
+// An error in an included file leads there: the file is shown (opened, or
+// its buffer when loaded already) with the cursor at the error, the message
+// names it, and "ErrList" says where it is, below the position line.
+TEST(Exec, AnErrorInAnIncludedFileShowsThatFileAtTheError) {
+  struct Case {
+    const char* name;
+    const char* header;
+    bool loaded;  // the header is a buffer of the ring before Exec
+    const char* message;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"syntax", "double half(double v)\n{\n  return v / 2 +;\n}\n", false, "syntax error", 3, 16},
+      {"while running", "double half(double v)\n{\n  return w;\n}\n", false,
+       "not a variable or function", 3, 9},
+      {"in the preprocessor", "#define TWO 2\n#include \"missing.h\"\n", false, "file I/O error", 2,
+       9},
+      {"loaded already", "double half(double v)\n{\n  return v / 2 +;\n}\n", true, "syntax error",
+       3, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("inc.h", c.header);
+    h.write("t.kvs", "#include \"inc.h\"\nmain()\n{\n  printf(\"%g\", half(3));\n}\n");
+    std::vector<kurvo::FileArgument> files{{"t.kvs", ""}};
+    if (c.loaded) files.push_back({"inc.h", ""});
+    h.start(files);
+    h.keys("^G&@");
+    EXPECT_EQ(
+        h.takeMessages(),
+        (Messages{kurvo::formatStatus(std::string(c.message) + " in inc.h", c.line, c.column)}));
+    EXPECT_EQ(std::string(h.current()->name), "inc.h");
+    EXPECT_EQ(h.lineNumber(), c.line);
+    EXPECT_EQ(h.column(), c.column);
+    Lines names = h.bufferNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "inc.h"), 1);
+    Lines report = EditorHarness::linesOf(h.buffer("ErrList"));
+    std::string where =
+        "in inc.h on line " + std::to_string(c.line) + " at offset " + std::to_string(c.column + 1);
+    auto heading = std::find(report.begin(), report.end(), "Preprocessed source follows");
+    ASSERT_GE(heading - report.begin(), 4);
+    EXPECT_EQ(*(heading - 2), where);
+    EXPECT_EQ((heading - 3)->rfind("on line ", 0), 0u);
+    h.request({kurvo::RequestKind::GO_TO_BUFFER, {}, "t.kvs"});
+    EXPECT_EQ(h.lineNumber(), 1);  // the source where it was
+  }
 }
 
 // Every line of "ErrList", the report lines too, is read only as its status

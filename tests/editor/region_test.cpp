@@ -1,11 +1,14 @@
 // Marking, copying, moving and deleting regions, overlay and reflow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "editor/display.h"
 #include "editor/requests.h"
+#include "editor/screen.h"
 #include "editor/state.h"
 #include "support/editor_harness.h"
 #include "text/settings.h"
@@ -405,6 +408,40 @@ TEST(Regions, MoveBetweenBuffersIsAStepInEach) {
   h.keys("%U^U");
   EXPECT_EQ(h.lines(), (Lines{"x"}));
   EXPECT_EQ(EditorHarness::linesOf(h.buffer("one.txt")), (Lines{"b"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every line of a marked line region is drawn inverse, also the line the
+// cursor stands on and an empty line, and no other line is.
+TEST(Marking, TheWholeLineRegionIsHighlighted) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<int> rows;  // the marked rows
+  };
+  const Case cases[] = {
+      {"empty first line, down", "#2#2%L#2%L", {3, 4}},
+      {"plain lines, down", down(3) + "%L#2%L", {4, 5}},
+      {"empty last line, up", down(3) + "%L#8%L", {3, 4}},
+      {"three lines from an empty one", down(2) + "%L#2#2%L", {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h(20, 8);
+    h.startWith("a\nb\n\nd\ne\nf");
+    for (size_t i = 0; i < c.keys.size(); i += 2) h.keys(c.keys.substr(i, 2));  // one by one
+    const uint8_t plain = kurvo::ordinaryAttribute();
+    const uint8_t inverse = kurvo::inverseAttribute(plain);
+    for (int row = 1; row <= 6; ++row) {
+      bool inRegion = std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end();
+      for (int column : {1, 10})
+        EXPECT_EQ(kurvo::screen().cellAt(column, row).attribute, inRegion ? inverse : plain)
+            << "row " << row << " column " << column;
+    }
+  }
 }
 
 }  // namespace

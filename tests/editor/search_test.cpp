@@ -305,6 +305,48 @@ TEST(ReplaceLoop, RefusesReadOnlyAndFoldedLines) {
   }
 }
 
+// With "loop" the replace loop passes the buffers it cannot change (read
+// only, a run's Output and ErrList) and comes round to the first lines of
+// the buffer it started in.
+TEST(ReplaceLoop, LoopPassesBuffersThatCannotChange) {
+  struct Case {
+    const char* name;
+    const char* other;  // the ring's other buffer and its options
+    const char* options;
+    const char* setup;  // keys before the loop
+  };
+  const Case cases[] = {
+      {"read-only buffer", "ro.txt", "-r", ""},
+      {"a run's Output and ErrList", "", "", "^G&@"},
+  };
+  const char* script = "main()\n{\n  printf(\"spring\\n\");\n  spring = 1;\n}\n// spring\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("t.kvs", script);
+    h.write("ro.txt", "spring\n");
+    std::vector<kurvo::FileArgument> files{{"t.kvs", ""}};
+    if (*c.other) files.push_back({c.other, c.options});
+    h.start(files);
+    h.keys(c.setup);
+    h.takeMessages();
+    h.request({kurvo::RequestKind::GO_TO_BUFFER, {}, "t.kvs"});
+    ASSERT_GE(h.bufferNames().size(), 2u);
+    h.keys("#W#Y#2#2#2#2#2");  // from line 6
+    replace(h, "spring", "SPR", kurvo::SEARCH_LOOP, {kurvo::REPLACE_YES, kurvo::REPLACE_GO});
+    EXPECT_EQ(h.takeMessages(), Messages{});
+    EXPECT_EQ(h.text(), "main()\n{\n  printf(\"SPR\\n\");\n  SPR = 1;\n}\n// SPR");
+    for (const std::string& name : h.bufferNames()) {
+      if (name == "t.kvs") continue;
+      SCOPED_TRACE(name);
+      std::string other;
+      for (const std::string& line : EditorHarness::linesOf(h.buffer(name))) other += line;
+      EXPECT_EQ(other.find("SPR"), std::string::npos);
+    }
+    EXPECT_EQ(h.lineNumber(), 6);  // the cursor stays where the loop began
+  }
+}
+
 TEST(FoldedView, LinesWithTheSearchString) {
   EditorHarness h;
   h.startWith("one\ntwo\nfour one\nthree");

@@ -516,6 +516,21 @@ TEST_F(FilesTest, AFailedOpenLeavesTheRingAsItWas) {
   EXPECT_EQ(countLines(ring), 1);
 }
 
+// A new file can only be made in a folder that is there: a path in a missing
+// folder (or below a plain file) fails as a file that cannot be opened.
+TEST_F(FilesTest, AMissingFolderFailsTheOpen) {
+  ASSERT_EQ(open(dir.write("first", "1\n")), 0);
+  FileRecord* first = ring;
+  for (const std::string& path :
+       {dir.file("none/x.kvs"), dir.file("first/x.kvs"), std::string("/nonexistent/x.kvs")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(open(path), 255);
+    EXPECT_EQ(message, "unable to open " + path);
+    EXPECT_EQ(ring, first);
+  }
+  EXPECT_EQ(countLines(ring), 1);
+}
+
 TEST_F(FilesTest, AFailedReadTakesTheRecordOutAgain) {
   ASSERT_EQ(open(dir.write("first", "1\n")), 0);
   FileRecord* first = ring;
