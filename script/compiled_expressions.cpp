@@ -307,6 +307,19 @@ bool PrefixNode::dereferencesVariable() const {
          (dynamic_cast<GlobalNode*>(operand_.node()) || dynamic_cast<LocalNode*>(operand_.node()));
 }
 
+bool PrefixNode::readPointedInt(int32_t& v) {
+  ValueDescriptor* d;
+  if (!operand_.readPointer(d)) return false;
+  at(site_);
+  // As dereference and loadElement read an int.
+  void* p;
+  if (!d || d->type != TYPE_INT || !(p = directElement(d, 0, 4))) return false;
+  variables.lastVariable = d;
+  variables.lastIndex = 0;
+  std::memcpy(&v, p, 4);
+  return true;
+}
+
 TypeCode PrefixNode::eval(ValueCell& cell) {
   TypeCode t = operand_.eval(cell);
   at(site_);
@@ -379,6 +392,10 @@ inline TypeCode ChainNode::evalAdditive(ValueCell& cell) {
 
 TypeCode ChainNode::eval(ValueCell& cell) {
   if (kind_ == ADDITIVE) return evalAdditive(cell);
+  return evalOtherLevel(cell);
+}
+
+inline TypeCode ChainNode::evalOtherLevel(ValueCell& cell) {
   TypeCode t;
   const ChainLink* end = linksEnd();
   for (const ChainLink* link = first(cell, t); link != end; ++link) {
@@ -389,6 +406,11 @@ TypeCode ChainNode::eval(ValueCell& cell) {
     t = binaryOperation(cell, t, rhs, rt, link->op);
   }
   return t;
+}
+
+bool Operand::readComputedInt(int32_t& v) const {
+  if (kind_ == POINTED) return static_cast<PrefixNode*>(node_)->readPointedInt(v);
+  return static_cast<ChainNode*>(node_)->readInt(v);
 }
 
 bool ChainNode::ofIntOperands() const {

@@ -178,6 +178,9 @@ class Operand {
     if (kind_ == GLOBAL) return static_cast<GlobalNode*>(node_)->readPointer(target);
     return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readPointer(target);
   }
+  // readInt of `*x` and of an int chain, out of line: it keeps the frames
+  // of the nodes that read operands small, as deep recursions need.
+  bool readComputedInt(int32_t& v) const;
   // It may be read by readInt.
   bool mayReadInt() const {
     return kind_ == INT_CONSTANT || kind_ == LOCAL || kind_ == POINTED || kind_ == INT_CHAIN;
@@ -338,7 +341,7 @@ class PrefixNode final : public ExprNode {
   bool dereferencesVariable() const;
   // Reads `*x` as eval does where x is a pointer in its own cell that points
   // at an int its block holds; false otherwise.
-  [[gnu::always_inline]] inline bool readPointedInt(int32_t& v);
+  bool readPointedInt(int32_t& v);
 
  private:
   Kind kind_;
@@ -374,7 +377,10 @@ class ChainNode final : public ExprNode {
   bool readInt(int32_t& v) const;
 
  private:
-  [[gnu::always_inline]] inline TypeCode evalAdditive(ValueCell& cell);
+  // The additive level and the others, each in a frame of its own where
+  // the compiler does not merge them: a deep recursion goes through one.
+  inline TypeCode evalAdditive(ValueCell& cell);
+  inline TypeCode evalOtherLevel(ValueCell& cell);
   // Evaluates the first operand, and the links after it that take no more
   // than ints read at once; returns the link to go on with.
   [[gnu::always_inline]] const ChainLink* first(ValueCell& cell, TypeCode& t);
@@ -494,19 +500,6 @@ inline TypeCode Operand::evalWhole(ValueCell& cell) const {
   return eval(cell);
 }
 
-inline bool PrefixNode::readPointedInt(int32_t& v) {
-  ValueDescriptor* d;
-  if (!operand_.readPointer(d)) return false;
-  at(site_);
-  // As dereference and loadElement read an int.
-  void* p;
-  if (!d || d->type != TYPE_INT || !(p = directElement(d, 0, 4))) return false;
-  variables.lastVariable = d;
-  variables.lastIndex = 0;
-  std::memcpy(&v, p, 4);
-  return true;
-}
-
 inline bool Operand::readInt(int32_t& v) const {
   switch (kind_) {
     case INT_CONSTANT:
@@ -515,9 +508,8 @@ inline bool Operand::readInt(int32_t& v) const {
     case LOCAL:
       return static_cast<LocalNode*>(node_)->readInt(v);
     case POINTED:
-      return static_cast<PrefixNode*>(node_)->readPointedInt(v);
     case INT_CHAIN:
-      return static_cast<ChainNode*>(node_)->readInt(v);
+      return readComputedInt(v);
     default:
       return false;
   }
