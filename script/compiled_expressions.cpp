@@ -95,6 +95,10 @@ Operand::Operand(ExprNode* node) : node_(node), kind_(OTHER) {
     kind_ = GLOBAL;
   else if (dynamic_cast<LocalNode*>(node))
     kind_ = LOCAL;
+  else if (auto* prefix = dynamic_cast<PrefixNode*>(node); prefix && prefix->dereferencesVariable())
+    kind_ = POINTED;
+  else if (auto* chain = dynamic_cast<ChainNode*>(node); chain && chain->ofIntOperands())
+    kind_ = INT_CHAIN;
   else if (dynamic_cast<RelationalNode*>(node))
     kind_ = RELATIONAL;
   else if (dynamic_cast<PostfixStepNode*>(node))
@@ -298,6 +302,24 @@ PrefixNode::PrefixNode(Kind kind, int parameter, ExprNode* operand, Site site)
   }
 }
 
+bool PrefixNode::dereferencesVariable() const {
+  return kind_ == DEREFERENCE && parameter_ == 1 &&
+         (dynamic_cast<GlobalNode*>(operand_.node()) || dynamic_cast<LocalNode*>(operand_.node()));
+}
+
+bool PrefixNode::readPointedInt(int32_t& v) {
+  ValueDescriptor* d;
+  if (!operand_.readPointer(d)) return false;
+  at(site_);
+  // As dereference and loadElement read an int.
+  void* p;
+  if (!d || d->type != TYPE_INT || !(p = directElement(d, 0, 4))) return false;
+  variables.lastVariable = d;
+  variables.lastIndex = 0;
+  std::memcpy(&v, p, 4);
+  return true;
+}
+
 TypeCode PrefixNode::eval(ValueCell& cell) {
   TypeCode t = operand_.eval(cell);
   at(site_);
@@ -370,6 +392,10 @@ inline TypeCode ChainNode::evalAdditive(ValueCell& cell) {
 
 TypeCode ChainNode::eval(ValueCell& cell) {
   if (kind_ == ADDITIVE) return evalAdditive(cell);
+  return evalOtherLevel(cell);
+}
+
+inline TypeCode ChainNode::evalOtherLevel(ValueCell& cell) {
   TypeCode t;
   const ChainLink* end = linksEnd();
   for (const ChainLink* link = first(cell, t); link != end; ++link) {
@@ -380,6 +406,29 @@ TypeCode ChainNode::eval(ValueCell& cell) {
     t = binaryOperation(cell, t, rhs, rt, link->op);
   }
   return t;
+}
+
+bool Operand::readComputedInt(int32_t& v) const {
+  if (kind_ == POINTED) return static_cast<PrefixNode*>(node_)->readPointedInt(v);
+  return static_cast<ChainNode*>(node_)->readInt(v);
+}
+
+bool ChainNode::ofIntOperands() const {
+  if (!first_.mayReadInt()) return false;
+  for (const ChainLink& link : links_)
+    if (!link.operand.mayReadInt()) return false;
+  return true;
+}
+
+bool ChainNode::readInt(int32_t& v) const {
+  if (!first_.readInt(v)) return false;
+  int32_t w;
+  for (const ChainLink *link = links_.data(), *end = linksEnd(); link != end; ++link) {
+    if (!link->operand.readInt(w)) return false;
+    at(link->site);
+    v = integerOperation(v, w, link->op);
+  }
+  return true;
 }
 
 bool ChainNode::isGlobalPointerOffset() const {
@@ -414,8 +463,8 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
     : target_(target),
       element_(code == '=' ? dynamic_cast<IndexNode*>(target) : nullptr),
       offset_(pointerOffsetStored(target, code, value)),
-      intConstant_(Operand(value).mayReadInt() && !dynamic_cast<LocalNode*>(value)),
-      intCompound_(code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN &&
+      intConstant_(Operand(value).isIntConstant()),
+      intCompound_((code == '=' || (code >= OP_ADD_ASSIGN && code <= OP_SHR_ASSIGN)) &&
                    dynamic_cast<LocalNode*>(target) && Operand(value).mayReadInt()),
       code_(code),
       atOperator_(atOperator),
@@ -434,7 +483,12 @@ inline TypeCode AssignNode::storePointerOffset(ValueCell& cell) {
   const ChainLink& link = offset_->onlyLink();
   ValueCell value, rhs;
   TypeCode vt = offset_->firstOperand().eval(value);
-  TypeCode rt = link.operand.eval(rhs);
+  int32_t n;
+  TypeCode rt = TYPE_INT;
+  if (link.operand.readInt(n))
+    rhs = intCell(n);
+  else
+    rt = link.operand.eval(rhs);
   at(link.site);
   if (vt == TYPE_POINTER && rt == TYPE_INT && d->type == TYPE_POINTER && d->ownCell && index == 0 &&
       d->offset == 0 && d->count > 0 &&
@@ -501,13 +555,13 @@ inline bool AssignNode::combineIntLocal(ValueCell& cell) {
     // As operands() goes on after the target.
     Operands o{d, 0, {}, TYPE_INT};
     o.type = value_.eval(o.value);
-    at(site_);
+    at(siteOr(site_));
     cell = intCell(a);
     storeAssigned(d, 0, code_, cell, TYPE_INT, o.value, o.type);
     return true;
   }
   at(site_);
-  int32_t v = integerOperation(a, b, compoundOperator(code_));
+  int32_t v = code_ == '=' ? b : integerOperation(a, b, compoundOperator(code_));
   d->cell.i = v;
   cell = intCell(v);
   return true;

@@ -169,21 +169,39 @@ class Operand {
   [[gnu::always_inline]] TypeCode evalForEffect(ValueCell& cell) const;
   // eval for the root of an expression.
   [[gnu::always_inline]] TypeCode evalWhole(ValueCell& cell) const;
-  // Reads an int constant or an int local as eval does; false, with nothing
-  // read, for anything else.
+  // Reads an int constant, an int local or an int that a pointer variable
+  // points at as eval does; false, with nothing read that eval would not
+  // read again, for anything else.
   [[gnu::always_inline]] bool readInt(int32_t& v) const;
   // The same for a pointer variable (an array).
   [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) const {
     if (kind_ == GLOBAL) return static_cast<GlobalNode*>(node_)->readPointer(target);
     return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readPointer(target);
   }
+  // readInt of `*x` and of an int chain, out of line: it keeps the frames
+  // of the nodes that read operands small, as deep recursions need.
+  bool readComputedInt(int32_t& v) const;
   // It may be read by readInt.
-  bool mayReadInt() const { return kind_ == INT_CONSTANT || kind_ == LOCAL; }
+  bool mayReadInt() const {
+    return kind_ == INT_CONSTANT || kind_ == LOCAL || kind_ == POINTED || kind_ == INT_CHAIN;
+  }
+  bool isIntConstant() const { return kind_ == INT_CONSTANT; }
   ExprNode* operator->() const { return node_; }
   ExprNode* node() const { return node_; }
 
  private:
-  enum Kind : uint8_t { OTHER, CONSTANT, INT_CONSTANT, GLOBAL, LOCAL, RELATIONAL, STEP, ASSIGN };
+  enum Kind : uint8_t {
+    OTHER,
+    CONSTANT,
+    INT_CONSTANT,
+    GLOBAL,
+    LOCAL,
+    POINTED,    // `*x` with x a variable
+    INT_CHAIN,  // a chain of operands that readInt may read
+    RELATIONAL,
+    STEP,
+    ASSIGN
+  };
   ExprNode* node_;
   Kind kind_;
 };
@@ -319,6 +337,11 @@ class PrefixNode final : public ExprNode {
   enum Kind { CAST, NEGATE, STEP, ADDRESS, DEREFERENCE };
   PrefixNode(Kind kind, int parameter, ExprNode* operand, Site site);
   TypeCode eval(ValueCell& cell) override;
+  // `*x` with x a variable: may be read by readPointedInt.
+  bool dereferencesVariable() const;
+  // Reads `*x` as eval does where x is a pointer in its own cell that points
+  // at an int its block holds; false otherwise.
+  bool readPointedInt(int32_t& v);
 
  private:
   Kind kind_;
@@ -347,9 +370,17 @@ class ChainNode final : public ExprNode {
   bool isGlobalPointerOffset() const;
   const Operand& firstOperand() const { return first_; }
   const ChainLink& onlyLink() const { return links_[0]; }
+  // Every operand may be read by Operand::readInt.
+  bool ofIntOperands() const;
+  // Computes it as eval does where every operand is read by Operand::readInt;
+  // false otherwise.
+  bool readInt(int32_t& v) const;
 
  private:
-  [[gnu::always_inline]] inline TypeCode evalAdditive(ValueCell& cell);
+  // The additive level and the others, each in a frame of its own where
+  // the compiler does not merge them: a deep recursion goes through one.
+  inline TypeCode evalAdditive(ValueCell& cell);
+  inline TypeCode evalOtherLevel(ValueCell& cell);
   // Evaluates the first operand, and the links after it that take no more
   // than ints read at once; returns the link to go on with.
   [[gnu::always_inline]] const ChainLink* first(ValueCell& cell, TypeCode& t);
@@ -394,8 +425,8 @@ class AssignNode final : public ExprNode {
   // An int constant stored into an element, read at once where the element
   // is an int.
   [[gnu::always_inline]] TypeCode storeConstantElement(ValueCell& cell);
-  // An int local combined with an int, done at once and true where the
-  // target is read at once.
+  // An int stored into an int local or combined with it, done at once and
+  // true where the target is read at once.
   [[gnu::always_inline]] bool combineIntLocal(ValueCell& cell);
   // A plain `=` of `x + n` or `x - n` into a pointer variable: where the
   // variable holds a copy of its own, the copy is moved there at once.
@@ -405,7 +436,7 @@ class AssignNode final : public ExprNode {
   IndexNode* element_;  // the target of a plain `=` into an element
   ChainNode* offset_;   // the value of a plain `=` into a variable, `x + n` or `x - n`
   bool intConstant_;    // the value is an int constant
-  bool intCompound_;    // a compound int operation of a local and a local or constant
+  bool intCompound_;    // `=` or a compound int operation into a local of what readInt reads
   int code_;
   Site atOperator_;
   Operand value_;
@@ -470,11 +501,18 @@ inline TypeCode Operand::evalWhole(ValueCell& cell) const {
 }
 
 inline bool Operand::readInt(int32_t& v) const {
-  if (kind_ == INT_CONSTANT) {
-    v = static_cast<ConstantNode*>(node_)->value().i;
-    return true;
+  switch (kind_) {
+    case INT_CONSTANT:
+      v = static_cast<ConstantNode*>(node_)->value().i;
+      return true;
+    case LOCAL:
+      return static_cast<LocalNode*>(node_)->readInt(v);
+    case POINTED:
+    case INT_CHAIN:
+      return readComputedInt(v);
+    default:
+      return false;
   }
-  return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readInt(v);
 }
 
 inline TypeCode Operand::evalForEffect(ValueCell& cell) const {

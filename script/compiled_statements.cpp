@@ -72,7 +72,7 @@ Body::Body(ReaderPoint entry)
 
 [[gnu::always_inline]] inline int Body::runFrom(int context) const {
   if (entersLine_) enterLaterLine();
-  if (block_) return runBlock(context);
+  if (block_) return planned_ ? runPlan(context) : walkBlock(context, entry_, first_, 0);
   if (!single_) single_ = runningStatementAt(first_);
   if (!single_) return handOver(entry_, context, 0);
   return single_->run(context);
@@ -89,23 +89,54 @@ int Body::run(int context) const {
   return runFrom(context);
 }
 
-int Body::runBlock(int context) const {
-  const uint32_t count = static_cast<uint32_t>(decodedProgram().tokens.size());
-  int depth = 0;
-  ReaderPoint here = entry_;
-  uint32_t t = first_;
-  // The token reader, when it takes over, holds the blocks open here.
+int Body::runPlan(int context) const {
   BlockScopes scopes(0);
+  BlockScopes::open();
+  if (entersAfterOpen_) enterLaterLine();
+  for (const PlannedStep& step : plan_) {
+    int c = step.statement->run(context);
+    if (c != COMPLETE_NORMAL) return scopes.leave(c);
+    if (statementEnd.live) return continueReading(context, 1);
+    ReaderPoint here = statementEnd.point;
+    if (here.token != step.end.token || here.putBack != step.end.putBack) {
+      if (nextReadEntersLine(here)) enterLaterLine();
+      return walkBlock(context, here, nextTokenAfter(here), 1);
+    }
+    if (step.entersLine) enterLaterLine();
+  }
+  scopes.close();
+  return normalEnd({close_, false});
+}
+
+int Body::walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const {
+  const uint32_t count = static_cast<uint32_t>(decodedProgram().tokens.size());
+  // The token reader, when it takes over, holds the blocks open here.
+  BlockScopes scopes(depth);
+  // The first walk of a block of statements only is its plan.
+  bool recording = !walked_ && depth == 0;
+  walked_ = true;
   while (true) {
     // A statement compiled already is no brace.
     StatementNode* s = t < count ? knownStatements[t] : nullptr;
     if (!s && isBrace(t, '{')) {
       BlockScopes::open();
+      if (recording && depth > 0) {
+        // A block within: the walk is no plan.
+        recording = false;
+        plan_.clear();
+      }
       ++depth;
       here = {t, false};
     } else if (!s && isBrace(t, '}')) {
       scopes.close();
-      if (--depth <= 0) return normalEnd({t, false});
+      if (--depth <= 0) {
+        if (recording) {
+          entersAfterOpen_ = nextReadEntersLine({first_, false});
+          close_ = t;
+          planned_ = true;
+        }
+        return normalEnd({t, false});
+      }
       here = {t, false};
     } else {
       if (!s && t < count) s = statementAt(t);
@@ -114,6 +145,7 @@ int Body::runBlock(int context) const {
       if (c != COMPLETE_NORMAL) return scopes.leave(c);
       if (statementEnd.live) return continueReading(context, depth);
       here = statementEnd.point;
+      if (recording) plan_.push_back({s, here, nextReadEntersLine(here)});
     }
     if (nextReadEntersLine(here)) enterLaterLine();
     t = nextTokenAfter(here);

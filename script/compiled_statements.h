@@ -51,7 +51,21 @@ class Body final : public CompiledNode {
   // Defined where bodies are run (compiled_statements.cpp), the only file
   // that uses the two.
   inline int runFrom(int context) const;
-  int runBlock(int context) const;
+  // Walks the block from token `t`, with `depth` braces open, as the reader
+  // reads it; the first walk records the plan where it can.
+  int walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const;
+  // Runs the statements of the plan while each ends where it ended when
+  // recorded, and walks on from where one does not.
+  int runPlan(int context) const;
+
+  // A statement of a block with nothing but statements between its braces,
+  // where it ended the walk recorded, and whether reading on from there
+  // enters a later line.
+  struct PlannedStep {
+    StatementNode* statement;
+    ReaderPoint end;
+    bool entersLine;
+  };
 
   ReaderPoint entry_;
   uint32_t first_;
@@ -59,6 +73,11 @@ class Body final : public CompiledNode {
   bool block_;
   Site entrySite_;
   mutable StatementNode* single_ = nullptr;  // the one statement, once compiled
+  mutable bool walked_ = false;              // the block was walked once
+  mutable bool planned_ = false;             // plan_ holds the block's walk
+  mutable bool entersAfterOpen_ = false;     // reading on after the `{`
+  mutable uint32_t close_ = 0;               // the `}` of a planned block
+  mutable std::vector<PlannedStep> plan_;
 };
 
 class ExpressionStatement final : public StatementNode {

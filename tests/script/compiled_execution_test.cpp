@@ -694,6 +694,20 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
       "k = 5; r = r + k - 1 + e; r = r + k * e + 2 - k; r = r + c * k + k * c - k / c;",
       "k = -2147483647 - 1; j = -1; r = k / j + k % j; r = r + k * j + (k && j) + (k || 0);",
       "k = 3; p = a; p = p + k; *p = 6; r = r + a[3] + k + twice(k) * k;",
+      // Ints read through pointers and int chains inside chains, stored into a
+      // local, and their fallbacks for what is not an int element.
+      "p = a + 1; *p = 5; k = j + *p * 2 - *p % 3; r = r * 10 + k; k = (k + 1) % 4 + j * j;",
+      "p = &k; k = 4; k = *p + *p * j; r = r + k; p = &c; k = j + *p; r = r * 10 + k;",
+      "g = v; k = j + *g; r = r + k; g = text; k = 1 + *g; r = r * 10 + k; k += *p;",
+      "for (k = 0; k < 7; k++) { g = a + (k % 5); *g = k; r = r + *g * (k % 3 + 1); }",
+      "k = 3; r = (k < j * 2) + (*p == 0) + (k % 2 != j % 2); k *= k % 3 + *p;",
+      // Blocks whose statements end elsewhere from one pass to the next.
+      "for (k = 0; k < 5; k++) { if (k % 2) r = r + 1; else r = r * 2; r = r + k; }",
+      "for (k = 0; k < 5; k++) {\n if (k == 1) continue;\n r = r * 3 + k;\n"
+      " if (k == 3) break; }",
+      "for (k = 0; k < 3; k++) { r = r + k; { j = k; } r = r * 2 + j; }",
+      "for (k = 0; k < 4; k++) { r = r + k; if (k > 1) { j = k; } else j = 0; r = r + j; }",
+      "p = malloc(8); *p = 3; if (t) free(p); k = j + *p; r = r * 10 + k;",
   };
   const char* errors[] = {
       "k = 4 + t; r = a[k];",
@@ -713,6 +727,9 @@ TEST_F(CompiledExecution, IntLocalsAndElementsAgree) {
       "k = 6; j = 1 - t; r = a[k / (j + 1) + 3];",
       "k = 6; j = 1 - t; r = k * 2 / j;",
       "k = 6; j = 1 - t; r = 1 + k % j;",
+      "k = 6; j = 1 - t; k = 2 + k % j;",
+      "g = a; if (t) g = 0; k = 1 + *g;",
+      "for (k = 0; k < 3; k++) { r = r + k; j = 2 / (t - k); }",
   };
   auto scripts = [&](const auto& list) {
     std::vector<Script> result;
@@ -988,6 +1005,10 @@ TEST_F(CompiledExecution, LinesAndItemsSeenByBuiltinsAgree) {
                 "whereis(1); if (0) r = 1; else\n r = 2; whereis(8);",
                 "whereis(1); r = stepped(); whereis(8);",
                 "whereis(1); r = twice(3)\n + 1; whereis(8);",
+                // A block run again whose branch ends elsewhere than the pass before.
+                "for (i = 0; i < 4; i++) { if (i % 2) r = 1; else\n r = 2; whereis(i); }",
+                "for (i = 1; i < 4; i++) { if (i % 2) r = 1; else\n r = 2; whereis(i); }",
+                "for (i = 0; i < 3; i++) {\n r++; if (i == 1)\n r++;\n whereis(i); }",
             }),
       Ending::NORMALLY);
 }
