@@ -10,6 +10,7 @@
 
 #include "editor/requests.h"
 #include "editor/screen.h"
+#include "graphics/window_state.h"
 #include "shell/interactive.h"
 #include "text/key_input.h"
 
@@ -23,6 +24,14 @@ EditorFrame* findFrame() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* frame = dynamic_cast<EditorFrame*>(w)) return frame;
   return nullptr;
+}
+
+// The editor waits for a key with nothing queued, and the plot window is not
+// drawing: an Exec or a Quit now would not meet "still busy drawing".
+bool settledSince(uint64_t generation) {
+  auto s = editorSnapshot();
+  return s->generation > generation && s->waiting && !requestPending() && !inputPending() &&
+         !isDrawing();
 }
 
 QDialog* visibleDialog(const QString& title) {
@@ -57,12 +66,7 @@ int ProgramRun::run(const std::vector<std::string>& args,
   QTimer::singleShot(0, [&] {
     driven = true;
     EditorFrame* frame = findFrame();
-    bool started = QTest::qWaitFor(
-        [] {
-          auto s = editorSnapshot();
-          return s->generation > 0 && s->waiting && !requestPending();
-        },
-        kWaitMilliseconds);
+    bool started = QTest::qWaitFor([] { return settledSince(0); }, kWaitMilliseconds);
     EXPECT_TRUE(frame && started) << "the editor did not start";
     if (frame && started) {
       QTest::qWait(20);
@@ -78,12 +82,7 @@ int ProgramRun::run(const std::vector<std::string>& args,
 void ProgramRun::step(const std::function<void()>& act) {
   uint64_t before = editorSnapshot()->generation;
   act();
-  bool settled = QTest::qWaitFor(
-      [before] {
-        auto s = editorSnapshot();
-        return s->generation > before && s->waiting && !requestPending() && !inputPending();
-      },
-      kWaitMilliseconds);
+  bool settled = QTest::qWaitFor([before] { return settledSince(before); }, kWaitMilliseconds);
   EXPECT_TRUE(settled) << "the editor did not come back to its key";
   QTest::qWait(20);  // the frame renders the grid
 }
