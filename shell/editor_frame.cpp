@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -42,14 +41,7 @@ EditorFrame::EditorFrame()
       vertical_(new QScrollBar(Qt::Vertical)) {
   setObjectName("EditorFrame");
   setWindowTitle(kVersionText);
-  auto* centre = new QWidget;
-  auto* grid = new QGridLayout(centre);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
-  grid->addWidget(client_, 0, 0);
-  grid->addWidget(vertical_, 0, 1);
-  grid->addWidget(horizontal_, 1, 0);
-  setCentralWidget(centre);
+  setScrolledClient(client_, vertical_, horizontal_);
   horizontal_->setFocusPolicy(Qt::NoFocus);
   vertical_->setFocusPolicy(Qt::NoFocus);
   buildEditorMenuBar(*this, [this](int id) { runMenuCommand(id); });

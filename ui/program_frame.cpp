@@ -1,6 +1,7 @@
 #include "ui/program_frame.h"
 
 #include <QEvent>
+#include <QGridLayout>
 
 #include "ui/frame_state.h"
 
@@ -8,6 +9,18 @@ namespace kurvo {
 
 ProgramFrame::ProgramFrame(FrameWindow which, QWidget* parent)
     : QMainWindow(parent), which_(which) {}
+
+void ProgramFrame::setScrolledClient(QWidget* client, QScrollBar* vertical,
+                                     QScrollBar* horizontal) {
+  auto* centre = new QWidget;
+  auto* grid = new QGridLayout(centre);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->addWidget(client, 0, 0);
+  grid->addWidget(vertical, 0, 1);
+  grid->addWidget(horizontal, 1, 0);
+  setCentralWidget(centre);
+}
 
 void ProgramFrame::storePlacement() {
   if (!isVisible()) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include "plotwindow/frame_placement.h"
 
@@ -17,6 +18,10 @@ class ProgramFrame : public QMainWindow {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+
+  // The frame's client with its vertical bar on the right and its
+  // horizontal bar below, edge to edge.
+  void setScrolledClient(QWidget* client, QScrollBar* vertical, QScrollBar* horizontal);
 
   // Told once per change of the frame's state, after the change.
   virtual void frameStateChanged(FrameState state) { (void)state; }

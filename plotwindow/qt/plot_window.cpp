@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -116,14 +115,7 @@ PlotWindow::PlotWindow(ModalService& modal, QWidget* parent)
       valuePopup_(new QMenu(this)) {
   setObjectName("KurvoFrame");
   setWindowTitle(kPlotTitle);
-  auto* client = new QWidget;
-  auto* grid = new QGridLayout(client);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
-  grid->addWidget(canvas_, 0, 0);
-  grid->addWidget(vBar_, 0, 1);
-  grid->addWidget(hBar_, 1, 0);
-  setCentralWidget(client);
+  setScrolledClient(canvas_, vBar_, hBar_);
   valuePopup_->setObjectName("ValuePopup");
   display_.image().setListener([this](const QRect&) { canvas_->frontImageChanged(); });
   worker_.post([this] { display_.install(); });
