@@ -175,12 +175,15 @@ void removeBuffer(FileRecord* file) {
   ringRemove(gone, message);
 }
 
+bool refusedWhileDrawing() {
+  if (drawingEndsSoon()) return false;
+  showModal("still busy drawing");
+  return true;
+}
+
 bool quitCurrent(bool ask) {
   FileRecord* file = editorState.currentFile;
-  if (isDrawing()) {
-    showModal("still busy drawing");
-    return false;
-  }
+  if (refusedWhileDrawing()) return false;
   // The running script's buffers stay while it is stopped at a breakpoint.
   bool scriptBuffer = file == runnerState.sourceFile ||
                       (file->bufferFlags & (BUFFER_ERRLIST | BUFFER_OUTPUT)) || file->next == file;

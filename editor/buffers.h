@@ -26,6 +26,9 @@ void reportSaveFailure(const Message& message);
 // Quit of the current buffer; true when that closed the last one.  With
 // `ask` false a changed buffer is dropped without the question.
 bool quitCurrent(bool ask);
+// Exec and Quit wait for a redraw of the plot window in progress; one that
+// goes on longer shows "still busy drawing" and refuses them (true).
+bool refusedWhileDrawing();
 
 void togglePlaceMark();
 void gotoPlaceMark();

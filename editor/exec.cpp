@@ -244,10 +244,7 @@ void showReportBuffer(const std::string& title, const std::vector<ReportLine>& l
 }  // namespace
 
 bool execScript() {
-  if (isDrawing()) {
-    showModal("still busy drawing");
-    return false;
-  }
+  if (refusedWhileDrawing()) return false;
   // At a breakpoint Exec continues the script from whichever buffer.
   if (isRunning()) {
     clearWindow();

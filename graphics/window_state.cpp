@@ -33,6 +33,13 @@ bool DrawingMutex::tryLockFor(std::chrono::milliseconds timeout) {
   return true;
 }
 
+bool DrawingMutex::awaitRelease(std::chrono::milliseconds timeout) {
+  if (!isOwned() || heldByThisThread()) return true;
+  if (!mutex_.try_lock_for(timeout)) return false;
+  mutex_.unlock();
+  return true;
+}
+
 void DrawingMutex::unlock() {
   if (depth_ == 1 && !ending_) {
     // The observer shows the drawing while the mutex is still held.
@@ -60,6 +67,8 @@ void setDrawingObserver(DrawingObserver* observer) {
 DrawingObserver* drawingObserver() { return installedObserver; }
 
 bool isDrawing() { return windowState.drawingMutex.isOwned(); }
+
+bool drawingEndsSoon() { return windowState.drawingMutex.awaitRelease(kDrawingTimeout); }
 
 void clearWindowToggles() {
   windowState.relativeReadout = false;

@@ -31,6 +31,9 @@ class DrawingMutex {
   // what it wanted to draw and must not unlock.
   bool tryLockFor(std::chrono::milliseconds timeout);
   void unlock();
+  // Waits up to `timeout` until no other thread holds the mutex, without
+  // taking it; false when it is still held then.
+  bool awaitRelease(std::chrono::milliseconds timeout);
   bool isOwned() const { return owner_.load() != std::thread::id(); }
   bool heldByThisThread() const { return owner_.load() == std::this_thread::get_id(); }
 
@@ -115,6 +118,9 @@ class TimedDrawingLock {
 
 // Whether any thread is drawing (holds drawingMutex); lock-free.
 bool isDrawing();
+// Whether the drawing in progress, if any, ends within kDrawingTimeout (a
+// redraw after a resize does; printing a long picture may not).
+bool drawingEndsSoon();
 
 void clearWindowToggles();
 // Paints the screen's device box in the background colour and frees the

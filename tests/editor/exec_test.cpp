@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "editor/key_reader.h"
 #include "editor/requests.h"
 #include "editor/state.h"
+#include "graphics/window_state.h"
 #include "script/interpreter.h"
 #include "script/runner.h"
 #include "support/editor_harness.h"
@@ -176,6 +179,61 @@ TEST(Exec, RefusesWhatIsNoSource) {
   startScript(h, "main() { }\n");
   h.keys("^G");
   EXPECT_EQ(h.takeMessages(), (Messages{"not a source file"}));
+}
+
+// The plot window drawing on its own thread, from the object's making until
+// `release` (or `forMilliseconds` pass).
+class DrawingElsewhere {
+ public:
+  explicit DrawingElsewhere(int forMilliseconds) {
+    thread_ = std::thread([this, forMilliseconds] {
+      kurvo::DrawingLock lock;
+      held_ = true;
+      kurvo::test::waitFor([this] { return released_.load(); },
+                           std::chrono::milliseconds(forMilliseconds));
+    });
+    kurvo::test::waitFor([this] { return held_.load(); });
+  }
+  ~DrawingElsewhere() {
+    released_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> held_{false}, released_{false};
+  std::thread thread_;
+};
+
+// A redraw in progress (after a resize, an expose) delays Exec and Quit
+// until it ends; a drawing that goes on beyond the wait refuses them.
+TEST(Exec, ExecAndQuitWaitForAShortRedrawAndRefuseDuringALongDrawing) {
+  const int kShort = 300;
+  const int kLong = 60000;  // until released
+  {
+    EditorHarness h;
+    startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");
+    {
+      DrawingElsewhere redraw(kShort);
+      h.keys("^G&@");
+    }
+    EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
+    EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"42"}));
+    {
+      DrawingElsewhere redraw(kShort);
+      h.keys("^N^Q");  // "Output" goes
+    }
+    EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs"}));
+    EXPECT_TRUE(h.takeMessages().empty());
+  }
+  EditorHarness h;
+  startScript(h, "main()\n{\n  printf(\"%d\", 6 * 7);\n}\n");
+  {
+    DrawingElsewhere printing(kLong);
+    h.keys("^G^Q");
+  }
+  EXPECT_EQ(h.takeMessages(), (Messages{"still busy drawing", "still busy drawing"}));
+  EXPECT_EQ(h.bufferNames(), (Lines{"t.kvs"}));
+  EXPECT_FALSE(h.finished());
 }
 
 TEST(Exec, LeavesAFoldedViewFirst) {

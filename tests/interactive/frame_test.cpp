@@ -1,6 +1,7 @@
 // The editor frame as a user drives it: keys, the pointer, the scroll
 // bars, the menus, the clipboard, the dialogs and the notebook, each on
 // the whole running program.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -304,6 +305,20 @@ TEST(EditorFrameTest, QuitOfAChangedBufferAsksAndTheCloseBoxQuitsOneBuffer) {
     EXPECT_EQ(1u, editorSnapshot()->buffers.size());
     EXPECT_FALSE(editorSnapshot()->finished);
   });
+}
+
+// A message that the test did not wait for would keep the editor, and the
+// run, waiting: the step fails with its text and closes it instead.
+TEST(EditorFrameTest, AMessageNobodyAnswersFailsTheStepAndTheRunEnds) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ProgramRun program;
+        program.run({"one.kvs"}, [](EditorFrame& frame) {
+          ProgramRun::step(
+              [&] { QTest::keyClick(&frame.client(), Qt::Key_G, Qt::ControlModifier); });
+        });
+      },
+      "the dialog \"Message\" waits: not a source file");
 }
 
 TEST(EditorFrameTest, TheHelpKeyCancelsAndTheNotebooksPagesKeepEnterAndEsc) {

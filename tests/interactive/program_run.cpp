@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <climits>
@@ -41,6 +42,26 @@ QDialog* visibleDialog(const QString& title) {
   return nullptr;
 }
 
+// A modal dialog on screen (a message, a question) that the editor waits for.
+QDialog* waitingDialog() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) return d;
+  return nullptr;
+}
+
+// A dialog nobody answers would keep the editor, and so the run, waiting
+// for ever: it fails the test with what it says and is closed.
+bool dismissWaitingDialog(const char* when) {
+  QDialog* d = waitingDialog();
+  if (!d) return false;
+  QStringList texts;
+  for (QLabel* label : d->findChildren<QLabel*>()) texts << label->text();
+  ADD_FAILURE() << when << ", the dialog \"" << d->windowTitle().toStdString()
+                << "\" waits: " << texts.join(' ').toStdString();
+  d->reject();
+  return true;
+}
+
 }  // namespace
 
 ProgramRun::ProgramRun() {
@@ -63,6 +84,9 @@ int ProgramRun::run(const std::vector<std::string>& args,
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   bool driven = false;
+  QTimer unanswered;
+  QObject::connect(&unanswered, &QTimer::timeout,
+                   [] { dismissWaitingDialog("While the program ends"); });
   QTimer::singleShot(0, [&] {
     driven = true;
     EditorFrame* frame = findFrame();
@@ -72,6 +96,8 @@ int ProgramRun::run(const std::vector<std::string>& args,
       QTest::qWait(20);
       drive(*frame);
     }
+    dismissWaitingDialog("After the test");
+    unanswered.start(100);
     postRequest(EditorRequest{RequestKind::CLOSE_ALL});
   });
   int status = runInteractive(int(words.size()), argv.data());
@@ -82,7 +108,9 @@ int ProgramRun::run(const std::vector<std::string>& args,
 void ProgramRun::step(const std::function<void()>& act) {
   uint64_t before = editorSnapshot()->generation;
   act();
-  bool settled = QTest::qWaitFor([before] { return settledSince(before); }, kWaitMilliseconds);
+  auto done = [before] { return settledSince(before); };
+  bool settled = QTest::qWaitFor([&] { return done() || waitingDialog(); }, kWaitMilliseconds);
+  if (dismissWaitingDialog("In a step")) settled = QTest::qWaitFor(done, kWaitMilliseconds);
   EXPECT_TRUE(settled) << "the editor did not come back to its key";
   QTest::qWait(20);  // the frame renders the grid
 }
