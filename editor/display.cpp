@@ -210,6 +210,14 @@ std::string formatStatus(std::string_view name, int line, int column) {
   return text + fields;
 }
 
+std::string formatResult(std::string_view message, int line, int column) {
+  if (message.size() <= statusNameRoom()) return formatStatus(message, line, column);
+  char fields[32];
+  std::snprintf(fields, sizeof fields, " L %d C %d", line, column);
+  size_t room = kModalLength > std::strlen(fields) ? kModalLength - std::strlen(fields) : 0;
+  return cut(message, room) + fields;
+}
+
 std::string statusText() {
   const FileRecord* file = editorState.currentFile;
   std::string path = file && file->name ? file->name : "";
@@ -265,7 +273,7 @@ void showCursorColumn(int textColumn) {
 void showMessage(std::string_view text, uint8_t attribute, bool modal) {
   if (modal) {
     if (settingValue(&Settings::error_beep)) windows::beep();
-    windows::message(cut(text, 79));
+    windows::message(cut(text, kModalLength));
     return;
   }
   size_t width = static_cast<size_t>(editorState.screenRight - editorState.screenLeft + 1);
@@ -280,7 +288,7 @@ void statusNote(std::string_view text) {
 
 void showPrompt(std::string_view text) {
   if (!keyInput().stackEmpty()) return;
-  windows::prompt(cut(text, 79));
+  windows::prompt(cut(text, kModalLength));
   editorState.promptShown = true;
 }
 

@@ -46,6 +46,12 @@ std::string modeFlags(bool insertMode);
 // `name`, a line number and a column in the status line's layout (without
 // the mode flags).
 std::string formatStatus(std::string_view name, int line, int column);
+// The longest text of a modal message or a prompt.
+inline constexpr size_t kModalLength = 79;
+// A run's result for its modal message: as formatStatus, unless the status
+// line's name field would cut the message; then the message whole with a
+// short " L n C m".
+std::string formatResult(std::string_view message, int line, int column);
 // The line editor's cursor column on the status line.
 void showCursorColumn(int textColumn);
 

@@ -103,7 +103,6 @@ void appendPreprocessed(LineRecord* preprocessed) {
     if (insertLine(cursor, head, l->text, message, false) != 0) break;
     cursor->flags = OPEN_READ_ONLY;
   }
-  renumberFrom(errList->lines, errList);
 }
 
 // Names the included file of the error in "ErrList", below the position
@@ -167,13 +166,17 @@ bool showIncludedError(FileRecord* source, const std::string& runMessage) {
   placeCursorAt(line, file, index);
   editorState.cursorRow = clampRow(editorState.textTop + editorState.textRows / 2, line);
   redrawWindow();
+  showStatus();
   std::string name = std::filesystem::path(runnerState.errorFile).filename().string();
-  showResult(formatStatus(runMessage + " in " + name, line->number, index));
+  showResult(formatResult(runMessage + " in " + name, line->number, index));
   return true;
 }
 
-void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int errorColumn,
-               int row, const std::string& runMessage) {
+// The error is shown where the user wrote it: the buffer's own line (not
+// its preprocessed copy) at the cursor's row, the cursor at the error in
+// the line as written, the status line drawn; then the message.
+void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int row,
+               const std::string& runMessage) {
   if (!runnerState.errorFile.empty()) {
     nameIncludedFile(findBuffer(BUFFER_ERRLIST));
     if (showIncludedError(source, runMessage)) {
@@ -182,20 +185,38 @@ void failedRun(FileRecord* source, LineRecord* preprocessed, int errorLine, int 
       return;
     }
   }
-  LineRecord* where = findLine(preprocessed ? preprocessed : source->lines, errorLine);
-  if (!where || errorLine == 0) where = source->lines->next;
-  Message message;
-  drawWindow(message, where, source, editorState.textRows + 1, editorState.textColumns,
-             editorState.textLeft, editorState.textTop);
-  showResult(
-      formatStatus(runMessage, where ? where->number : 0, errorColumn - editorState.textLeft));
-  editorState.cursorRow = row;
-  editorState.cursorColumn = std::max(errorColumn, editorState.textLeft);
   LineRecord* line = findLine(source->lines, errorLine);
-  editorState.currentLine = line && line->prev ? line : source->lines->next;
+  if (errorLine == 0 || !line || !line->prev || !line->next) line = source->lines->next;
+  editorState.currentLine = line;
+  int index = std::max(runnerState.errorSourceColumn - editorState.textLeft, 0);
+  placeCursorAt(line, source, index);
+  editorState.cursorRow = clampRow(row, line);
+  redrawWindow();
+  showStatus();
+  showResult(formatResult(runMessage, line->number, index));
   appendPreprocessed(preprocessed);
   removeIfEmpty(BUFFER_ERRLIST);
   removeIfEmpty(BUFFER_OUTPUT);
+}
+
+// The run's report and output lines are numbered from 1, so that their
+// views start at the first line.
+void numberRunBuffers() {
+  for (uint8_t flag : {BUFFER_ERRLIST, BUFFER_OUTPUT})
+    if (FileRecord* f = findBuffer(flag)) renumberFrom(f->lines, f);
+}
+
+// The script the user ran: from the buffer of the included file that the
+// last run's error led to, Exec runs that run's script again.
+FileRecord* scriptToRun() {
+  FileRecord* current = editorState.currentFile;
+  FileRecord* last = runnerState.sourceFile;
+  if (current == last || !inRing(last) || runnerState.errorFile.empty() || !current->name ||
+      !sameFile(current->name, runnerState.errorFile))
+    return current;
+  storePosition();
+  showBuffer(last);
+  return last;
 }
 
 // The nested command loop of a breakpoint, in the source buffer.
@@ -251,7 +272,7 @@ bool execScript() {
     returnToSource();
     return true;
   }
-  FileRecord* source = editorState.currentFile;
+  FileRecord* source = scriptToRun();
   leaveFoldedView(source);
   if (notASource(source)) {
     showModal("not a source file");
@@ -282,7 +303,8 @@ bool execScript() {
   if (result == RUN_OK)
     cleanRun(source);
   else
-    failedRun(source, listHead, errorLine, errorColumn, row, message);
+    failedRun(source, listHead, errorLine, row, message);
+  numberRunBuffers();
   editorState.cursorRow = clampRow(editorState.cursorRow, editorState.currentLine);
   redrawWindow();
   showStatus();

@@ -13,6 +13,7 @@
 #include "editor/display.h"
 #include "editor/key_reader.h"
 #include "editor/requests.h"
+#include "editor/screen.h"
 #include "editor/state.h"
 #include "graphics/window_state.h"
 #include "script/interpreter.h"
@@ -100,6 +101,88 @@ TEST(Exec, AnErrorInAnIncludedFileShowsThatFileAtTheError) {
     EXPECT_EQ((heading - 3)->rfind("on line ", 0), 0u);
     h.request({kurvo::RequestKind::GO_TO_BUFFER, {}, "t.kvs"});
     EXPECT_EQ(h.lineNumber(), 1);  // the source where it was
+  }
+}
+
+// While the error's message is shown the screen shows the line as the user
+// wrote it (not its macro-expanded copy) with the cursor on the error, and
+// the status line; the message is readable whole on a narrow screen too.
+TEST(Exec, TheErrorScreenShowsTheLineAsWrittenAndTheWholeMessage) {
+  struct Case {
+    int columns;
+    std::string message;
+  };
+  const Case cases[] = {
+      {80, kurvo::formatStatus("not a variable or function", 5, 12)},
+      {40, "not a variable or function L 5 C 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    EditorHarness h(c.columns, 12);
+    startScript(h, "#define TWO 2\nmain()\n{\n  int a;\n  a = TWO + zz;\n}\n");
+    std::string rowShown, status;
+    char underCursor = 0;
+    h.whenMessageShown([&] {
+      kurvo::CursorState cursor = kurvo::screen().cursor();
+      rowShown = h.screenRow(cursor.row);
+      underCursor = rowShown[size_t(cursor.column - 1)];
+      status = h.statusLine();
+    });
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), (Messages{c.message}));
+    EXPECT_EQ(rowShown.substr(0, 15), "  a = TWO + zz;");
+    EXPECT_EQ(underCursor, 'z');
+    EXPECT_EQ(status.rfind("t.kvs", 0), 0u) << status;
+    EXPECT_NE(status.find(c.columns >= 66 ? "Line 5" : "L 5"), std::string::npos) << status;
+    EXPECT_EQ(h.lineNumber(), 5);
+    EXPECT_EQ(h.column(), 12);
+  }
+}
+
+// After an error in an included file that file is shown; Exec from there
+// runs the script that included it, not the included file.
+TEST(Exec, ExecFromTheIncludedFileOfTheErrorRunsTheScript) {
+  EditorHarness h;
+  h.write("inc.h", "#define TWO 2\n#include \"missing.h\"\n");
+  h.write("t.kvs", "#include \"inc.h\"\nmain()\n{\n  printf(\"%g\", half(3));\n}\n");
+  h.start({{"t.kvs", ""}});
+  h.keys("^G&@");
+  Messages error{kurvo::formatStatus("file I/O error in inc.h", 2, 9)};
+  EXPECT_EQ(h.takeMessages(), error);
+  ASSERT_EQ(std::string(h.current()->name), "inc.h");
+  h.keys("^G&@");
+  EXPECT_EQ(h.takeMessages(), error);
+  h.write("inc.h", "#define TWO 2\ndouble half(double v)\n{\n  return v / TWO;\n}\n");
+  h.keys("^G&@");
+  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
+  EXPECT_EQ(std::string(h.current()->name), "t.kvs");
+  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1.5"}));
+}
+
+// "Output" and "ErrList" open at their first line, numbered from 1.
+TEST(Exec, TheRunsBuffersOpenAtTheirFirstLine) {
+  struct Case {
+    const char* body;
+    const char* buffer;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"  puts(\"one\");\n  puts(\"two\");\n  puts(\"three\");\n", "Output", "one"},
+      {"  puts(\"one\");\n  y = 2;\n", "ErrList", "not a variable or function"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buffer);
+    EditorHarness h;
+    startScript(h, std::string("main()\n{\n") + c.body + "}\n");
+    h.keys("^G&@");
+    h.takeMessages();
+    while (h.current()->name != std::string(c.buffer) && h.bufferNames().size() > 1) h.keys("^N");
+    ASSERT_EQ(h.current()->name, std::string(c.buffer));
+    EXPECT_EQ(h.lineNumber(), 1);
+    EXPECT_EQ(h.screenRow(1).rfind(c.first, 0), 0u) << h.screenRow(1);
+    int expected = 1;
+    for (kurvo::LineRecord* l = h.current()->lines->next; l->next; l = l->next)
+      EXPECT_EQ(l->number, expected++) << l->text;
   }
 }
 

@@ -60,7 +60,10 @@ EditorHarness::EditorHarness(int columns, int rows)
   updateSettings([](Settings& s) { s = defaultSettings(); });
   settingsUnchanged = true;
   TestWindows& hooks = windows_;
-  hooks.onMessage = [this](const std::string& text) { messages_.push_back(text); };
+  hooks.onMessage = [this](const std::string& text) {
+    if (messageShown_) messageShown_();
+    messages_.push_back(text);
+  };
   hooks.onConfirm = [this](const std::string& question) {
     auto it = answers_.find(question);
     if (it == answers_.end()) {

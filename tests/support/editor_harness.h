@@ -72,6 +72,9 @@ class EditorHarness {
   void setCoordinateText(std::function<std::string(const std::string&, int)> hook);
   // The Help Text dialog's lines as the windows receive them.
   void setHelpText(std::function<void(const std::vector<std::string>&)> hook);
+  // Runs `look` while each modal message is shown (on the editor's thread,
+  // which waits meanwhile), to see the screen the message stands on.
+  void whenMessageShown(std::function<void()> look) { messageShown_ = std::move(look); }
   // The modal messages as dialogs that the user closes (as on screen).
   void messagesAwaitUser();
   // Waits for work of another thread (a command's end): sends a harmless key
@@ -117,6 +120,7 @@ class EditorHarness {
   std::vector<std::string> prompts_;
   std::vector<std::string> unexpected_;
   std::vector<int> replaceAnswers_;
+  std::function<void()> messageShown_;
   TestWindows windows_;
   std::atomic<int> snapshotsTold_{0};
   std::atomic<int> finishTold_{0};
