@@ -207,7 +207,8 @@ void numberRunBuffers() {
 }
 
 // The script the user ran: from the buffer of the included file that the
-// last run's error led to, Exec runs that run's script again.
+// last run's error led to, Exec runs that run's script again, parsed anew
+// (the file may have been mended since; a kept program would not know).
 FileRecord* scriptToRun() {
   FileRecord* current = editorState.currentFile;
   FileRecord* last = runnerState.sourceFile;
@@ -216,6 +217,7 @@ FileRecord* scriptToRun() {
     return current;
   storePosition();
   showBuffer(last);
+  requestFullReset();
   return last;
 }
 

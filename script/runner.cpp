@@ -241,8 +241,11 @@ LineRecord* preprocessBuffer(LineRecord* top) {
 // Steps 6 to 17: preprocess, encode, declare and call main.
 void parseAndRun(Phase& phase) {
   runnerState.scriptRunning = true;
-  if (runnerState.resetLevel == 3) releaseMacros();
   if (!runnerState.preprocessed) {
+    // Each preprocessing starts afresh: the included files are read again
+    // and only the script's own definitions hold, so that a header's
+    // functions (guarded or not) are there in every run.
+    releaseMacros();
     phase = Phase::Preprocessing;
     runnerState.preprocessed = preprocessBuffer(runnerState.sourceFile->lines);
     if (!runnerState.preprocessed) return;

@@ -20,6 +20,7 @@
 #include "script/runner.h"
 #include "support/editor_harness.h"
 #include "support/waiting.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -142,21 +143,25 @@ TEST(Exec, TheErrorScreenShowsTheLineAsWrittenAndTheWholeMessage) {
 // After an error in an included file that file is shown; Exec from there
 // runs the script that included it, not the included file.
 TEST(Exec, ExecFromTheIncludedFileOfTheErrorRunsTheScript) {
-  EditorHarness h;
-  h.write("inc.h", "#define TWO 2\n#include \"missing.h\"\n");
-  h.write("t.kvs", "#include \"inc.h\"\nmain()\n{\n  printf(\"%g\", half(3));\n}\n");
-  h.start({{"t.kvs", ""}});
-  h.keys("^G&@");
-  Messages error{kurvo::formatStatus("file I/O error in inc.h", 2, 9)};
-  EXPECT_EQ(h.takeMessages(), error);
-  ASSERT_EQ(std::string(h.current()->name), "inc.h");
-  h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), error);
-  h.write("inc.h", "#define TWO 2\ndouble half(double v)\n{\n  return v / TWO;\n}\n");
-  h.keys("^G&@");
-  EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
-  EXPECT_EQ(std::string(h.current()->name), "t.kvs");
-  EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1.5"}));
+  for (int incremental : {0, 1}) {
+    SCOPED_TRACE(incremental);
+    EditorHarness h;
+    h.write("inc.h", "#define TWO 2\ndouble half(double v)\n{\n  return v / TWO + w;\n}\n");
+    h.write("t.kvs", "#include \"inc.h\"\nmain()\n{\n  printf(\"%g\", half(3));\n}\n");
+    h.start({{"t.kvs", ""}});
+    kurvo::updateSettings([&](kurvo::Settings& s) { s.inc_update = int16_t(incremental); });
+    h.keys("^G&@");
+    Messages error{kurvo::formatStatus("not a variable or function in inc.h", 4, 19)};
+    EXPECT_EQ(h.takeMessages(), error);
+    ASSERT_EQ(std::string(h.current()->name), "inc.h");
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), error);
+    h.write("inc.h", "#define TWO 2\ndouble half(double v)\n{\n  return v / TWO;\n}\n");
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
+    EXPECT_EQ(std::string(h.current()->name), "t.kvs");
+    EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1.5"}));
+  }
 }
 
 // "Output" and "ErrList" open at their first line, numbered from 1.

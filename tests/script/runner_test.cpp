@@ -14,6 +14,7 @@
 #include "platform/thread.h"
 #include "script/errors.h"
 #include "script/interpreter.h"
+#include "support/run_program.h"
 #include "support/script_runner.h"
 #include "text/settings.h"
 
@@ -188,6 +189,27 @@ TEST_F(RunnerTest, AFunctionRemovedFromTheScriptIsGone) {
     EXPECT_EQ(run(), RUN_ERROR);
     EXPECT_EQ(message_, c.error);
   }
+}
+
+// A run that preprocesses the script again reads its headers again and
+// knows only the definitions it has now: a header's function, guarded or
+// not, is there in every run, and a #define taken out is gone.
+TEST_F(RunnerTest, EveryPreprocessingReadsTheHeadersAgain) {
+  test::TempDir dir;
+  std::string plain = dir.write("plain.h", "int seven() { return 7; }\n");
+  std::string guarded = dir.write(
+      "guarded.h", "#ifndef GUARDED\n#define GUARDED\nint eight() { return 8; }\n#endif\n");
+  updateSettings([](Settings& s) { s.inc_update = 0; });
+  setSource("#include \"" + plain + "\"\n#include \"" + guarded +
+            "\"\n#define N 100\nint r;\nmain()\n{\n  r = seven() + eight() + N;\n}");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(run(), RUN_OK) << message_;
+    EXPECT_EQ(test::globalValue("r"), 115);
+  }
+  replaceLine(sourceLine(3), "int n;");
+  EXPECT_EQ(run(), RUN_ERROR);
+  EXPECT_EQ(message_, "not a variable or function");
 }
 
 TEST_F(RunnerTest, AnErrorIsReportedInErrList) {
