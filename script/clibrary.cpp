@@ -18,12 +18,15 @@ namespace kurvo {
 
 namespace {
 
-// Widths and precisions above this count as this, so that a field cannot
-// ask for more memory than a line's worth.
+// Longest line print writes, and longest text formatArgs builds (the
+// 256-byte buffers of printf and sprintf).
+constexpr size_t kPrintLineLimit = 255;
+constexpr size_t kFormattedLimit = 255;
+// Longest text of one conversion.
+constexpr size_t kConversionLimit = 79;
+// Widths and precisions above this count as this: the text is cut long
+// before such a field ends, and what is kept stays the same.
 constexpr int kFieldLimit = 255;
-// Room for the longest numeric conversion: the widest field, the largest
-// double's digits and the longest precision.
-constexpr size_t kNumberLimit = 2 * kFieldLimit + 320;
 
 // --- Mathematics -----------------------------------------------------------------
 
@@ -164,21 +167,23 @@ ValueDescriptor* builtinSizeof() {
 
 // --- Output --------------------------------------------------------------------------
 
-// A printed line is kept whole, however long.
-void printLine(const std::string& text) { appendOutputLine(text, kPrintedLineFlags); }
+void printLine(std::string text, size_t limit) {
+  if (text.size() > limit) text.resize(limit);
+  appendOutputLine(text, kPrintedLineFlags);
+}
 
 std::string printedValue(TypeCode t, const ValueCell& v) {
   switch (t) {
     case TYPE_CHAR:
-      return formatInCLocale(kNumberLimit, "%d", int(v.c));
+      return formatInCLocale(kPrintLineLimit, "%d", int(v.c));
     case TYPE_INT:
-      return formatInCLocale(kNumberLimit, "%d", int(v.i));
+      return formatInCLocale(kPrintLineLimit, "%d", int(v.i));
     case TYPE_FLOAT:
-      return formatInCLocale(kNumberLimit, "%g", double(v.f));
+      return formatInCLocale(kPrintLineLimit, "%g", double(v.f));
     case TYPE_DOUBLE:
-      return formatInCLocale(kNumberLimit, "%g", v.d);
+      return formatInCLocale(kPrintLineLimit, "%g", v.d);
     case TYPE_POINTER:
-      return formatInCLocale(kNumberLimit, "%x", pointerIdentity(v.target));
+      return formatInCLocale(kPrintLineLimit, "%x", pointerIdentity(v.target));
     default:
       return std::string();
   }
@@ -192,18 +197,20 @@ ValueDescriptor* builtinPrint() {
   do {
     ValueCell v;
     TypeCode t = evalArgument(v);
-    if (!first) line += " , ";
-    line += printedValue(t, v);
+    if (line.size() <= kPrintLineLimit) {
+      if (!first) line += " , ";
+      line += printedValue(t, v);
+    }
     first = false;
     delimiter = nextDelimiter();
   } while (delimiter == ',');
   if (delimiter != ')') raiseError(ERR_PARENS_EXPECTED);
-  printLine(line);
+  printLine(std::move(line), kPrintLineLimit);
   return makeIntResult(0);
 }
 
 ValueDescriptor* builtinPuts() {
-  printLine(fetchText(ARG_ONLY));
+  printLine(fetchText(ARG_ONLY), kFormattedLimit);
   return makeIntResult(0);
 }
 
@@ -212,7 +219,7 @@ ValueDescriptor* builtinPrintf() {
   acceptDelimiter(',');
   std::string out;
   formatArgs(out, format);
-  printLine(out);
+  printLine(std::move(out), kFormattedLimit);
   return makeIntResult(0);
 }
 
@@ -328,20 +335,20 @@ std::string formatInteger(const FormatPiece& p, TypeCode t, const ValueCell& v) 
     raiseError(ERR_TYPE_MISMATCH);
   }
   if (std::strchr("ouxX", letter))
-    return formatInCLocale(kNumberLimit, p.conversion.c_str(), static_cast<unsigned>(value));
-  return formatInCLocale(kNumberLimit, p.conversion.c_str(), int(value));
+    return formatInCLocale(kConversionLimit, p.conversion.c_str(), static_cast<unsigned>(value));
+  return formatInCLocale(kConversionLimit, p.conversion.c_str(), int(value));
 }
 
 std::string formatReal(const FormatPiece& p, TypeCode t, const ValueCell& v) {
   if (t != TYPE_FLOAT && t != TYPE_DOUBLE) raiseError(ERR_TYPE_MISMATCH);
   double value = t == TYPE_FLOAT ? double(v.f) : v.d;
-  return formatInCLocale(kNumberLimit, p.conversion.c_str(), value);
+  return formatInCLocale(kConversionLimit, p.conversion.c_str(), value);
 }
 
 std::string formatText(const FormatPiece& p, TypeCode t, const ValueCell& v) {
   if (t != TYPE_POINTER || !v.target || v.target->type != TYPE_CHAR) raiseError(ERR_TYPE_MISMATCH);
   std::string text = scriptText(v.target);
-  return formatInCLocale(text.size() + kFieldLimit, p.conversion.c_str(), text.c_str());
+  return formatInCLocale(kConversionLimit, p.conversion.c_str(), text.c_str());
 }
 
 std::string formatConversion(const FormatPiece& p, TypeCode t, const ValueCell& v) {
@@ -388,8 +395,10 @@ void formatArgs(std::string& out, std::string_view format) {
     out += pieces[k].literal;
     out += formatConversion(pieces[k], t, v);
     if (k + 1 < conversions) expectDelimiter(',', ERR_PARAMETER);
+    if (out.size() > kFormattedLimit) out.resize(kFormattedLimit);
   }
   out += pieces.back().literal;
+  if (out.size() > kFormattedLimit) out.resize(kFormattedLimit);
   expectDelimiter(')', ERR_PARENS_EXPECTED);
 }
 

@@ -37,8 +37,8 @@ MemoryBuiltin memoryBuiltinOf(BuiltinFunction function);
 // expressions that follow in the token stream, up to and including the
 // closing `)`.  `%%` is a per cent sign; every other conversion takes one
 // argument and accepts flags, a width, a precision and a letter that fits
-// the argument's type (error 20 otherwise).  Widths and precisions above
-// 255 count as 255; the text is never cut.
+// the argument's type (error 20 otherwise).  Each conversion gives at most
+// 79 characters and the whole text at most 255.
 void formatArgs(std::string& out, std::string_view format);
 
 }  // namespace kurvo

@@ -166,7 +166,7 @@ TEST(FindNext, AMatchOutsideTheViewIsScrolledIntoIt) {
     showsMatch(h, c.searches.back().text);
   }
   EditorHarness h(40, 10);
-  // A printed line wider than the screen.
+  // A printed line holds at most 79 characters.
   const std::string printed = "START " + std::string(60, 'x') + " NEEDLE";
   h.write("t.kvs", "main()\n{\n  printf(\"%s\", \"" + printed + "\");\n}\n");
   h.start({{"t.kvs", ""}});
