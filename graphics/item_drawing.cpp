@@ -78,7 +78,6 @@ void emitSegment(DevicePoint a, DevicePoint b, const Pen& pen, uint8_t startCode
   SegmentRecord r;
   r.start = a;
   r.end = b;
-  r.length = distance(a, b);
   r.width = pen.width;
   r.colour = pen.colour;
   r.startCode = startCode;

@@ -153,24 +153,26 @@ void QtPresentationSpace::line(GpiPoint to) {
 }
 
 void QtPresentationSpace::strokePath() {
-  QPainterPath path;
+  PathFigures path;
   if (!takePath(path)) return;
   QPen pen(colour(area_.colour), geometricWidth_, Qt::SolidLine, kCapStyles[static_cast<int>(end_)],
            kJoinStyles[static_cast<int>(join_)]);
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
+  // Taken before the points are worked on.
+  const QRectF reach = damage_ ? path.controlPointRect() : QRectF();
   // Overlapping pieces would invert some pixels twice.
   if (ownPixels(area_.mix) && worthStrokingOnImage(path, *image_, smooth())) {
     strokeOnImage(*image_, path, pen, colour(area_.colour).rgb(), smooth());
   } else if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
-    strokeInPieces(painter_, path, pen);
+    strokeInPieces(painter_, path.toPainterPath(), pen);
   } else {
-    painter_.strokePath(path, pen);
+    painter_.strokePath(path.toPainterPath(), pen);
   }
   QPainterPath dots = dotsAt(pointFigures_, pen);
   pointFigures_.clear();
   if (!dots.isEmpty()) painter_.fillPath(dots, pen.brush());
-  addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
+  addDamage(reach, strokeReach(geometricWidth_, join_));
 }
 
 void QtPresentationSpace::fillPath(GpiFillRule rule) {
@@ -277,7 +279,7 @@ void QtPresentationSpace::addBoxFigure(GpiPoint a, GpiPoint b) {
   path_.lineTo(pathPoint({b.x, a.y}));
   path_.lineTo(pathPoint(b));
   path_.lineTo(pathPoint({a.x, b.y}));
-  path_.closeSubpath();
+  path_.closeFigure();
   figureOpen_ = false;
 }
 
@@ -294,11 +296,18 @@ void QtPresentationSpace::fillBox(GpiPoint a, GpiPoint b) {
 }
 
 // Hands out the finished path; false when there is none.
-bool QtPresentationSpace::takePath(QPainterPath& path) {
+bool QtPresentationSpace::takePath(PathFigures& path) {
   if (!pathReady_ || !ready()) return false;
   pathReady_ = false;
   path.swap(path_);
   path_.clear();
+  return true;
+}
+
+bool QtPresentationSpace::takePath(QPainterPath& path) {
+  PathFigures figures;
+  if (!takePath(figures)) return false;
+  path = figures.toPainterPath();
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gpi.h"
+#include "platform/qt/path_figures.h"
 
 class QImage;
 class QPaintDevice;
@@ -87,6 +88,7 @@ class QtPresentationSpace : public PresentationSpace {
   void endFigure();
   void addBoxFigure(GpiPoint a, GpiPoint b);
   void fillBox(GpiPoint a, GpiPoint b);
+  bool takePath(PathFigures& path);
   bool takePath(QPainterPath& path);
   bool ownPixels(Mix mix) const;
   void useLinePen();
@@ -121,7 +123,7 @@ class QtPresentationSpace : public PresentationSpace {
   bool inPath_ = false;
   bool figureOpen_ = false;
   bool pathReady_ = false;
-  QPainterPath path_;
+  PathFigures path_;
   struct Figure {
     GpiPoint start;
     bool lines = false;   // it has lines
