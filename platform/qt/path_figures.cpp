@@ -14,12 +14,6 @@ void PathFigures::moveTo(QPointF p) {
   points_.push_back(p);
 }
 
-void PathFigures::lineTo(QPointF p) {
-  if (points_.empty()) moveTo(QPointF(0, 0));
-  if (p == points_.back()) return;
-  points_.push_back(p);
-}
-
 void PathFigures::closeFigure() {
   if (figures_.empty()) return;
   lineTo(points_[figures_.back().first]);

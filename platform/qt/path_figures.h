@@ -22,7 +22,11 @@ class PathFigures {
   // to where the path stands adds nothing, a close adds the line back to the
   // figure's start unless it is there.
   void moveTo(QPointF p);
-  void lineTo(QPointF p);
+  void lineTo(QPointF p) {
+    if (points_.empty()) moveTo(QPointF(0, 0));
+    if (p == points_.back()) return;
+    points_.push_back(p);
+  }
   void closeFigure();
   void clear();
   void swap(PathFigures& other) noexcept;
