@@ -80,6 +80,7 @@ class QtPresentationSpace : public PresentationSpace {
 
   bool ready() { return painter_.isActive() || beginDrawing(); }
   bool smooth() const { return antialiased_ && painterMix_ == Mix::Overpaint; }
+  QRgb ink(int index) const;
   QPointF linePoint(GpiPoint p) const;
   QPointF pathPoint(GpiPoint p) const;
   void drawLine(GpiPoint from, GpiPoint to);
