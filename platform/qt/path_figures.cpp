@@ -1,8 +1,27 @@
 #include "platform/qt/path_figures.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace kurvo {
+
+static_assert(std::is_trivially_copyable_v<QPointF> && std::is_trivially_destructible_v<QPointF>);
+
+void PointBuffer::reserve(size_t count) {
+  if (count <= capacity_) return;
+  void* grown = std::realloc(data_, count * sizeof(QPointF));
+  if (!grown) throw std::bad_alloc();
+  data_ = static_cast<QPointF*>(grown);
+  capacity_ = count;
+}
+
+void PointBuffer::swap(PointBuffer& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+}
 
 void PathFigures::moveTo(QPointF p) {
   if (!figures_.empty() && figures_.back().first + 1 == points_.size()) {

@@ -7,9 +7,50 @@
 #include <QPointF>
 #include <QRectF>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 namespace kurvo {
+
+// Points in one block that grows by realloc: a block of a million points then moves its
+// pages along instead of copying them into new ones.
+class PointBuffer {
+ public:
+  PointBuffer() = default;
+  ~PointBuffer() { std::free(data_); }
+  PointBuffer(const PointBuffer&) = delete;
+  PointBuffer& operator=(const PointBuffer&) = delete;
+  PointBuffer(PointBuffer&& other) noexcept { swap(other); }
+  PointBuffer& operator=(PointBuffer&& other) noexcept {
+    swap(other);
+    return *this;
+  }
+
+  void push_back(QPointF p) {
+    if (size_ == capacity_) grow();
+    data_[size_++] = p;
+  }
+  void reserve(size_t count);
+  void clear() { size_ = 0; }
+  void swap(PointBuffer& other) noexcept;
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  QPointF* data() { return data_; }
+  const QPointF* data() const { return data_; }
+  QPointF& operator[](size_t i) { return data_[i]; }
+  const QPointF& operator[](size_t i) const { return data_[i]; }
+  QPointF& back() { return data_[size_ - 1]; }
+  const QPointF* begin() const { return data_; }
+  const QPointF* end() const { return data_ + size_; }
+
+ private:
+  void grow() { reserve(capacity_ < 64 ? 64 : capacity_ * 2); }
+
+  QPointF* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
 
 class PathFigures {
  public:
@@ -34,8 +75,8 @@ class PathFigures {
   bool empty() const { return points_.empty(); }
   // The points of every figure, one after the other (what a QPainterPath of
   // the same calls holds as its elements).
-  std::vector<QPointF>& points() { return points_; }
-  const std::vector<QPointF>& points() const { return points_; }
+  PointBuffer& points() { return points_; }
+  const PointBuffer& points() const { return points_; }
   const std::vector<Figure>& figures() const { return figures_; }
   // The points of figure k: [figureFirst(k), figureEnd(k)).
   size_t figureFirst(size_t k) const { return figures_[k].first; }
@@ -46,7 +87,7 @@ class PathFigures {
   static PathFigures fromPainterPath(const QPainterPath& path);
 
  private:
-  std::vector<QPointF> points_;
+  PointBuffer points_;
   std::vector<Figure> figures_;
 };
 
