@@ -56,6 +56,11 @@ DisplayNode* insertAfter(DisplayList& list, DisplayNode* node, DisplayItem* item
 
 void freeItem(DisplayItem* item) {
   if (!item) return;
+  // Most items of a long picture are segments, which own nothing.
+  if (item->itemClass() == ItemClass::Line) {
+    delete static_cast<LineItem*>(item);
+    return;
+  }
   item->destroy();
   if (item->axesPart()) forgetAxes(item);
   delete item;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,8 @@ constexpr size_t kLargestSlot = 256;
 constexpr size_t kClasses = kLargestSlot / kGrain;
 constexpr size_t kBlockBytes = 256 * 1024;
 constexpr size_t kBlockLink = 16;  // the link to the block before, slots aligned after it
+// The fresh slots a thread takes at once for itself.
+constexpr size_t kChunkBytes = 4096;
 
 struct FreeSlot {
   FreeSlot* next;
@@ -34,7 +37,8 @@ struct FreeSlot {
 // The slots of one size: those freed, then the rest of the newest block.
 struct SlotClass {
   std::atomic_flag busy = ATOMIC_FLAG_INIT;
-  FreeSlot* freed = nullptr;
+  // Written under the lock; read without it only to see whether any are there.
+  std::atomic<FreeSlot*> freed{nullptr};
   char* unused = nullptr;
   char* end = nullptr;
   // Its blocks, each linked to the one before in its first bytes: they stay
@@ -61,6 +65,15 @@ struct HeldBack {
 };
 thread_local HeldBack heldBack;
 
+// Fresh slots that a thread carved out of its sizes' blocks for itself, handed out
+// without a lock while no freed slot waits; those left when the thread ends are freed.
+struct OwnChunks {
+  char* unused[kClasses] = {};
+  char* end[kClasses] = {};
+  ~OwnChunks();
+};
+thread_local OwnChunks ownChunks;
+
 // A new block with its pages present: one system call instead of a page
 // fault for every 4 KiB that items fill.  Null when memory runs out.
 char* newBlock() {
@@ -73,12 +86,21 @@ char* newBlock() {
   return block;
 }
 
-void* take(SlotClass& c, size_t slot) {
-  if (FreeSlot* f = c.freed) {
-    KURVO_UNPOISON(f, slot);
-    c.freed = f->next;
-    return f;
-  }
+void pushFreed(SlotClass& c, FreeSlot* f) {
+  f->next = c.freed.load(std::memory_order_relaxed);
+  c.freed.store(f, std::memory_order_relaxed);
+}
+
+FreeSlot* popFreed(SlotClass& c, size_t slot) {
+  FreeSlot* f = c.freed.load(std::memory_order_relaxed);
+  KURVO_UNPOISON(f, slot);
+  c.freed.store(f->next, std::memory_order_relaxed);
+  return f;
+}
+
+// Carves the thread's next chunk of class k out of the newest block (a new one when it
+// is used up) and hands out its first slot.  Under the class's lock.
+void* takeChunk(SlotClass& c, size_t k, size_t slot) {
   if (c.unused == c.end) {
     char* block = newBlock();
     if (!block) return nullptr;
@@ -88,9 +110,42 @@ void* take(SlotClass& c, size_t slot) {
     c.end = c.unused + (kBlockBytes - kBlockLink) / slot * slot;
     KURVO_POISON(c.unused, kBlockBytes - kBlockLink);
   }
-  void* p = c.unused;
-  c.unused += slot;
+  char* p = c.unused;
+  size_t bytes = std::min<size_t>(std::max(kChunkBytes / slot, size_t{1}) * slot, c.end - p);
+  c.unused += bytes;
+  ownChunks.unused[k] = p + slot;
+  ownChunks.end[k] = p + bytes;
   KURVO_UNPOISON(p, slot);
+  return p;
+}
+
+OwnChunks::~OwnChunks() {
+  for (size_t k = 0; k < kClasses; ++k) {
+    const size_t slot = (k + 1) * kGrain;
+    if (unused[k] == end[k]) continue;
+    SlotClass& c = classes[k];
+    c.lock();
+    for (char* p = unused[k]; p != end[k]; p += slot) {
+      KURVO_UNPOISON(p, sizeof(FreeSlot));
+      pushFreed(c, reinterpret_cast<FreeSlot*>(p));
+      KURVO_POISON(p, slot);
+    }
+    c.unlock();
+    unused[k] = end[k] = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A freed slot, or a fresh chunk's first: under the lock, kept apart so that the
+// common case above saves and restores no registers.
+[[gnu::noinline]] void* takeLocked(SlotClass& c, size_t k, size_t slot) {
+  c.lock();
+  void* p = c.freed.load(std::memory_order_relaxed) ? popFreed(c, slot) : takeChunk(c, k, slot);
+  c.unlock();
+  if (!p) throw std::bad_alloc();
   return p;
 }
 
@@ -98,12 +153,15 @@ void* take(SlotClass& c, size_t slot) {
 
 void* allocateItemMemory(size_t size) {
   if (size == 0 || size > kLargestSlot) return ::operator new(size);
-  size_t k = classOf(size);
+  const size_t k = classOf(size), slot = (k + 1) * kGrain;
   SlotClass& c = classes[k];
-  c.lock();
-  void* p = take(c, (k + 1) * kGrain);
-  c.unlock();
-  if (!p) throw std::bad_alloc();
+  OwnChunks& own = ownChunks;
+  // Freed slots go first: the memory they hold is the next to be used again.
+  if (c.freed.load(std::memory_order_relaxed) || own.unused[k] == own.end[k])
+    return takeLocked(c, k, slot);
+  char* p = own.unused[k];
+  own.unused[k] = p + slot;
+  KURVO_UNPOISON(p, slot);
   return p;
 }
 
@@ -124,8 +182,7 @@ void releaseItemMemory(void* p, size_t size) noexcept {
   }
   SlotClass& c = classes[k];
   c.lock();
-  f->next = c.freed;
-  c.freed = f;
+  pushFreed(c, f);
   KURVO_POISON(p, (k + 1) * kGrain);
   c.unlock();
 }
@@ -142,9 +199,9 @@ ItemReleaseBatch::~ItemReleaseBatch() {
     SlotClass& c = classes[k];
     c.lock();
     KURVO_UNPOISON(oldest, sizeof(FreeSlot));
-    oldest->next = c.freed;
+    oldest->next = c.freed.load(std::memory_order_relaxed);
     KURVO_POISON(oldest, (k + 1) * kGrain);
-    c.freed = h.newest[k];
+    c.freed.store(h.newest[k], std::memory_order_relaxed);
     c.unlock();
     h.oldest[k] = h.newest[k] = nullptr;
   }

@@ -3,7 +3,9 @@
 // thousands, instead of two million calls of the general allocator (whose
 // arena on the interpreter's thread grows a few pages at a time, and
 // every page of them is a fault of its own).  Freed slots are kept for the
-// next items of their size; the blocks stay with the program.  Any thread may allocate and free.
+// next items of their size; the blocks stay with the program.  Any thread may
+// allocate and free; a thread takes fresh slots a chunk at a time for itself,
+// so that a long path takes no lock per item.
 #pragma once
 
 #include <cstddef>

@@ -48,6 +48,8 @@ bool inside(DevicePoint p, const DoubleBox& box) {
   return p.x >= box.xMin && p.x <= box.xMax && p.y >= box.yMin && p.y <= box.yMax;
 }
 
+bool hasNaN(PagePoint p) { return std::isnan(p.x) || std::isnan(p.y); }
+
 double distance(DevicePoint a, DevicePoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 struct Pen {
@@ -55,6 +57,20 @@ struct Pen {
   int8_t colour;
   uint8_t dashCap;  // the caps of the dash ends inside the line
 };
+
+// Hands one piece to the back end as it is.
+void sendSegment(DevicePoint a, DevicePoint b, const Pen& pen, uint8_t startCode, uint8_t endCode,
+                 bool full) {
+  SegmentRecord r;
+  r.start = a;
+  r.end = b;
+  r.width = pen.width;
+  r.colour = pen.colour;
+  r.startCode = startCode;
+  r.endCode = endCode;
+  r.full = full;
+  drawingBackend().drawSegment(r);
+}
 
 // Hands one piece to the back end, cut to the guard box.
 void emitSegment(DevicePoint a, DevicePoint b, const Pen& pen, uint8_t startCode, uint8_t endCode,
@@ -75,16 +91,7 @@ void emitSegment(DevicePoint a, DevicePoint b, const Pen& pen, uint8_t startCode
       b = {a.x + (b.x - a.x) / length * kDeviceGuard, a.y + (b.y - a.y) / length * kDeviceGuard};
     }
   }
-  SegmentRecord r;
-  r.start = a;
-  r.end = b;
-  r.length = distance(a, b);
-  r.width = pen.width;
-  r.colour = pen.colour;
-  r.startCode = startCode;
-  r.endCode = endCode;
-  r.full = full;
-  drawingBackend().drawSegment(r);
+  sendSegment(a, b, pen, startCode, endCode, full);
 }
 
 void emitPagePiece(PagePoint a, PagePoint b, const Pen& pen, uint8_t startCode, uint8_t endCode,
@@ -96,6 +103,14 @@ void drawSolid(const LineItem& line, const Pen& pen) {
   uint8_t start = line.startCode, end = line.endCode;
   bool full = true;
   switch (outcode(line.p0, line.p1)) {
+    case 0:
+      // Within the view, far within the guard box (a point that is not a number lies
+      // nowhere and goes to the guard box's test).
+      if (!hasNaN(line.p0) && !hasNaN(line.p1)) {
+        sendSegment(toDevice(line.p0), toDevice(line.p1), pen, start, end, true);
+        return;
+      }
+      break;
     case 1:
       start = CODE_BUTT;
       break;

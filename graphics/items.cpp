@@ -44,11 +44,14 @@ struct Bounds {
 
 }  // namespace
 
+// A segment is the base part alone, in the fewest bytes it takes.
+static_assert(sizeof(LineItem) == 56);
+
 bool sameBase(const DisplayItem& a, const DisplayItem& b) {
   return a.itemClass() == b.itemClass() && samePoint(a.p0, b.p0) && samePoint(a.p1, b.p1) &&
          a.colour == b.colour && a.startCode == b.startCode && a.endCode == b.endCode &&
          a.style == b.style && a.dashCap == b.dashCap && sameBits(a.width, b.width) &&
-         a.checksum == b.checksum;
+         a.checksum() == b.checksum();
 }
 
 // --- Markers, lines, options ---------------------------------------------------------
@@ -89,7 +92,7 @@ void CurveItem::updateBounds() {
   }
   p0 = bounds.low;
   p1 = bounds.high;
-  checksum = std::bit_cast<uint32_t>(sum);
+  digest = std::bit_cast<uint32_t>(sum);
 }
 
 void CurveItem::transform(const Matrix& ctm) {
@@ -149,7 +152,7 @@ void PolygonItem::updateBounds() {
   if (edges.empty()) bounds = Bounds{{0, 0}, {0, 0}};
   p0 = bounds.low;
   p1 = bounds.high;
-  checksum = uint32_t(glyphIndex) + uint32_t(edges.size()) + filled;
+  digest = uint32_t(glyphIndex) + uint32_t(edges.size()) + filled;
 }
 
 void PolygonItem::transform(const Matrix& ctm) {

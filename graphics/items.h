@@ -66,6 +66,10 @@ class DisplayItem : public BlockAllocated {
   double reachAround(uint8_t code) const;
 
   ItemClass itemClass() const { return class_; }
+  // The part of the base that the class works out from its parameters beyond it
+  // (compared with the rest by the merge); 0 for most classes, which keep no room for
+  // it: a path of a million segments is a million items.
+  virtual uint32_t checksum() const { return 0; }
 
   // The base part.
   PagePoint p0, p1;   // end points, or a bounding box (lower left, upper right)
@@ -81,7 +85,6 @@ class DisplayItem : public BlockAllocated {
   ItemClass class_;
 
  public:
-  uint32_t checksum = 0;
   double width = 0.05;
 
  protected:
@@ -127,7 +130,10 @@ class CurveItem final : public DisplayItem {
   void emitPath() const override;
   void highlight(int colour) const override;
 
+  uint32_t checksum() const override { return digest; }
+
   std::array<PagePoint, 4> control;
+  uint32_t digest = 0;
 
  private:
   void updateBounds();
@@ -161,8 +167,11 @@ class AxesFrameItem : public BoxItem {
   void destroy() override;
   AxesPart* axesPart() override { return &axes; }
 
+  uint32_t checksum() const override { return digest; }
+
   AxesPart axes;
   std::array<std::vector<double>, 4> tickLists;  // bottom, left, top, right
+  uint32_t digest = 0;                           // of its corners, ranges and axis type
 
  protected:
   AxesFrameItem(ItemClass c, PagePoint lowerLeft, PagePoint upperRight);
@@ -178,10 +187,12 @@ class PolygonItem final : public DisplayItem {
   void emitPath() const override;
   void destroy() override { edges.clear(); }
   void highlight(int colour) const override;
+  uint32_t checksum() const override { return digest; }
 
   int32_t glyphIndex;
   uint8_t filled;
   std::vector<LineItem> edges;
+  uint32_t digest = 0;
 
   // Sets p0, p1 to the bounding box of the edges and the checksum.
   void updateBounds();

@@ -110,7 +110,8 @@ void drawPending() {
   // Without a window (a batch run) the items are only marked drawn: a
   // million points drawn on nothing take as long as drawn on a file.
   if (device.drawsNothing()) markDrawn(displayedList);
-  for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest; progress.step()) {
+  DisplayNode* first = device.drawsNothing() ? nullptr : displayedList.first();
+  for (DisplayNode* n = first; n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
       n = displayedList.after(n);
       continue;

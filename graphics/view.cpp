@@ -98,11 +98,6 @@ ViewMapping defaultView() {
 
 ViewMapping viewMapping = defaultView();
 
-DevicePoint toDevice(PagePoint p) {
-  return {viewMapping.box.xMin + (p.x - viewMapping.x0) / viewMapping.ux,
-          viewMapping.box.yMin + (p.y - viewMapping.y0) / viewMapping.uy};
-}
-
 PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside) {
   if (outside) {
     const DeviceBox& b = view.box;
@@ -112,8 +107,6 @@ PagePoint fromDevice(const ViewMapping& view, DevicePoint d, bool* outside) {
 }
 
 PagePoint fromDevice(DevicePoint d, bool* outside) { return fromDevice(viewMapping, d, outside); }
-
-DoubleBox viewWindow() { return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1}; }
 
 ViewUnits viewUnits() {
   DrawingLock lock;

@@ -25,7 +25,11 @@ struct ViewMapping {
 // The one view.  Read and written under drawingMutex.
 extern ViewMapping viewMapping;
 
-DevicePoint toDevice(PagePoint p);
+// Inline: every point drawn goes through it.
+inline DevicePoint toDevice(PagePoint p) {
+  return {viewMapping.box.xMin + (p.x - viewMapping.x0) / viewMapping.ux,
+          viewMapping.box.yMin + (p.y - viewMapping.y0) / viewMapping.uy};
+}
 // The page point of a device point; `outside` tells whether the device
 // point lies outside the device box.
 PagePoint fromDevice(DevicePoint d, bool* outside = nullptr);
@@ -42,7 +46,9 @@ inline double roundHalfToZero(double v) {
 }
 
 // The view window that segments are clipped against: (x0, y0)-(x1, y1).
-DoubleBox viewWindow();
+inline DoubleBox viewWindow() {
+  return {viewMapping.x0, viewMapping.y0, viewMapping.x1, viewMapping.y1};
+}
 
 // ux and uy, read under drawingMutex: the half-device-unit rules of the
 // path built-ins use them.

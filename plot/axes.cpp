@@ -150,7 +150,7 @@ AxesFrameItem* makeAxesFrame(double xlen, double ylen, double xlo, double ylo, d
   auto* frame = new (std::nothrow) AxesFrameItem({a.left, a.bottom}, {a.right, a.top});
   if (!frame) raiseError(ERR_OUT_OF_MEMORY);
   frame->axes = a;
-  frame->checksum = frameChecksum(a, xlo, ylo, xhi, yhi);
+  frame->digest = frameChecksum(a, xlo, ylo, xhi, yhi);
   appendToPath(frame, false, KIND_AXES);
   if (s.autoPaint) strokePath();
   s.currentAxes = frame;

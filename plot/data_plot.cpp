@@ -53,7 +53,7 @@ void DataPlotItem::updateBounds() {
   }
   p0 = low;
   p1 = high;
-  checksum = std::bit_cast<uint32_t>(sum);
+  digest = std::bit_cast<uint32_t>(sum);
 }
 
 void DataPlotItem::transform(const Matrix& ctm) {

@@ -34,6 +34,7 @@ class DataPlotItem final : public DisplayItem {
   AxesPart* axesPart() override { return &axes; }
   // The line width's reach and a symbol's size around each point.
   double reach() const override;
+  uint32_t checksum() const override { return digest; }
 
   // Sets the bounding box and the checksum from the points.
   void updateBounds();
@@ -45,6 +46,7 @@ class DataPlotItem final : public DisplayItem {
   std::vector<PagePoint> points;
   std::vector<uint8_t> inside;  // per point: within xrange and yrange
   uint8_t symbol = 9, plotType = 0, axesClip = 0;
+  uint32_t digest = 0;
 
  private:
   void drawSymbols(bool all) const;

@@ -67,7 +67,7 @@ TickMarksItem::TickMarksItem(const AxesPart& axes, double length, int side,
   tickStrip(axes, side, currentState.tickLength, p0, p1);
   float sum = float(this->ticks.size()) + float(side) + float(length);
   for (const LineItem& t : this->ticks) sum += float(isXSide(side) ? t.p0.x : t.p0.y);
-  checksum = std::bit_cast<uint32_t>(sum);
+  digest = std::bit_cast<uint32_t>(sum);
 }
 
 void TickMarksItem::draw() {

@@ -26,11 +26,13 @@ class TickMarksItem final : public DisplayItem {
   void destroy() override { ticks.clear(); }
   void highlight(int colour) const override;
   AxesPart* axesPart() override { return &axes; }
+  uint32_t checksum() const override { return digest; }
 
   AxesPart axes;
   double tickLength;
   std::vector<LineItem> ticks;
   int32_t side;
+  uint32_t digest = 0;
 };
 
 // The tick values (data units) of `side` of the current frame: automatic

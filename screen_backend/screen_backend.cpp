@@ -90,7 +90,7 @@ GpiPoint ScreenBackend::roundedEnd(DevicePoint p) {
 
 void ScreenBackend::drawWideSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end,
                                     int width) {
-  if (segment.full && segment.length != 0 && recordsHits()) recordQuadrilateral(segment);
+  if (segment.full && recordsHits()) recordQuadrilateral(segment);
   // A join with no polyline open (its first piece was cut away) starts one.
   if (isCap(segment.startCode) || !polylineOpen_) openPolyline(segment, start, width);
   space_->line(end);
@@ -122,7 +122,9 @@ void ScreenBackend::closeOpenPolyline() {
 // The outline of the area a wide piece covers: the piece shifted by half the
 // width to either side.
 void ScreenBackend::recordQuadrilateral(const SegmentRecord& segment) {
-  double half = segment.width / 2 / segment.length;
+  double length = pieceLength(segment);
+  if (length == 0) return;
+  double half = segment.width / 2 / length;
   double nx = -(segment.end.y - segment.start.y) * half;
   double ny = (segment.end.x - segment.start.x) * half;
   DevicePoint s = segment.start, e = segment.end;

@@ -34,7 +34,9 @@ constexpr bool isCap(uint8_t code) { return code < CODE_MITER; }
 struct SegmentRecord {
   DevicePoint start;
   DevicePoint end;
-  double length = 0;  // device length of the piece
+  // The device length of the piece; negative when nobody has worked it out
+  // yet (pieceLength does): most back ends never need it.
+  double length = -1;
   double width = 0;   // line width in device units
   int8_t colour = 0;  // -1 draws nothing
   uint8_t startCode = 0;
@@ -43,12 +45,19 @@ struct SegmentRecord {
   bool full = true;
 };
 
+// The device length of a piece.
+inline double pieceLength(const SegmentRecord& s) {
+  return s.length >= 0 ? s.length : std::hypot(s.end.x - s.start.x, s.end.y - s.start.y);
+}
+
 // Where the drawn piece of a segment ends: at its end, or for a stub two
 // device units from its start.
 inline DevicePoint drawnEnd(const SegmentRecord& s) {
-  if (s.full || s.length == 0) return s.end;
-  return {s.start.x + (s.end.x - s.start.x) / s.length * 2.0,
-          s.start.y + (s.end.y - s.start.y) / s.length * 2.0};
+  if (s.full) return s.end;
+  double length = pieceLength(s);
+  if (length == 0) return s.end;
+  return {s.start.x + (s.end.x - s.start.x) / length * 2.0,
+          s.start.y + (s.end.y - s.start.y) / length * 2.0};
 }
 
 // Device coordinates are held to this, so that far-away path points still

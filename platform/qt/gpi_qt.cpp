@@ -57,6 +57,14 @@ QColor QtPresentationSpace::colour(int index) const {
   return QColor(c.red, c.green, c.blue);
 }
 
+// The opaque pixel value of an entry: what colour(index).rgb() gives, without a QColor
+// for every thin line.
+QRgb QtPresentationSpace::ink(int index) const {
+  if (!inTable(index)) return QColor().rgb();
+  const RgbColour& c = table_[index];
+  return qRgb(c.red, c.green, c.blue);
+}
+
 bool QtPresentationSpace::beginDrawing() {
   if (painter_.isActive()) return true;
   // An empty image (a window shrunk to nothing) has no painter: Qt would complain at
@@ -153,24 +161,26 @@ void QtPresentationSpace::line(GpiPoint to) {
 }
 
 void QtPresentationSpace::strokePath() {
-  QPainterPath path;
+  PathFigures path;
   if (!takePath(path)) return;
   QPen pen(colour(area_.colour), geometricWidth_, Qt::SolidLine, kCapStyles[static_cast<int>(end_)],
            kJoinStyles[static_cast<int>(join_)]);
   pen.setMiterLimit(kMitreLimit);
   useMix(area_.mix);
+  // Taken before the points are worked on.
+  const QRectF reach = damage_ ? path.controlPointRect() : QRectF();
   // Overlapping pieces would invert some pixels twice.
   if (ownPixels(area_.mix) && worthStrokingOnImage(path, *image_, smooth())) {
-    strokeOnImage(*image_, path, pen, colour(area_.colour).rgb(), smooth());
+    strokeOnImage(*image_, path, pen, ink(area_.colour), smooth());
   } else if (exactPixels_ && area_.mix == Mix::Overpaint && worthStrokingInPieces(path)) {
-    strokeInPieces(painter_, path, pen);
+    strokeInPieces(painter_, path.toPainterPath(), pen);
   } else {
-    painter_.strokePath(path, pen);
+    painter_.strokePath(path.toPainterPath(), pen);
   }
   QPainterPath dots = dotsAt(pointFigures_, pen);
   pointFigures_.clear();
   if (!dots.isEmpty()) painter_.fillPath(dots, pen.brush());
-  addDamage(path.controlPointRect(), strokeReach(geometricWidth_, join_));
+  addDamage(reach, strokeReach(geometricWidth_, join_));
 }
 
 void QtPresentationSpace::fillPath(GpiFillRule rule) {
@@ -179,7 +189,7 @@ void QtPresentationSpace::fillPath(GpiFillRule rule) {
   path.setFillRule(qtFillRule(rule));
   useMix(area_.mix);
   if (ownPixels(area_.mix) && worthFillingByScanLines(path, *image_)) {
-    fillByScanLines(*image_, path, colour(area_.colour).rgb(), smooth());
+    fillByScanLines(*image_, path, ink(area_.colour), smooth());
   } else {
     painter_.fillPath(path, colour(area_.colour));
   }
@@ -227,7 +237,7 @@ void QtPresentationSpace::drawLine(GpiPoint from, GpiPoint to) {
     drawLinePixels(from, to);
   } else if (smooth() && lineWidth_ <= 1 && ownPixels(line_.mix)) {
     drawSmoothLine(*image_, from.x, int64_t{height_} - 1 - from.y, to.x,
-                   int64_t{height_} - 1 - to.y, colour(line_.colour).rgb());
+                   int64_t{height_} - 1 - to.y, ink(line_.colour));
   } else if (smooth()) {
     // Through the pixels' centres, so that a level line covers its row.
     painter_.drawLine(QLineF(pathPoint(from), pathPoint(to)));
@@ -244,9 +254,10 @@ void QtPresentationSpace::drawLinePixels(GpiPoint from, GpiPoint to) {
   if (ownPixels(line_.mix)) {
     // Written straight into the image: the painter's call per line costs more than its
     // few pixels.
-    const QRgb ink = colour(line_.colour).rgb();
+    const QRgb pixel = ink(line_.colour);
+    const PixelRows rows(*image_);
     rasterizeLine(from, to, how, width_, height_,
-                  [&](int x, int y) { pixelRow(*image_, height_ - 1 - y)[x] = ink; });
+                  [&](int x, int y) { rows.row(height_ - 1 - y)[x] = pixel; });
     return;
   }
   linePixels_.clear();
@@ -277,7 +288,7 @@ void QtPresentationSpace::addBoxFigure(GpiPoint a, GpiPoint b) {
   path_.lineTo(pathPoint({b.x, a.y}));
   path_.lineTo(pathPoint(b));
   path_.lineTo(pathPoint({a.x, b.y}));
-  path_.closeSubpath();
+  path_.closeFigure();
   figureOpen_ = false;
 }
 
@@ -294,11 +305,18 @@ void QtPresentationSpace::fillBox(GpiPoint a, GpiPoint b) {
 }
 
 // Hands out the finished path; false when there is none.
-bool QtPresentationSpace::takePath(QPainterPath& path) {
+bool QtPresentationSpace::takePath(PathFigures& path) {
   if (!pathReady_ || !ready()) return false;
   pathReady_ = false;
   path.swap(path_);
   path_.clear();
+  return true;
+}
+
+bool QtPresentationSpace::takePath(QPainterPath& path) {
+  PathFigures figures;
+  if (!takePath(figures)) return false;
+  path = figures.toPainterPath();
   return true;
 }
 

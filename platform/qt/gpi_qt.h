@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gpi.h"
+#include "platform/qt/path_figures.h"
 
 class QImage;
 class QPaintDevice;
@@ -79,6 +80,7 @@ class QtPresentationSpace : public PresentationSpace {
 
   bool ready() { return painter_.isActive() || beginDrawing(); }
   bool smooth() const { return antialiased_ && painterMix_ == Mix::Overpaint; }
+  QRgb ink(int index) const;
   QPointF linePoint(GpiPoint p) const;
   QPointF pathPoint(GpiPoint p) const;
   void drawLine(GpiPoint from, GpiPoint to);
@@ -87,6 +89,7 @@ class QtPresentationSpace : public PresentationSpace {
   void endFigure();
   void addBoxFigure(GpiPoint a, GpiPoint b);
   void fillBox(GpiPoint a, GpiPoint b);
+  bool takePath(PathFigures& path);
   bool takePath(QPainterPath& path);
   bool ownPixels(Mix mix) const;
   void useLinePen();
@@ -121,7 +124,7 @@ class QtPresentationSpace : public PresentationSpace {
   bool inPath_ = false;
   bool figureOpen_ = false;
   bool pathReady_ = false;
-  QPainterPath path_;
+  PathFigures path_;
   struct Figure {
     GpiPoint start;
     bool lines = false;   // it has lines

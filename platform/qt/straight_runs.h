@@ -9,12 +9,12 @@
 #pragma once
 
 #include <QPointF>
-#include <vector>
+#include <cstddef>
 
 namespace kurvo {
 
-// Cuts down the long runs of `points` (a figure, no two in a row the same); `spare` is
-// room to work in.
-void collapseStraightRuns(std::vector<QPointF>& points, std::vector<QPointF>& spare);
+// Cuts down the long runs of the `count` points (a figure, no two in a row the same) in
+// their place; returns how many are left.
+size_t collapseStraightRuns(QPointF* points, size_t count);
 
 }  // namespace kurvo

@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "platform/qt/path_figures.h"
+
 namespace kurvo {
 
 // Figures of more segments than this are cut.
@@ -23,6 +25,9 @@ inline constexpr int kStrokePieceSegments = 256;
 
 // Whether stroking `path` in pieces differs from stroking it at once.
 bool worthStrokingInPieces(const QPainterPath& path);
+inline bool worthStrokingInPieces(const PathFigures& path) {
+  return path.points().size() > kStrokePieceSegments + 1;
+}
 
 // Strokes `path` with `pen` on `painter`, piece by piece.  The path holds only moves and
 // lines.

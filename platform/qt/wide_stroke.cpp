@@ -1,5 +1,6 @@
 #include "platform/qt/wide_stroke.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -37,28 +38,24 @@ class PieceStroke {
         join_(pen.joinStyle()),
         mitreLimit_(pen.miterLimit()) {}
 
-  // Points first to last of the path, a figure.  Points repeated one after the other
-  // count once.
-  void figure(const QPainterPath& path, int first, int last) {
-    points_.clear();
-    for (int i = first; i <= last; ++i) {
-      QPointF p = path.elementAt(i);
-      if (points_.empty() || p != points_.back()) points_.push_back(p);
-    }
-    if (points_.size() < 2) return;
-    collapseStraightRuns(points_, spare_);
-    if (points_.front() == points_.back()) {
-      points_.pop_back();
-      ring();
+  // Points [first, end) of `points`, a figure, which may be rewritten in their place.
+  // Points repeated one after the other count once.
+  void figure(QPointF* first, QPointF* end) {
+    QPointF* last = std::unique(first, end);
+    size_t count = static_cast<size_t>(last - first);
+    if (count < 2) return;
+    count = collapseStraightRuns(first, count);
+    points_ = first;
+    if (points_[0] == points_[count - 1]) {
+      ring(count - 1);
     } else {
-      line();
+      line(count);
     }
   }
 
  private:
   // An open figure: caps at both ends.
-  void line() {
-    const size_t count = points_.size();
+  void line(size_t count) {
     QPointF before;
     for (size_t k = 0; k + 1 < count; ++k) {
       QPointF d = unit(points_[k], points_[k + 1]);
@@ -70,9 +67,9 @@ class PieceStroke {
     cap(points_[count - 1], before);
   }
 
-  // A closed figure, its last point the first one's neighbour: joins all round.
-  void ring() {
-    const size_t count = points_.size();
+  // A closed figure of `count` points, its last point the first one's neighbour: joins
+  // all round.
+  void ring(size_t count) {
     QPointF before = unit(points_[count - 1], points_[0]);
     for (size_t k = 0; k < count; ++k) {
       QPointF next = points_[(k + 1) % count];
@@ -134,29 +131,40 @@ class PieceStroke {
   Qt::PenCapStyle cap_;
   Qt::PenJoinStyle join_;
   double mitreLimit_;
-  std::vector<QPointF> points_, spare_;
+  const QPointF* points_ = nullptr;  // the figure being stroked
 };
 
 }  // namespace
 
+namespace {
+
+bool imageTakesOwnStrokes(const QImage& image, bool smooth) {
+  return paintsPixelsDirectly(image) && SampleCover::bytesFor(image, smooth) <= kMostCoverBytes;
+}
+
+}  // namespace
+
+bool worthStrokingOnImage(const PathFigures& path, const QImage& image, bool smooth) {
+  return worthStrokingInPieces(path) && imageTakesOwnStrokes(image, smooth);
+}
+
 bool worthStrokingOnImage(const QPainterPath& path, const QImage& image, bool smooth) {
-  return worthStrokingInPieces(path) && paintsPixelsDirectly(image) &&
-         SampleCover::bytesFor(image, smooth) <= kMostCoverBytes;
+  return worthStrokingInPieces(path) && imageTakesOwnStrokes(image, smooth);
+}
+
+void strokeOnImage(QImage& image, PathFigures& path, const QPen& pen, QRgb colour, bool smooth) {
+  SampleCover cover(image, colour, smooth);
+  PieceStroke stroke(cover, pen);
+  QPointF* points = path.points().data();
+  for (size_t k = 0; k < path.figures().size(); ++k)
+    stroke.figure(points + path.figureFirst(k), points + path.figureEnd(k));
+  cover.paint();
 }
 
 void strokeOnImage(QImage& image, const QPainterPath& path, const QPen& pen, QRgb colour,
                    bool smooth) {
-  SampleCover cover(image, colour, smooth);
-  PieceStroke stroke(cover, pen);
-  int count = path.elementCount();
-  int first = 0;
-  for (int i = 1; i <= count; ++i) {
-    if (i == count || path.elementAt(i).isMoveTo()) {
-      stroke.figure(path, first, i - 1);
-      first = i;
-    }
-  }
-  cover.paint();
+  PathFigures figures = PathFigures::fromPainterPath(path);
+  strokeOnImage(image, figures, pen, colour, smooth);
 }
 
 }  // namespace kurvo

@@ -20,15 +20,20 @@
 #include <QPen>
 #include <QRgb>
 
+#include "platform/qt/path_figures.h"
+
 namespace kurvo {
 
 // Whether strokes of `path` on `image` are done here: long paths on 32-bit images whose
 // samples' bits (smooth: 16 to a pixel) take at most 64 MB.
+bool worthStrokingOnImage(const PathFigures& path, const QImage& image, bool smooth);
 bool worthStrokingOnImage(const QPainterPath& path, const QImage& image, bool smooth);
 
 // Strokes `path` (moves and lines in the image's pixel coordinates) with the width, cap,
 // join and mitre limit of `pen` in the opaque `colour`.  Figures whose points all coincide
-// draw nothing here, as in Qt's stroker.
+// draw nothing here, as in Qt's stroker.  The points of `path` are worked on in their
+// place: what is left of them afterwards is no longer the path.
+void strokeOnImage(QImage& image, PathFigures& path, const QPen& pen, QRgb colour, bool smooth);
 void strokeOnImage(QImage& image, const QPainterPath& path, const QPen& pen, QRgb colour,
                    bool smooth);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace kurvo {
@@ -52,6 +53,21 @@ TEST(ItemBlocks, FreedSlotsComeBackAlsoAfterABatch) {
     release(small, 24);
     release(large, 200);
   }
+}
+
+TEST(ItemBlocks, AThreadThatEndsGivesBackTheFreshSlotsItTookForItself) {
+  // A size no item has: only this test's slots are in play.
+  constexpr size_t kSize = 248;
+  char* first = nullptr;
+  std::thread([&] { first = static_cast<char*>(allocateItemMemory(kSize)); }).join();
+  // The rest of the thread's chunk comes back before anything new is carved.
+  std::vector<void*> next = allocate(kSize, 8);
+  for (void* p : next) {
+    EXPECT_GT(static_cast<char*>(p), first);
+    EXPECT_LT(static_cast<char*>(p), first + 4096);
+  }
+  release(next, kSize);
+  releaseItemMemory(first, kSize);
 }
 
 }  // namespace
