@@ -91,6 +91,50 @@ class DrawingProgress {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The clip of each place in the displayed list, as the walk passes its clip
+// items: an item drawn again gets the clip in force where it stands, also when
+// the clip items before it were drawn in an earlier pass, and whatever clip the
+// device was left with.
+class ClipOfPlace {
+ public:
+  ClipOfPlace() : onDevice_(nullptr), known_(deviceClipIsReset()) {}
+
+  // A node the walk passes without drawing it.
+  void pass(const DisplayNode& node) {
+    if (node.item->itemClass() == ItemClass::Clip) wanted_ = node.item;
+  }
+  // Before a node is drawn: a clip item draws its clip itself, another
+  // item is given the clip of its place.
+  void beforeDrawing(const DisplayNode& node) {
+    switch (node.item->itemClass()) {
+      case ItemClass::Clip:
+        wanted_ = onDevice_ = node.item;
+        known_ = true;
+        break;
+      case ItemClass::Marker:
+      case ItemClass::Option:
+        break;
+      default:
+        establish();
+    }
+  }
+  // The device keeps the clip of the list's end, as after a whole drawing.
+  void establish() {
+    if (known_ && onDevice_ == wanted_) return;
+    if (wanted_)
+      wanted_->draw();
+    else
+      resetDeviceClip();
+    onDevice_ = wanted_;
+    known_ = true;
+  }
+
+ private:
+  DisplayItem* wanted_ = nullptr;  // null: no clip
+  DisplayItem* onDevice_;
+  bool known_;
+};
+
 void markDrawn(DisplayList& list) {
   for (DisplayNode* n = list.first(); n; n = list.after(n))
     if (n->state() == STATE_TO_DRAW) n->setState(STATE_DRAWN);
@@ -110,12 +154,16 @@ void drawPending() {
   // Without a window (a batch run) the items are only marked drawn: a
   // million points drawn on nothing take as long as drawn on a file.
   if (device.drawsNothing()) markDrawn(displayedList);
-  for (DisplayNode* n = displayedList.first(); n && !windowState.stopRequest; progress.step()) {
+  ClipOfPlace clip;
+  DisplayNode* n = displayedList.first();
+  for (; n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
+      clip.pass(*n);
       n = displayedList.after(n);
       continue;
     }
     n->setState(STATE_DRAWN);
+    clip.beforeDrawing(*n);
     device.setCurrentItem(n->item);
     if (n->fill) {
       n = fillGroup(displayedList, n, FillMode::Draw);
@@ -125,6 +173,7 @@ void drawPending() {
     }
   }
   device.setCurrentItem(nullptr);
+  if (!n && !device.drawsNothing()) clip.establish();
   if (currentState.outputMode != OUTPUT_SCREEN) {
     setAllStates(STATE_TO_DRAW);
     windowState.clearMark = true;
@@ -136,12 +185,19 @@ void drawPending() {
 void eraseDiscarded(DisplayList& list) {
   DrawingLock lock;
   drawingBackend().setCurrentItem(nullptr);
+  bool unclipped = false;
   for (DisplayNode* n = list.first(); n;) {
     DisplayItem* item = n->item;
     // Never-drawn invisible items have nothing to erase.
     if (n->state() != STATE_TO_ERASE || item->colour == -1) {
       n = list.after(n);
-    } else if (n->fill) {
+      continue;
+    }
+    // Erased whole, whatever clip it was drawn under: what the erase wipes
+    // beyond its pixels is drawn again with the kept items it meets.
+    if (!unclipped) resetDeviceClip();
+    unclipped = true;
+    if (n->fill) {
       n = fillGroup(list, n, FillMode::Erase);
     } else {
       item->colour = 7;

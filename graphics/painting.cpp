@@ -20,6 +20,8 @@ namespace {
 
 // Set while a clip path is emitted: the hit grid records nothing then.
 bool emittingClip = false;
+// Whether the device draws unclipped (selecting a device resets its clip).
+bool deviceClipReset = true;
 
 // The codes, colour, style and width of a stroked node; a closed subpath's
 // last segment gets the stub that makes the device join the closing vertex
@@ -195,12 +197,16 @@ void applyClipPath(const DisplayList& path) {
   bool evenOdd = !path.empty() && path.first()->item->style == 1;
   device.endClipPath(evenOdd ? FILL_EVEN_ODD : FILL_WINDING);
   emittingClip = false;
+  deviceClipReset = false;
 }
 
 void resetDeviceClip() {
   DrawingLock lock;
   drawingBackend().resetClip();
+  deviceClipReset = true;
 }
+
+bool deviceClipIsReset() { return deviceClipReset; }
 
 bool hitRecordingOn() { return currentState.outputMode == OUTPUT_SCREEN && !emittingClip; }
 

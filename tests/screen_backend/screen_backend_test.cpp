@@ -332,7 +332,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {"abox(12, 16);", "ascale(6, 0, 0, 6, 12);", "tickmarks(5, 2);",
                      "moveto(0, 0); lineto(6, 12); stroke();"},
                     2,
-                    ";"}),
+                    ";"},
+        // A stroke under a clip changed; the clip is taken back before the
+        // stroke after it: each is drawn again under its own clip.
+        OverlapCase{"ChangedUnderAClip",
+                    {"gsave(); box(4, 4, 14, 14); clip(); newpath();",
+                     "set(16, 0.4); moveto(1, 6); lineto(19, 12); stroke();", "grestore();",
+                     "set(16, 0.3); moveto(1, 16); lineto(19, 16); stroke();"},
+                    1,
+                    "set(16, 0.4); moveto(1, 9); lineto(19, 7); stroke();"},
+        // A stroke before any clip changed while the script ends inside one:
+        // the old stroke goes wholly and the new one is not clipped.
+        OverlapCase{
+            "ChangedBeforeAClipInForceAtTheEnd",
+            {"set(16, 0.4); moveto(1, 6); lineto(19, 12); stroke();",
+             "box(4, 4, 14, 14); clip(); newpath();", "set(13, 4); box(2, 8, 18, 10); fill();"},
+            0,
+            "set(16, 0.4); moveto(1, 12); lineto(19, 6); stroke();"},
+        // A fill under the first of two nested clips changed.
+        OverlapCase{
+            "FillChangedUnderTheOuterOfNestedClips",
+            {"box(2, 2, 12, 18); clip(); newpath();", "set(13, 2); box(1, 4, 19, 8); fill();",
+             "box(6, 2, 18, 18); clip(); newpath();",
+             "set(13, 0); set(16, 0.3); moveto(1, 12); lineto(19, 12); stroke();"},
+            1,
+            "set(13, 2); box(1, 5, 19, 9); fill();"}),
     [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 TEST(HitGridTest, SizeFollowsTheDeviceBox) {
