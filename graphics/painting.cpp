@@ -171,6 +171,8 @@ DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode
   device.markNewSubpath();
   DisplayNode* m = node;
   while (true) {
+    // Each member is its own in the hit grid (erasing leaves none).
+    if (!erasing) device.setCurrentItem(m->item);
     m->item->emitPath();
     if (!erasing) m->setState(STATE_DRAWN);
     DisplayNode* next = nextMember(m);
