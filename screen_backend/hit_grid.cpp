@@ -48,6 +48,20 @@ void HitGrid::clear() { std::fill(cells_.begin(), cells_.end(), nullptr); }
 int HitGrid::boxColumns() const { return std::min(cellXMax_ - cellXMin_ + 1, columns_); }
 int HitGrid::boxRows() const { return std::min(cellYMax_ - cellYMin_ + 1, rows_); }
 
+// Whether the outline spans at most two cells across or up: then each cell
+// inside it holds a piece of the outline, which has been recorded.
+bool HitGrid::withinTwoCells(std::span<const Edge> edges) {
+  int32_t lowX = INT32_MAX, highX = INT32_MIN, lowY = INT32_MAX, highY = INT32_MIN;
+  for (const Edge& e : edges) {
+    lowX = std::min({lowX, e.a.x, e.b.x});
+    highX = std::max({highX, e.a.x, e.b.x});
+    lowY = std::min({lowY, e.a.y, e.b.y});
+    highY = std::max({highY, e.a.y, e.b.y});
+  }
+  return (highX >> kCellShift) - (lowX >> kCellShift) <= 1 ||
+         (highY >> kCellShift) - (lowY >> kCellShift) <= 1;
+}
+
 template <class Visit>
 void HitGrid::forEachCellOnLine(GpiPoint a, GpiPoint b, Visit visit) const {
   // Walked in cells counted from the box's lower-left cell; the walk visits
@@ -156,7 +170,7 @@ void HitGrid::recordQuadrilateral(const GpiPoint (&corners)[4], const DisplayIte
 }
 
 void HitGrid::recordArea(std::span<const Edge> edges, bool evenOdd) {
-  if (cells_.empty()) return;
+  if (cells_.empty() || withinTwoCells(edges)) return;
   forEachCellInside(edges, evenOdd, [&](size_t cell, const DisplayItem* item) { put(cell, item); });
 }
 

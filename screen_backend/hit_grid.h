@@ -52,6 +52,7 @@ class HitGrid {
   int rows() const { return rows_; }
 
  private:
+  static bool withinTwoCells(std::span<const Edge> edges);
   int boxColumns() const;
   int boxRows() const;
   // The index in the array of each cell the line crosses inside the box.
