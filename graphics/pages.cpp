@@ -135,6 +135,35 @@ class ClipOfPlace {
   bool known_;
 };
 
+// Whether drawing the item moves a dash pattern on.
+bool movesDashPhase(const DisplayNode& node) {
+  const DisplayItem& item = *node.item;
+  switch (item.itemClass()) {
+    case ItemClass::Marker:
+    case ItemClass::Clip:
+    case ItemClass::Option:
+      return false;
+    default:
+      return !node.fill && item.style > 0 && item.style < kDashSlots &&
+             dashTable[item.style].count > 0;
+  }
+}
+
+// What drawing a node that the walk passes would leave for the items after
+// it: an option change (the dash slot and phase), and the phase that a
+// dashed stroke moves on, traced on a device that draws nothing.  So an item
+// drawn again is dashed as in a whole drawing.
+void replayPassed(const DisplayNode& node) {
+  if (node.item->itemClass() == ItemClass::Option) {
+    node.item->draw();
+  } else if (movesDashPhase(node) && &drawingBackend() == &screenBackend()) {
+    static NullBackend tracing;
+    setDrawingBackend(&tracing);
+    node.item->draw();
+    setDrawingBackend(nullptr);
+  }
+}
+
 void markDrawn(DisplayList& list) {
   for (DisplayNode* n = list.first(); n; n = list.after(n))
     if (n->state() == STATE_TO_DRAW) n->setState(STATE_DRAWN);
@@ -159,6 +188,7 @@ void drawPending() {
   for (; n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
       clip.pass(*n);
+      replayPassed(*n);
       n = displayedList.after(n);
       continue;
     }

@@ -20,7 +20,8 @@ namespace {
 
 // Set while a clip path is emitted: the hit grid records nothing then.
 bool emittingClip = false;
-// Whether the device draws unclipped (selecting a device resets its clip).
+// Whether the device draws unclipped (selecting a device resets its clip); a
+// device that draws nothing has no clip to keep.
 bool deviceClipReset = true;
 
 // The codes, colour, style and width of a stroked node; a closed subpath's
@@ -199,13 +200,14 @@ void applyClipPath(const DisplayList& path) {
   bool evenOdd = !path.empty() && path.first()->item->style == 1;
   device.endClipPath(evenOdd ? FILL_EVEN_ODD : FILL_WINDING);
   emittingClip = false;
-  deviceClipReset = false;
+  if (!device.drawsNothing()) deviceClipReset = false;
 }
 
 void resetDeviceClip() {
   DrawingLock lock;
-  drawingBackend().resetClip();
-  deviceClipReset = true;
+  Backend& device = drawingBackend();
+  device.resetClip();
+  if (!device.drawsNothing()) deviceClipReset = true;
 }
 
 bool deviceClipIsReset() { return deviceClipReset; }

@@ -381,6 +381,15 @@ INSTANTIATE_TEST_SUITE_P(
              "box(4, 4, 14, 14); clip(); newpath();", "set(13, 4); box(2, 8, 18, 10); fill();"},
             0,
             "set(16, 0.4); moveto(1, 12); lineto(19, 6); stroke();"},
+        // A dashed stroke changed between two others: it and the stroke
+        // after it take up the dash pattern where the strokes before them
+        // left it.
+        OverlapCase{
+            "DashedStrokeChangedBetweenOthers",
+            {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+             "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
+            1,
+            "moveto(1, 9); lineto(19, 9); stroke();"},
         // A fill under the first of two nested clips changed.
         OverlapCase{
             "FillChangedUnderTheOuterOfNestedClips",
