@@ -138,15 +138,8 @@ class ClipOfPlace {
 // Whether drawing the item moves a dash pattern on.
 bool movesDashPhase(const DisplayNode& node) {
   const DisplayItem& item = *node.item;
-  switch (item.itemClass()) {
-    case ItemClass::Marker:
-    case ItemClass::Clip:
-    case ItemClass::Option:
-      return false;
-    default:
-      return !node.fill && item.style > 0 && item.style < kDashSlots &&
-             dashTable[item.style].count > 0;
-  }
+  return drawsPieces(item) && !node.fill && item.style > 0 && item.style < kDashSlots &&
+         dashTable[item.style].count > 0;
 }
 
 // What drawing a node that the walk passes would leave for the items after
