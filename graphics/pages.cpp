@@ -5,6 +5,7 @@
 
 #include "graphics/backend/backend.h"
 #include "graphics/drawing_observer.h"
+#include "graphics/hooks.h"
 #include "graphics/items.h"
 #include "graphics/pages_redraw.h"
 #include "graphics/painting.h"
@@ -135,6 +136,13 @@ class ClipOfPlace {
   bool known_;
 };
 
+// An axes frame passed is the one that the data plots after it clip to, as
+// when it is drawn.
+void noteFramePassed(const DisplayNode& node) {
+  if (node.item->itemClass() == ItemClass::AxesFrame && graphicsHooks.axesDrawn)
+    graphicsHooks.axesDrawn(static_cast<const AxesFrameItem&>(*node.item));
+}
+
 // Whether drawing the item moves a dash pattern on.
 bool movesDashPhase(const DisplayNode& node) {
   const DisplayItem& item = *node.item;
@@ -154,6 +162,8 @@ void replayPassed(const DisplayNode& node) {
     setDrawingBackend(&tracing);
     node.item->draw();
     setDrawingBackend(nullptr);
+  } else {
+    noteFramePassed(node);
   }
 }
 
@@ -211,8 +221,10 @@ void eraseDiscarded(DisplayList& list) {
   bool unclipped = false;
   for (DisplayNode* n = list.first(); n;) {
     DisplayItem* item = n->item;
-    // Never-drawn invisible items have nothing to erase.
+    // Never-drawn invisible items have nothing to erase; a data plot is
+    // erased within the frame before it.
     if (n->state() != STATE_TO_ERASE || item->colour == -1) {
+      noteFramePassed(*n);
       n = list.after(n);
       continue;
     }

@@ -390,6 +390,16 @@ INSTANTIATE_TEST_SUITE_P(
              "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
             1,
             "moveto(1, 9); lineto(19, 9); stroke();"},
+        // The data of the first of two frames plotted anew, clipped to
+        // their frame although the other frame was drawn last.
+        OverlapCase{
+            "DataOfTheFirstOfTwoFramesChanged",
+            {"double *d;", "readdata(\"" KURVO_SOURCE_DIR "/examples/spring.dat\", d); set(0, 1);",
+             "translate(-4, 2); abox(6, 6); ascale(6, 0, 0, 3, 6);", "set(16, 0.3); plotdata(d);",
+             "translate(8, 0); set(16, 0.05); abox(6, 6); ascale(6, 0, 0, 6, 12);"
+             " plotdata(d);"},
+            3,
+            "set(16, 0.05); plotdata(d);"},
         // A fill under the first of two nested clips changed.
         OverlapCase{
             "FillChangedUnderTheOuterOfNestedClips",
