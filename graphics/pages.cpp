@@ -5,6 +5,7 @@
 
 #include "graphics/backend/backend.h"
 #include "graphics/drawing_observer.h"
+#include "graphics/hooks.h"
 #include "graphics/items.h"
 #include "graphics/pages_redraw.h"
 #include "graphics/painting.h"
@@ -91,6 +92,81 @@ class DrawingProgress {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The clip of each place in the displayed list, as the walk passes its clip
+// items: an item drawn again gets the clip in force where it stands, also when
+// the clip items before it were drawn in an earlier pass, and whatever clip the
+// device was left with.
+class ClipOfPlace {
+ public:
+  ClipOfPlace() : onDevice_(nullptr), known_(deviceClipIsReset()) {}
+
+  // A node the walk passes without drawing it.
+  void pass(const DisplayNode& node) {
+    if (node.item->itemClass() == ItemClass::Clip) wanted_ = node.item;
+  }
+  // Before a node is drawn: a clip item draws its clip itself, another
+  // item is given the clip of its place.
+  void beforeDrawing(const DisplayNode& node) {
+    switch (node.item->itemClass()) {
+      case ItemClass::Clip:
+        wanted_ = onDevice_ = node.item;
+        known_ = true;
+        break;
+      case ItemClass::Marker:
+      case ItemClass::Option:
+        break;
+      default:
+        establish();
+    }
+  }
+  // The device keeps the clip of the list's end, as after a whole drawing.
+  void establish() {
+    if (known_ && onDevice_ == wanted_) return;
+    if (wanted_)
+      wanted_->draw();
+    else
+      resetDeviceClip();
+    onDevice_ = wanted_;
+    known_ = true;
+  }
+
+ private:
+  DisplayItem* wanted_ = nullptr;  // null: no clip
+  DisplayItem* onDevice_;
+  bool known_;
+};
+
+// An axes frame passed is the one that the data plots after it clip to, as
+// when it is drawn.
+void noteFramePassed(const DisplayNode& node) {
+  if (node.item->itemClass() == ItemClass::AxesFrame && graphicsHooks.axesDrawn)
+    graphicsHooks.axesDrawn(static_cast<const AxesFrameItem&>(*node.item));
+}
+
+// Whether drawing the item moves a dash pattern on.
+bool movesDashPhase(const DisplayNode& node) {
+  const DisplayItem& item = *node.item;
+  return drawsPieces(item) && !node.fill && item.style > 0 && item.style < kDashSlots &&
+         dashTable[item.style].count > 0;
+}
+
+// What drawing a node that the walk passes would leave for the items after
+// it: an option change (the dash slot and phase), and the phase that a
+// dashed stroke moves on, traced on a device that draws nothing.  So an item
+// drawn again is dashed as in a whole drawing.
+void replayPassed(const DisplayNode& node) {
+  if (node.item->itemClass() == ItemClass::Option) {
+    node.item->draw();
+  } else if (movesDashPhase(node) && &drawingBackend() == &screenBackend()) {
+    static NullBackend tracing;
+    setDrawingBackend(&tracing);
+    node.item->draw();
+    setDrawingBackend(nullptr);
+  } else {
+    noteFramePassed(node);
+  }
+}
+
 void markDrawn(DisplayList& list) {
   for (DisplayNode* n = list.first(); n; n = list.after(n))
     if (n->state() == STATE_TO_DRAW) n->setState(STATE_DRAWN);
@@ -110,13 +186,17 @@ void drawPending() {
   // Without a window (a batch run) the items are only marked drawn: a
   // million points drawn on nothing take as long as drawn on a file.
   if (device.drawsNothing()) markDrawn(displayedList);
-  DisplayNode* first = device.drawsNothing() ? nullptr : displayedList.first();
-  for (DisplayNode* n = first; n && !windowState.stopRequest; progress.step()) {
+  ClipOfPlace clip;
+  DisplayNode* n = device.drawsNothing() ? nullptr : displayedList.first();
+  for (; n && !windowState.stopRequest; progress.step()) {
     if (n->state() != STATE_TO_DRAW) {
+      clip.pass(*n);
+      replayPassed(*n);
       n = displayedList.after(n);
       continue;
     }
     n->setState(STATE_DRAWN);
+    clip.beforeDrawing(*n);
     device.setCurrentItem(n->item);
     if (n->fill) {
       n = fillGroup(displayedList, n, FillMode::Draw);
@@ -126,6 +206,7 @@ void drawPending() {
     }
   }
   device.setCurrentItem(nullptr);
+  if (!n && !device.drawsNothing()) clip.establish();
   if (currentState.outputMode != OUTPUT_SCREEN) {
     setAllStates(STATE_TO_DRAW);
     windowState.clearMark = true;
@@ -137,12 +218,21 @@ void drawPending() {
 void eraseDiscarded(DisplayList& list) {
   DrawingLock lock;
   drawingBackend().setCurrentItem(nullptr);
+  bool unclipped = false;
   for (DisplayNode* n = list.first(); n;) {
     DisplayItem* item = n->item;
-    // Never-drawn invisible items have nothing to erase.
+    // Never-drawn invisible items have nothing to erase; a data plot is
+    // erased within the frame before it.
     if (n->state() != STATE_TO_ERASE || item->colour == -1) {
+      noteFramePassed(*n);
       n = list.after(n);
-    } else if (n->fill) {
+      continue;
+    }
+    // Erased whole, whatever clip it was drawn under: what the erase wipes
+    // beyond its pixels is drawn again with the kept items it meets.
+    if (!unclipped) resetDeviceClip();
+    unclipped = true;
+    if (n->fill) {
       n = fillGroup(list, n, FillMode::Erase);
     } else {
       item->colour = 7;

@@ -36,16 +36,7 @@ struct CellSpan {
   }
 };
 
-bool drawsOnDevice(const DisplayItem& item) {
-  switch (item.itemClass()) {
-    case ItemClass::Marker:
-    case ItemClass::Clip:
-    case ItemClass::Option:
-      return false;
-    default:
-      return item.colour != -1;
-  }
-}
+bool drawsOnDevice(const DisplayItem& item) { return drawsPieces(item) && item.colour != -1; }
 
 // A box on the device around page points, each grown by its reach (page
 // units) and the device margin.
@@ -151,6 +142,17 @@ DisplayNode* groupOf(const DisplayList& list, DisplayNode* node, const DirtyCell
 }
 
 }  // namespace
+
+bool drawsPieces(const DisplayItem& item) {
+  switch (item.itemClass()) {
+    case ItemClass::Marker:
+    case ItemClass::Clip:
+    case ItemClass::Option:
+      return false;
+    default:
+      return true;
+  }
+}
 
 void markOverlappedForRedraw(DisplayList& displayed, const DisplayList& erased) {
   DirtyCells dirty(viewMapping.box);

@@ -7,6 +7,10 @@
 
 namespace kurvo {
 
+// Whether the item draws lines or areas of its own (not a run marker, a clip
+// or an option change).
+bool drawsPieces(const DisplayItem& item);
+
 // Marks for drawing (state 2) every node of `displayed` that meets a node of
 // `erased` in state 3, or a node of another colour before it that is to be
 // drawn; a fill group is marked whole.  Items are compared by their boxes on

@@ -20,6 +20,9 @@ namespace {
 
 // Set while a clip path is emitted: the hit grid records nothing then.
 bool emittingClip = false;
+// Whether the device draws unclipped (selecting a device resets its clip); a
+// device that draws nothing has no clip to keep.
+bool deviceClipReset = true;
 
 // The codes, colour, style and width of a stroked node; a closed subpath's
 // last segment gets the stub that makes the device join the closing vertex
@@ -169,6 +172,8 @@ DisplayNode* fillGroup(const DisplayList& list, DisplayNode* node, FillMode mode
   device.markNewSubpath();
   DisplayNode* m = node;
   while (true) {
+    // Each member is its own in the hit grid (erasing leaves none).
+    if (!erasing) device.setCurrentItem(m->item);
     m->item->emitPath();
     if (!erasing) m->setState(STATE_DRAWN);
     DisplayNode* next = nextMember(m);
@@ -195,12 +200,17 @@ void applyClipPath(const DisplayList& path) {
   bool evenOdd = !path.empty() && path.first()->item->style == 1;
   device.endClipPath(evenOdd ? FILL_EVEN_ODD : FILL_WINDING);
   emittingClip = false;
+  if (!device.drawsNothing()) deviceClipReset = false;
 }
 
 void resetDeviceClip() {
   DrawingLock lock;
-  drawingBackend().resetClip();
+  Backend& device = drawingBackend();
+  device.resetClip();
+  if (!device.drawsNothing()) deviceClipReset = true;
 }
+
+bool deviceClipIsReset() { return deviceClipReset; }
 
 bool hitRecordingOn() { return currentState.outputMode == OUTPUT_SCREEN && !emittingClip; }
 

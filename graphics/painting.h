@@ -64,6 +64,8 @@ DisplayNode* nextFillMember(const DisplayList& list, const DisplayNode* member, 
 // taken with (held in its items' style).
 void applyClipPath(const DisplayList& path);
 void resetDeviceClip();
+// Whether no clip path was applied to the device since its clip was last reset.
+bool deviceClipIsReset();
 // Whether the screen's hit grid records what is drawn now (screen output,
 // and not while a clip path is emitted).
 bool hitRecordingOn();

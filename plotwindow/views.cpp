@@ -71,6 +71,11 @@ void viewChangedNow() {
   windows::viewChanged();
 }
 
+// The corners of the unzoomed view of the window's shape.
+PageView baseViewCorners() {
+  return {0, 0, kPageWidth / viewState.baseZoom.x, kPageHeight / viewState.baseZoom.y};
+}
+
 }  // namespace
 
 PageView viewInForce() {
@@ -167,6 +172,9 @@ std::string undoZoom() {
     history.stepBack();
     noteRingSizes();
     back = history.current();
+    // Back at the start, the window shows its unzoomed view again: the whole
+    // page fills it only when it has the page's shape.
+    if (history.size() == 1 && back == wholePageView()) back = baseViewCorners();
     scaleZoomTo(back);
   }
   setView(back);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/painting.h"
+#include "graphics/state.h"
 #include "graphics/view.h"
 
 namespace kurvo {
@@ -130,7 +131,8 @@ void ScreenBackend::recordQuadrilateral(const SegmentRecord& segment) {
   DevicePoint s = segment.start, e = segment.end;
   GpiPoint corners[4] = {rounded({s.x + nx, s.y + ny}), rounded({e.x + nx, e.y + ny}),
                          rounded({e.x - nx, e.y - ny}), rounded({s.x - nx, s.y - ny})};
-  grid_.recordQuadrilateral(corners, current_);
+  // Up to two pixels wide, the long sides' cells hold all of it.
+  grid_.recordQuadrilateral(corners, current_, segment.width > 2);
 }
 
 void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start, GpiPoint end) {
@@ -143,46 +145,82 @@ void ScreenBackend::drawThinSegment(const SegmentRecord& segment, GpiPoint start
 }
 
 void ScreenBackend::emitPathSegment(DevicePoint start, DevicePoint end) {
-  if (takeNewSubpath()) space_->move(rounded(start));
-  space_->line(rounded(end));
+  bool newSubpath = takeNewSubpath();
+  GpiPoint from = rounded(start), to = rounded(end);
+  if (newSubpath) space_->move(from);
+  space_->line(to);
+  if (outlineWanted_) addToOutline(newSubpath, from, to);
   if (recordsHits()) grid_.recordLine(truncated(start), truncated(end), current_);
 }
 
 bool ScreenBackend::recordsHits() const { return hitsWanted_ && hitRecordingOn(); }
 
+// A clip path counts for the hit grid when it clips the screen (not a printer's page).
+bool ScreenBackend::clipsScreen() const {
+  return hitsWanted_ && currentState.outputMode == OUTPUT_SCREEN;
+}
+
+void ScreenBackend::beginOutline(bool wanted) {
+  outlineWanted_ = wanted;
+  outline_.clear();
+}
+
+// A piece goes on from the current point, as the presentation space draws it.
+void ScreenBackend::addToOutline(bool newSubpath, GpiPoint start, GpiPoint end) {
+  if (newSubpath || outline_.empty()) {
+    closedOutline();
+    outlineStart_ = outlinePoint_ = start;
+  }
+  outline_.push_back({outlinePoint_, end, current_});
+  outlinePoint_ = end;
+}
+
+std::span<const HitGrid::Edge> ScreenBackend::closedOutline() {
+  if (!outline_.empty() && !(outlinePoint_ == outlineStart_))
+    outline_.push_back({outlinePoint_, outlineStart_, current_});
+  outlinePoint_ = outlineStart_;
+  return outline_;
+}
+
 void ScreenBackend::beginArea(int colour) {
   closeOpenPolyline();
   space_->setAreaAttrs(colour, Mix::Overpaint);
   space_->beginPath();
+  beginOutline(recordsHits());
+}
+
+void ScreenBackend::endArea(GpiFillRule rule) {
+  space_->endPath();
+  space_->fillPath(rule);
+  if (outlineWanted_) grid_.recordArea(closedOutline(), rule == GpiFillRule::Alternate);
+  outlineWanted_ = false;
 }
 
 void ScreenBackend::beginFillGroup(int colour) { beginArea(colour); }
 
-void ScreenBackend::endFillGroup(int, FillRule rule) {
-  space_->endPath();
-  space_->fillPath(gpiRule(rule));
-}
+void ScreenBackend::endFillGroup(int, FillRule rule) { endArea(gpiRule(rule)); }
 
 void ScreenBackend::beginFilledPolygon(int colour) { beginArea(colour); }
 
-void ScreenBackend::endFilledPolygon(int) {
-  space_->endPath();
-  space_->fillPath(GpiFillRule::Alternate);
-}
+void ScreenBackend::endFilledPolygon(int) { endArea(GpiFillRule::Alternate); }
 
 void ScreenBackend::beginClipPath() {
   closeOpenPolyline();
   space_->beginPath();
+  beginOutline(clipsScreen());
 }
 
 void ScreenBackend::endClipPath(FillRule rule) {
   space_->endPath();
   space_->setClipPath(gpiRule(rule));
+  if (outlineWanted_) grid_.clipTo(closedOutline(), rule == FILL_EVEN_ODD);
+  outlineWanted_ = false;
 }
 
 void ScreenBackend::resetClip() {
   closeOpenPolyline();
   space_->resetClipPath();
+  if (clipsScreen()) grid_.resetClip();
 }
 
 void ScreenBackend::clearView(const DeviceBox& box) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "graphics/backend/backend.h"
 #include "platform/gpi.h"
@@ -61,7 +63,15 @@ class ScreenBackend final : public Backend {
   // Strokes a wide polyline that was left open, before anything else draws.
   void closeOpenPolyline();
   void beginArea(int colour);
+  void endArea(GpiFillRule rule);
   bool recordsHits() const;
+  bool clipsScreen() const;
+  // The outline of the area or clip path being emitted, kept for the hit grid
+  // as the presentation space draws it (each subpath closed).
+  void beginOutline(bool wanted);
+  void addToOutline(bool newSubpath, GpiPoint start, GpiPoint end);
+  // The outline so far, its last subpath closed; empty when none was wanted.
+  std::span<const HitGrid::Edge> closedOutline();
 
   PresentationSpace* space_;
   ColourTable colours_;
@@ -71,6 +81,9 @@ class ScreenBackend final : public Backend {
   bool hitsWanted_ = true;
   DevicePoint lastEnd_{NAN, NAN};
   GpiPoint lastEndRounded_;
+  bool outlineWanted_ = false;
+  std::vector<HitGrid::Edge> outline_;
+  GpiPoint outlineStart_, outlinePoint_;
 };
 
 }  // namespace kurvo

@@ -1,8 +1,8 @@
 // The plot window's speed on the offscreen platform: the repaint after a
-// resize of a million-point picture (the worker's resize, the full redraw,
-// the published image painted), the incremental update after a one-line
-// edit of a 100000-item picture with inc_update on (the items drawn are
-// counted), and a run of examples/fit.kvs until its picture is shown.
+// resize of a million-point picture and of many areas and wide lines (the
+// worker's resize, the full redraw, the published image painted), the incremental update after a
+// one-line edit of a 100000-item picture with inc_update on (the items drawn are counted), and a
+// run of examples/fit.kvs until its picture is shown.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -77,12 +77,11 @@ struct Window {
   }
 };
 
-void BM_RepaintAfterResize(benchmark::State& state) {
+// The repaint after a resize of the picture that `body` (main's) draws,
+// `items` of it.
+void repaintAfterResize(benchmark::State& state, const std::string& body, int64_t items) {
   if (!setUp(state)) return;
-  std::string script = writeFile(
-      "points.kvs",
-      "main()\n{\n  int i;\n  moveto(1, 1);\n  for (i = 1; i <= 1000000; i++)\n"
-      "    lineto(1 + 18 * (i % 1000) / 1000.0, 1 + 24 * i / 1000000.0);\n  stroke();\n}\n");
+  std::string script = writeFile("picture.kvs", "main()\n{\n" + body + "}\n");
   Window w(800, 1040);
   kurvo::runScriptFile(script, [&](int status) {
     w.settle();
@@ -94,9 +93,31 @@ void BM_RepaintAfterResize(benchmark::State& state) {
     return status;
   });
   std::remove(script.c_str());
-  state.SetItemsProcessed(state.iterations() * 1000000);
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_RepaintAfterResize(benchmark::State& state) {
+  repaintAfterResize(state,
+                     "  int i;\n  moveto(1, 1);\n  for (i = 1; i <= 1000000; i++)\n"
+                     "    lineto(1 + 18 * (i % 1000) / 1000.0, 1 + 24 * i / 1000000.0);\n"
+                     "  stroke();\n",
+                     1000000);
 }
 BENCHMARK(BM_RepaintAfterResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Areas and wide lines, whose insides the hit grid records: 4000 filled
+// boxes of two colours (fill groups of one box each, 12 by 10 pixels) and
+// 4000 strokes 8 pixels wide across them.
+void BM_RepaintFillsAndWideLinesAfterResize(benchmark::State& state) {
+  repaintAfterResize(state,
+                     "  int i;\n  double x, y;\n  for (i = 0; i < 4000; i++) {\n"
+                     "    x = 1 + (i % 50) * 0.36; y = 1 + (i / 50) * 0.3;\n"
+                     "    set(13, 1 + i % 2); box(x, y, x + 0.3, y + 0.25); fill();\n"
+                     "    set(16, 0.2); moveto(x, y); rlineto(0.3, 0.25); stroke();\n"
+                     "  }\n",
+                     8000);
+}
+BENCHMARK(BM_RepaintFillsAndWideLinesAfterResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Counts the items the screen is asked to draw, and draws them.
 class CountingScreen : public kurvo::Backend {

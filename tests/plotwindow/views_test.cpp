@@ -144,6 +144,28 @@ TEST_F(ViewTest, UndoZoomStepsBackToTheRoundedViewsAndThenThePage) {
   EXPECT_EQ("No previous view", undoZoom());
 }
 
+// On a client wider than the page, undoing the last zoom gives back the
+// unzoomed view that was shown, not the whole page stretched over the client.
+TEST_F(ViewTest, UndoZoomToTheStartShowsTheUnzoomedViewOfTheWindowsShape) {
+  {
+    DrawingLock lock;
+    windowState.clientBox = {0, 0, 1000, 600};
+  }
+  selectDevice(DEVICE_SCREEN);
+  baseViewForShape(1000, 600);
+  PageView unzoomed = viewInForce();
+  double ux = viewMapping.ux, uy = viewMapping.uy;
+  drawBox(deviceOf(2, 2), deviceOf(6, 6));
+  ASSERT_EQ("", boxZoom());
+  ASSERT_EQ("", undoZoom());
+  expectView(unzoomed, viewInForce(), 1e-9);
+  EXPECT_NEAR(ux, viewMapping.ux, 1e-12);
+  EXPECT_NEAR(uy, viewMapping.uy, 1e-12);
+  EXPECT_NEAR(viewState.baseZoom.x, viewState.zoomX, 1e-12);
+  EXPECT_NEAR(viewState.baseZoom.y, viewState.zoomY, 1e-12);
+  EXPECT_EQ("No previous view", undoZoom());
+}
+
 TEST_F(ViewTest, RestViewStepsBackwardsRoundTheSavedViews) {
   PageView a{2, 2, 6, 7.2}, b{8, 10, 10, 12.6};
   setView(a);

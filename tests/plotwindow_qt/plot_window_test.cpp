@@ -84,6 +84,20 @@ TEST_F(PlotWindowTest, ARightClickLeadsTheEditorToTheLineThatDrewIt) {
       << editor_->lineNumber();
 }
 
+// Line 3 draws the roof, filled: a click in its middle, far from its edges,
+// leads the editor there.
+TEST_F(PlotWindowTest, ARightClickInsideAFilledAreaLeadsTheEditorToIt) {
+  start(kHouse, 400, 520);
+  runScript();
+  // 20 pixels a centimetre: the roof's middle at (10, 16) cm.
+  QPoint middle = at(200, 320);
+  ASSERT_NE(grab().pixel(middle) & 0xFFFFFF, 0xFFFFFFu);
+  QTest::mouseClick(&window_->canvas(), Qt::RightButton, {}, middle);
+  settle();
+  EXPECT_TRUE(editor_->awaitEvent([](const EditorSnapshot& s) { return s.lineNumber == 3; }))
+      << editor_->lineNumber();
+}
+
 // Stop draw asked when the redraw of a long picture first shows progress
 // leaves part of it undrawn; Redraw draws all of it.
 TEST_F(PlotWindowTest, StopDrawLeavesTheRestForRedraw) {

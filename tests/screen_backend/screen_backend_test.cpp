@@ -187,16 +187,48 @@ TEST_F(ScreenBackendTest, HitTestNamesTheLineOfMain) {
   EXPECT_EQ(image(), before);
 }
 
-TEST_F(ScreenBackendTest, HitTestOnAFillAndAWideLineOutline) {
-  ASSERT_EQ(run(mainWith("box(2, 2, 6, 6); fill();\n"
-                         "set(16, 1); moveto(10, 10); lineto(16, 10); stroke();")),
+// A click names the item drawn last where it falls: inside an area and a wide
+// line as on their edges, nothing where a clip hid what was drawn.
+TEST_F(ScreenBackendTest, HitTestNamesTheTopmostItemShownAtThePoint) {
+  ASSERT_EQ(run("main()\n"
+                "{\n"
+                "  box(2, 2, 8, 8); fill();\n"
+                "  box(11, 2, 18, 8); gsave(); set(13, 4); fill(); grestore(); stroke();\n"
+                "  set(16, 1); moveto(1, 5); lineto(19, 5); stroke();\n"
+                "  box(5, 3, 6, 4); fill();\n"
+                "  moveto(2, 10); lineto(8, 10); lineto(8, 16); lineto(2, 16); closepath();\n"
+                "  moveto(4, 12); lineto(6, 12); lineto(6, 14); lineto(4, 14); closepath();\n"
+                "  set(3, 1); set(13, 2); fill(); set(3, 0);\n"
+                "  gsave(); box(11, 11, 14, 17); clip(); newpath();\n"
+                "  box(10, 10, 18, 24); fill();\n"
+                "  grestore();\n"
+                "  moveto(10, 19); lineto(18, 19); stroke();\n"
+                "}\n"),
             "");
-  GpiPoint fillEdge = device(2, 4), wideEdge = device(13, 10.5), wideMiddle = device(13, 10);
+  struct Click {
+    double x, y;
+    int line;
+  } clicks[] = {
+      {5, 7, 3},       // inside a fill
+      {2, 7, 3},       // inside, at its edge
+      {14.5, 7, 4},    // inside a fill that is stroked too
+      {6.5, 5, 5},     // inside a wide line, drawn over the fill
+      {5.5, 3.5, 6},   // a fill drawn over the fill
+      {3, 13, 7},      // inside an even-odd area...
+      {5, 13, -1},     // ...not in its hole
+      {12.5, 14, 11},  // a fill where its clip shows it
+      {16, 14, -1},    // hidden by the clip
+      {18, 22, -1},    // the hidden part of its edge
+      {15, 19, 13},    // drawn after the clip was taken back
+      {9.5, 13, -1},   // white
+  };
+  for (const Click& c : clicks) {
+    GpiPoint p = device(c.x, c.y);
+    EXPECT_EQ(hitTest(*screen_, p.x, p.y), c.line) << c.x << "," << c.y;
+  }
   // An area's outline is recorded at truncated coordinates: x 79.9 is 79.
+  GpiPoint fillEdge = device(2, 4);
   EXPECT_EQ(hitTest(*screen_, fillEdge.x - 1, fillEdge.y), 3);
-  EXPECT_EQ(hitTest(*screen_, wideEdge.x, wideEdge.y), 4);
-  // The quadrilateral's outline is recorded, not its inside.
-  EXPECT_EQ(hitTest(*screen_, wideMiddle.x, wideMiddle.y), -1);
 }
 
 // A file's picture keeps no hit grid, and its pixels are the same.
@@ -207,7 +239,7 @@ TEST_F(ScreenBackendTest, WithoutAHitGridThePictureIsTheSame) {
   ASSERT_EQ(run(script), "");
   QImage withGrid = image().copy();
   // On the thin line, the wide line's outline and the area's outline (recorded at
-  // truncated coordinates, as in HitTestOnAFillAndAWideLineOutline).
+  // truncated coordinates, as in HitTestNamesTheTopmostItemShownAtThePoint).
   GpiPoint thin = device(10, 10), wide = device(10, 5.25), filled = device(3, 17);
   filled.x -= 1;
   for (GpiPoint p : {thin, wide, filled}) ASSERT_NE(findHit(*screen_, p.x, p.y).item, nullptr);
@@ -332,7 +364,50 @@ INSTANTIATE_TEST_SUITE_P(
                     {"abox(12, 16);", "ascale(6, 0, 0, 6, 12);", "tickmarks(5, 2);",
                      "moveto(0, 0); lineto(6, 12); stroke();"},
                     2,
-                    ";"}),
+                    ";"},
+        // A stroke under a clip changed; the clip is taken back before the
+        // stroke after it: each is drawn again under its own clip.
+        OverlapCase{"ChangedUnderAClip",
+                    {"gsave(); box(4, 4, 14, 14); clip(); newpath();",
+                     "set(16, 0.4); moveto(1, 6); lineto(19, 12); stroke();", "grestore();",
+                     "set(16, 0.3); moveto(1, 16); lineto(19, 16); stroke();"},
+                    1,
+                    "set(16, 0.4); moveto(1, 9); lineto(19, 7); stroke();"},
+        // A stroke before any clip changed while the script ends inside one:
+        // the old stroke goes wholly and the new one is not clipped.
+        OverlapCase{
+            "ChangedBeforeAClipInForceAtTheEnd",
+            {"set(16, 0.4); moveto(1, 6); lineto(19, 12); stroke();",
+             "box(4, 4, 14, 14); clip(); newpath();", "set(13, 4); box(2, 8, 18, 10); fill();"},
+            0,
+            "set(16, 0.4); moveto(1, 12); lineto(19, 6); stroke();"},
+        // A dashed stroke changed between two others: it and the stroke
+        // after it take up the dash pattern where the strokes before them
+        // left it.
+        OverlapCase{
+            "DashedStrokeChangedBetweenOthers",
+            {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+             "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
+            1,
+            "moveto(1, 9); lineto(19, 9); stroke();"},
+        // The data of the first of two frames plotted anew, clipped to
+        // their frame although the other frame was drawn last.
+        OverlapCase{
+            "DataOfTheFirstOfTwoFramesChanged",
+            {"double *d;", "readdata(\"" KURVO_SOURCE_DIR "/examples/spring.dat\", d); set(0, 1);",
+             "translate(-4, 2); abox(6, 6); ascale(6, 0, 0, 3, 6);", "set(16, 0.3); plotdata(d);",
+             "translate(8, 0); set(16, 0.05); abox(6, 6); ascale(6, 0, 0, 6, 12);"
+             " plotdata(d);"},
+            3,
+            "set(16, 0.05); plotdata(d);"},
+        // A fill under the first of two nested clips changed.
+        OverlapCase{
+            "FillChangedUnderTheOuterOfNestedClips",
+            {"box(2, 2, 12, 18); clip(); newpath();", "set(13, 2); box(1, 4, 19, 8); fill();",
+             "box(6, 2, 18, 18); clip(); newpath();",
+             "set(13, 0); set(16, 0.3); moveto(1, 12); lineto(19, 12); stroke();"},
+            1,
+            "set(13, 2); box(1, 5, 19, 9); fill();"}),
     [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 TEST(HitGridTest, SizeFollowsTheDeviceBox) {
