@@ -6,7 +6,7 @@
 #include "text/files.h"
 
 #ifndef KURVO_QT_MODULE_DIR
-#define KURVO_QT_MODULE_DIR "../lib/kurvo/"
+#define KURVO_QT_MODULE_DIR "../lib/kurvo/modules/"
 #endif
 
 namespace kurvo {

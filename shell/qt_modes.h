@@ -21,7 +21,7 @@ using QtModesEntry = const QtModes* (*)();
 inline constexpr const char* kQtModesEntryName = "kurvoQtModes";
 
 // The module's file name: beside the executable (the build folder), else in
-// the installed module directory (PREFIX/lib/kurvo/ from PREFIX/bin/kurvo).
+// the installed module directory (PREFIX/lib/kurvo/modules/ from PREFIX/bin/kurvo).
 inline constexpr const char* kQtModesFileName = "kurvo-qt.so";
 
 // The modes of the module, which stays loaded; nullptr with the reason in
