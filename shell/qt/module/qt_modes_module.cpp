@@ -1,5 +1,5 @@
 // The module of the modes that need Qt: the interactive program, --png and
-// --pdf, each with a program of its own set up inside the module.
+// --pdf.  The libraries below Qt are the executable's, which loads it.
 #include "shell/program_setup.h"
 #include "shell/qt/interactive.h"
 #include "shell/qt/pdf_output.h"
