@@ -217,8 +217,8 @@ bool isRegionKey(EditorKey key) {
 // Step 7 of a round: the edit of the line is recorded and reported.  An edit
 // of its trailing blanks alone is no change: the line gets its text back, so
 // that a save writes what it held and Undo has nothing left to restore.
-void recordEdit(LineRecord* snapshot, LineRecord* line) {
-  if (!textChanged(snapshot->text, line->text)) {
+void recordEdit(LineRecord* snapshot, LineRecord* line, const EditedSpan& changed) {
+  if (!textChanged(snapshot->text, line->text, changed)) {
     std::swap(snapshot->text, line->text);
     freeLines(snapshot);
     return;
@@ -256,9 +256,10 @@ int loop() {
     LineRecord* line = editorState.currentLine;
     // The line as it was: its old text when the round replaced it.
     char* before = nullptr;
+    EditedSpan changed;
     int key = editLine(line, editorState.currentFile, message, editorState.textLeft,
                        editorState.cursorColumn, editorState.textColumns, editorState.cursorRow,
-                       editorState.insertMode, false, lineAttribute(line), &before);
+                       editorState.insertMode, false, lineAttribute(line), &before, &changed);
     LineRecord* snapshot = before ? copyLineWithText(message, line, before) : nullptr;
     if (before && !snapshot) {
       statusNote("Out of memory");
@@ -269,7 +270,7 @@ int loop() {
       freeLines(snapshot);
       continue;
     } else if (snapshot) {
-      recordEdit(snapshot, line);
+      recordEdit(snapshot, line, changed);
     }
     if (editorState.repeatCount) statusNote("busy...");
     bool done = key >= 0 && dispatchKey(static_cast<EditorKey>(key));

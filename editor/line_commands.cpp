@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "editor/command_line.h"
 #include "editor/display.h"
@@ -21,6 +22,11 @@ namespace {
 
 size_t leadingBlanks(const char* text) { return std::strspn(text, " "); }
 
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 // The indentation of a new line: the current line's with auto_indent, else
 // the left margin.
 int newLineIndent() {
@@ -31,17 +37,19 @@ int newLineIndent() {
 
 }  // namespace
 
-size_t trimmedLength(const char* text) {
-  size_t e = std::strlen(text);
-  while (e > 0 && text[e - 1] == ' ') --e;
-  return e;
-}
+size_t trimmedLength(const char* text) { return withoutTrailingBlanks(text).size(); }
 
-bool textChanged(const char* before, const char* after) {
-  size_t length = trimmedLength(before);
-  if (std::strncmp(before, after, length) != 0) return true;
-  const char* rest = after + length;
-  return rest[std::strspn(rest, " ")] != '\0';
+bool textChanged(const char* before, const char* after, const EditedSpan& changed) {
+  size_t shorter = std::min(changed.oldLength, changed.newLength);
+  size_t prefix = std::min(changed.prefix, shorter);
+  size_t suffix = std::min(changed.suffix, shorter - prefix);
+  std::string_view was(before + prefix, changed.oldLength - prefix - suffix);
+  std::string_view now(after + prefix, changed.newLength - prefix - suffix);
+  // Beside a kept end that holds more than blanks, the changed parts must be
+  // the same; else they may differ in their trailing blanks.
+  std::string_view keptEnd(after + changed.newLength - suffix, suffix);
+  if (keptEnd.find_last_not_of(' ') != std::string_view::npos) return was != now;
+  return withoutTrailingBlanks(was) != withoutTrailingBlanks(now);
 }
 
 bool replaceLineText(LineRecord* line, const std::string& text) {

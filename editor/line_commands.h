@@ -13,6 +13,8 @@
 
 namespace kurvo {
 
+struct EditedSpan;
+
 // Advances the position ring, stores the current position there and makes
 // `line` current.
 void rememberPosition(LineRecord* line);
@@ -29,9 +31,11 @@ int cursorTextColumn();
 
 // The length of a text without its trailing blanks.
 size_t trimmedLength(const char* text);
-// Whether two texts of a line differ beyond trailing blanks: `after` holds
-// the text of `before` without its trailing blanks, then nothing but blanks.
-bool textChanged(const char* before, const char* after);
+// Whether the line editor's edit of `before` into `after`, within `changed`,
+// made more than a change of trailing blanks: `after` holds the text of
+// `before` without its trailing blanks, then nothing but blanks.  Only the
+// changed part and the blanks at the end are read.
+bool textChanged(const char* before, const char* after, const EditedSpan& changed);
 // Replaces the text of `line`; false when memory runs out.
 bool replaceLineText(LineRecord* line, const std::string& text);
 // A failure status (below 0) shows the message modally.

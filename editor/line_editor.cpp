@@ -97,7 +97,7 @@ class LineEditor {
  public:
   LineEditor(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
              int width, int row, bool insertMode, bool commandLine, uint8_t attribute,
-             char** before)
+             char** before, EditedSpan* changed)
       : line_(line),
         file_(file),
         message_(message),
@@ -108,7 +108,8 @@ class LineEditor {
         insert_(insertMode),
         commandLine_(commandLine),
         attribute_(attribute),
-        before_(before) {
+        before_(before),
+        changed_(changed) {
     if (before_) *before_ = nullptr;
   }
 
@@ -129,7 +130,9 @@ class LineEditor {
   bool store();
   int stored(int key);
   void draw();
-  void edited();
+  // After an edit that replaced `removed` bytes at `at` of the copy by
+  // `inserted` bytes: stores the copy and draws it.
+  void edited(size_t at, size_t removed, size_t inserted);
   // Handles a key; true when it is to be returned to the loop.
   bool handle(EditorKey key);
   bool handleMove(EditorKey key);
@@ -155,6 +158,7 @@ class LineEditor {
   bool commandLine_;
   uint8_t attribute_;
   char** before_;
+  EditedSpan* changed_;
   WorkingCopy work_;
   bool dirty_ = false;
   int returned_ = 0;
@@ -177,11 +181,12 @@ void LineEditor::load() {
   editorState.keptText = nullptr;
   if (kept) {
     work_.text.swap(editorState.workingCopy.text);
-    return;
+  } else {
+    size_t length = std::strlen(line_->text);
+    work_.text.reserve(length + kWorkingRoom);
+    work_.text.assign(line_->text, length);
   }
-  size_t length = std::strlen(line_->text);
-  work_.text.reserve(length + kWorkingRoom);
-  work_.text.assign(line_->text, length);
+  work_.changed = EditedSpan::unchanged(work_.text.size());
 }
 
 bool LineEditor::store() {
@@ -205,6 +210,7 @@ bool LineEditor::store() {
 // take the copy up again.
 int LineEditor::stored(int key) {
   if (!store()) return EDIT_NOT_STORED;
+  if (changed_) *changed_ = work_.changed;
   if (!commandLine_) {
     editorState.keptLine = line_;
     editorState.keptText = line_->text;
@@ -217,7 +223,8 @@ void LineEditor::draw() {
   screen().setCursor(column_, row_);
 }
 
-void LineEditor::edited() {
+void LineEditor::edited(size_t at, size_t removed, size_t inserted) {
+  work_.changed.replaced(at, removed, inserted);
   dirty_ = true;
   store();
   draw();
@@ -225,8 +232,9 @@ void LineEditor::edited() {
 
 void LineEditor::erase(size_t at, size_t count) {
   if (at >= shown().size() || count == 0) return;
+  count = std::min(count, shown().size() - at);
   work_.text.erase(work_.from + at, count);
-  edited();
+  edited(work_.from + at, count, 0);
 }
 
 void LineEditor::moveBy(int delta) {
@@ -238,12 +246,16 @@ bool LineEditor::type(char c) {
   if (!editable() || c == '\0') return false;
   size_t i = static_cast<size_t>(index());
   size_t at = work_.from + i;
-  if (work_.text.size() < at) work_.text.resize(at, ' ');
-  if (insert_ || editorState.insertHeld || at >= work_.text.size())
+  // Blanks up to the cursor when it stands beyond the end.
+  size_t end = std::min(work_.text.size(), at);
+  size_t padding = at - end;
+  if (padding) work_.text.resize(at, ' ');
+  bool inserting = insert_ || editorState.insertHeld || at >= work_.text.size();
+  if (inserting)
     work_.text.insert(at, 1, c);
   else
     work_.text[at] = c;
-  edited();
+  edited(end, inserting ? 0 : 1, padding + 1);
   bool wrap = settingValue(&Settings::auto_wrap) && c != ' ' && !commandLine_ &&
               index() + scroll() + 1 >= settingValue(&Settings::right_margin);
   if (wrap) {
@@ -392,13 +404,13 @@ bool LineEditor::handleEdit(EditorKey key) {
         char& at = shownAt(i);
         unsigned char c = static_cast<unsigned char>(at);
         at = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
-        if (at != static_cast<char>(c)) edited();
+        if (at != static_cast<char>(c)) edited(work_.from + i, 1, 1);
       }
       break;
     case ctrlKey('S'):
       if (i + 1 < shown().size()) {
         std::swap(shownAt(i), shownAt(i + 1));
-        edited();
+        edited(work_.from + i, 2, 2);
       }
       break;
     default:
@@ -621,9 +633,9 @@ bool isLoopKey(EditorKey code) {
 
 int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
              int width, int row, bool insertMode, bool commandLine, uint8_t attribute,
-             char** before) {
+             char** before, EditedSpan* changed) {
   LineEditor editor(line, file, message, left, cursorColumn, width, row, insertMode, commandLine,
-                    attribute, before);
+                    attribute, before, changed);
   return editor.run();
 }
 

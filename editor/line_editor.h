@@ -10,6 +10,8 @@
 
 namespace kurvo {
 
+struct EditedSpan;
+
 // Results below 0.
 enum : int { EDIT_NO_COPY = -1, EDIT_NOT_STORED = -3 };
 
@@ -18,10 +20,11 @@ enum : int { EDIT_NO_COPY = -1, EDIT_NOT_STORED = -3 };
 // lines (the command line edits its history with it).  Returns the key it
 // did not handle (>= 0), or EDIT_NOT_STORED with "out of memory".  With
 // `before`, the line's text as it was when the call began is handed there
-// (the caller frees it) if the call replaced it, else null.
+// (the caller frees it) if the call replaced it, else null; with `changed`,
+// where the call changed the text.
 int editLine(LineRecord* line, FileRecord* file, Message& message, int left, int& cursorColumn,
              int width, int row, bool insertMode, bool commandLine, uint8_t attribute,
-             char** before = nullptr);
+             char** before = nullptr, EditedSpan* changed = nullptr);
 
 // Whether the line editor may change the text of `line`: not read only, not
 // in a folded view, and (outside the command line) not a marker line.

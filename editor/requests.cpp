@@ -303,7 +303,7 @@ namespace {
 bool unstoredTypingUndoable(bool readingCommands) {
   char* const* before = editorState.liveBefore;
   return readingCommands && before && *before && settingValue(&Settings::undo_limit) > 0 &&
-         textChanged(*before, editorState.currentLine->text);
+         textChanged(*before, editorState.currentLine->text, editorState.liveWorkingCopy->changed);
 }
 
 }  // namespace

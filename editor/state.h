@@ -13,11 +13,29 @@
 
 namespace kurvo {
 
+// Where a text of `oldLength` bytes has been edited into one of `newLength`:
+// its first `prefix` and its last `suffix` bytes are still the old ones.
+struct EditedSpan {
+  size_t oldLength = 0, newLength = 0, prefix = 0, suffix = 0;
+
+  // No edit yet of a text of `length` bytes.
+  static EditedSpan unchanged(size_t length) { return {length, length, length, length}; }
+  // Records that `removed` bytes at `at` of the text as it now is were
+  // replaced by `inserted` bytes.
+  void replaced(size_t at, size_t removed, size_t inserted) {
+    prefix = std::min(prefix, at);
+    suffix = std::min(suffix, newLength - std::min(newLength, at + removed));
+    newLength = newLength - std::min(newLength, removed) + inserted;
+  }
+};
+
 // A line editor's copy of a whole line; the window shows it from `from`
 // (the buffer's horizontal scroll when it was taken).
 struct WorkingCopy {
   std::string text;
   size_t from = 0;
+  // What the line editor changed in it since it took it from its line.
+  EditedSpan changed;
 
   std::string_view shown() const {
     return std::string_view(text).substr(std::min(from, text.size()));

@@ -2,18 +2,16 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "plotwindow/eps_writer.h"
 #include "shell/batch_keys.h"
 #include "shell/batch_run.h"
 #include "shell/help_topic.h"
-#include "shell/interactive.h"
-#include "shell/pdf_output.h"
 #include "shell/picture_file.h"
-#include "shell/png_output.h"
+#include "shell/png_arguments.h"
 #include "shell/program_setup.h"
+#include "shell/qt_modes.h"
 #include "shell/svg_output.h"
 
 namespace kurvo {
@@ -55,34 +53,39 @@ int usageError(const char* text) {
   return 2;
 }
 
+// The modes of the module that needs Qt; nullptr after saying why it cannot
+// be loaded.
+const QtModes* qtModes() {
+  std::string problem;
+  const QtModes* modes = loadQtModes(problem);
+  if (!modes) std::fprintf(stderr, "kurvo: %s\n", problem.c_str());
+  return modes;
+}
+
+int startInteractive(int argc, char** argv) {
+  const QtModes* modes = qtModes();
+  return modes ? modes->runInteractive(argc, argv) : 2;
+}
+
+int writePdf(const std::string& out, const std::string& script) {
+  const QtModes* modes = qtModes();
+  return modes ? modes->writePdf(out, script) : 2;
+}
+
 // --png OUT.png [--size WxH] [--aliased] [--crop] SCRIPT
 int writePng(int argc, char** argv) {
   PngOptions options;
   std::string script, error;
   if (argc < 4 || !parsePngArguments(argc - 3, argv + 3, options, script, error))
     return usageError(argc < 4 ? "--png needs OUT.png and SCRIPT" : error.c_str());
-  return writePngOfScript(argv[2], options, script);
+  const QtModes* modes = qtModes();
+  return modes ? modes->writePng(argv[2], options, script) : 2;
 }
 
 }  // namespace
 
-// Runs a mode between the program's one set-up and its teardown.
-int withProgram(bool editor, const std::function<int()>& mode) {
-  ProgramSetup setup;
-  setup.windows = std::make_shared<BatchWindows>();
-  setup.editor = editor;
-  std::string problem;
-  if (setUpProgram(setup, problem) != 0) {
-    std::fprintf(stderr, "kurvo: %s\n", problem.c_str());
-    return 2;
-  }
-  int status = mode();
-  tearDownProgram();
-  return status;
-}
-
 int kurvoMain(int argc, char** argv) {
-  if (argc < 2) return runInteractive(argc, argv);
+  if (argc < 2) return startInteractive(argc, argv);
   const std::string mode = argv[1];
   if (mode == "--help" || mode == "-h") {
     std::fputs(usageText, stdout);
@@ -106,17 +109,17 @@ int kurvoMain(int argc, char** argv) {
   }
   if (mode == "--pdf") {
     if (argc != 4) return usageError("--pdf needs OUT.pdf and SCRIPT");
-    return withProgram(false, [&] { return writePdfOfScript(argv[2], argv[3]); });
+    return writePdf(argv[2], argv[3]);
   }
   if (mode == "--svg") {
     if (argc != 4) return usageError("--svg needs OUT.svg and SCRIPT");
     return withProgram(false, [&] { return writeSvgOfScript(argv[2], argv[3]); });
   }
-  if (mode == "--png") return withProgram(false, [&] { return writePng(argc, argv); });
+  if (mode == "--png") return writePng(argc, argv);
   if (mode == "--keys") return withProgram(true, [&] { return runKeysMode(argc - 2, argv + 2); });
   if (mode.size() > 2 && mode.compare(0, 2, "--") == 0)
     return usageError(("unknown option " + mode).c_str());
-  return runInteractive(argc, argv);
+  return startInteractive(argc, argv);
 }
 
 }  // namespace kurvo

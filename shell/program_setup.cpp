@@ -47,4 +47,18 @@ void tearDownProgram() {
   windows::install(nullptr);
 }
 
+int withProgram(bool editor, const std::function<int()>& mode) {
+  ProgramSetup setup;
+  setup.windows = std::make_shared<BatchWindows>();
+  setup.editor = editor;
+  std::string problem;
+  if (setUpProgram(setup, problem) != 0) {
+    std::fprintf(stderr, "kurvo: %s\n", problem.c_str());
+    return 2;
+  }
+  int status = mode();
+  tearDownProgram();
+  return status;
+}
+
 }  // namespace kurvo

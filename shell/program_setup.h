@@ -3,6 +3,7 @@
 // --help-topic) and the interactive program share them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ int setUpProgram(const ProgramSetup& setup, std::string& problem);
 // and variables, the engine's lists and the plotting library's data, and
 // the windows' services.
 void tearDownProgram();
+
+// Runs `mode` between the set-up of a batch mode (the windows of
+// BatchWindows; the editor's temporary file when `editor`) and the teardown.
+// The mode's exit status, or 2 when the program cannot run.
+int withProgram(bool editor, const std::function<int()>& mode);
 
 // The windows of the batch modes: every question is answered Yes; questions
 // and modal messages are written to standard error; nothing else is shown.

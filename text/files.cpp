@@ -35,14 +35,6 @@ constexpr int kRingRecordFailed = 252;
 constexpr int kConfigReadFailed = 253;
 constexpr int kOpenFailed = 255;
 
-std::string executableDirectory() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return "";
-  std::string directory(path, static_cast<size_t>(length));
-  return directory.substr(0, directory.rfind('/') + 1);
-}
-
 // The directory part of a path with its final "/", or "" for a bare name.
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -755,6 +747,14 @@ int loadIntoRing(FileRecord*& ring, const char* name, uint8_t openFlags, bool at
 }
 
 }  // namespace
+
+std::string executableDirectory() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return "";
+  std::string directory(path, static_cast<size_t>(length));
+  return directory.substr(0, directory.rfind('/') + 1);
+}
 
 namespace {
 

@@ -12,6 +12,10 @@
 
 namespace kurvo {
 
+// The directory of the running executable with a final "/"; empty when it
+// cannot be found.
+std::string executableDirectory();
+
 // The directory of the program's files (fonts, help files, kurvo.h), with a
 // final "/": the executable's own directory when they are there (the build
 // folder), else ../share/kurvo/ from it when they are there (an installed

@@ -17,11 +17,12 @@ constexpr size_t kLargestText = static_cast<size_t>(PTRDIFF_MAX) / 2;
 
 // --- Record blocks ---------------------------------------------------------
 //
-// Every text has a state byte just before it.  A text from allocText has
-// kOwnBlock there.  A record made by newRecord shares one block with its
-// first text: the record, the state byte, the text.  Undo exchanges texts
-// between records, so a record's first text may outlive it in another
-// record: the shared block goes once both the record and that text are freed.
+// A text outside the slabs (below) has a state byte just before it.  A text
+// from allocText has kOwnBlock there.  A record made by newRecord outside the
+// slabs shares one block with its first text: the record, the state byte, the
+// text.  Undo exchanges texts between records, so a record's first text may
+// outlive it in another record: the shared block goes once both the record
+// and that text are freed.
 
 constexpr unsigned char kOwnBlock = 0;
 constexpr unsigned char kSharedBlock = 0x80;
@@ -36,78 +37,149 @@ char* sharedText(LineRecord* record) { return reinterpret_cast<char*>(record + 1
 
 // --- Slabs ---------------------------------------------------------------
 //
-// While a LineSlabs lives on a thread, the shared blocks of the records made
-// there are cut from slabs of 1 MiB, aligned to their size so that a block
-// finds its slab by its address.  A slab counts its blocks, and one more
-// while blocks are still cut from it; it is freed with the last.
+// While a LineSlabs lives on a thread, the records made there and their first
+// texts are cut from slabs of 1 MiB: records from a slab's start, texts byte
+// by byte from its end, with no state byte and no padding between them.  A
+// slab is aligned to its size, so that the slab of a record or text is found
+// by rounding its address down, and the 1 MiB pieces of the address space
+// that are slabs are marked in a table, so that a record or text tells by its
+// address alone that it lies in one.  A slab counts its records and texts,
+// and one more while they are still cut from it; it is freed with the last.
 
-constexpr unsigned char kInSlab = 0x40;
-constexpr size_t kSlabSize = size_t{1} << 20;
-constexpr size_t kLargestSlabBlock = kSlabSize / 16;
+constexpr size_t kSlabShift = 20;
+constexpr size_t kSlabSize = size_t{1} << kSlabShift;
+constexpr size_t kLargestSlabText = kSlabSize / 16;
 
 struct Slab {
   std::atomic<size_t> blocks{1};
-  char* next = nullptr;
-  char* end = nullptr;
+  char* front = nullptr;  // the next record
+  char* back = nullptr;   // the start of the texts cut so far
 };
 
-constexpr size_t kSlabHeader = (sizeof(Slab) + 15) / 16 * 16;
+constexpr size_t kSlabHeader =
+    (sizeof(Slab) + alignof(LineRecord) - 1) / alignof(LineRecord) * alignof(LineRecord);
+
+// One bit for each 1 MiB of the 47-bit address space, in pages of the table
+// made as slabs first lie in them (never freed: at most 16 MiB in all).
+class SlabTable {
+ public:
+  static constexpr size_t kBitsPerPage = size_t{1} << 15;
+  static constexpr size_t kPages = (size_t{1} << (47 - kSlabShift)) / kBitsPerPage;
+  struct Page {
+    std::atomic<uint64_t> words[kBitsPerPage / 64] = {};
+  };
+
+  bool holds(const void* block) const {
+    size_t piece = reinterpret_cast<uintptr_t>(block) >> kSlabShift;
+    if (piece / kBitsPerPage >= kPages) return false;
+    Page* page = pages_[piece / kBitsPerPage].load(std::memory_order_acquire);
+    return page && (word(*page, piece).load(std::memory_order_acquire) >> (piece % 64)) & 1;
+  }
+  // False when the slab cannot be marked (beyond the table, no memory).
+  bool mark(const void* slab) {
+    size_t piece = reinterpret_cast<uintptr_t>(slab) >> kSlabShift;
+    Page* page = piece / kBitsPerPage < kPages ? pageFor(piece / kBitsPerPage) : nullptr;
+    if (!page) return false;
+    word(*page, piece).fetch_or(uint64_t{1} << (piece % 64), std::memory_order_release);
+    return true;
+  }
+  void unmark(const void* slab) {
+    size_t piece = reinterpret_cast<uintptr_t>(slab) >> kSlabShift;
+    Page* page = pages_[piece / kBitsPerPage].load(std::memory_order_acquire);
+    word(*page, piece).fetch_and(~(uint64_t{1} << (piece % 64)), std::memory_order_release);
+  }
+
+ private:
+  static std::atomic<uint64_t>& word(Page& page, size_t piece) {
+    return page.words[piece % kBitsPerPage / 64];
+  }
+  Page* pageFor(size_t index) {
+    Page* page = pages_[index].load(std::memory_order_acquire);
+    if (page) return page;
+    auto* fresh = new (std::nothrow) Page{};
+    if (!fresh) return nullptr;
+    if (pages_[index].compare_exchange_strong(page, fresh, std::memory_order_acq_rel)) return fresh;
+    delete fresh;
+    return page;
+  }
+
+  std::atomic<Page*> pages_[kPages] = {};
+};
+
+SlabTable slabTable;
 
 thread_local Slab* currentSlab = nullptr;
 thread_local int slabScopes = 0;
 
 void releaseSlab(Slab* slab) {
   if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  slabTable.unmark(slab);
   slab->~Slab();
-  ::operator delete(slab, std::align_val_t{kSlabSize});
+  ::operator delete (slab, std::align_val_t{kSlabSize});
 }
 
 Slab* slabOf(void* block) {
   return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabSize - 1));
 }
 
-// A block of `size` bytes from the current slab (a new one when it is full),
-// or null for a long line or when memory runs out.
-void* slabBlock(size_t size) {
-  size = (size + 7) / 8 * 8;
-  if (size > kLargestSlabBlock) return nullptr;
-  if (!currentSlab || static_cast<size_t>(currentSlab->end - currentSlab->next) < size) {
-    void* memory = ::operator new(kSlabSize, std::align_val_t{kSlabSize}, std::nothrow);
-    if (!memory) return nullptr;
-    auto* slab = new (memory) Slab{};
-    slab->next = static_cast<char*>(memory) + kSlabHeader;
-    slab->end = static_cast<char*>(memory) + kSlabSize;
+// A fresh slab, or null when memory runs out.
+Slab* newSlab() {
+  void* memory = ::operator new (kSlabSize, std::align_val_t{kSlabSize}, std::nothrow);
+  if (!memory) return nullptr;
+  if (!slabTable.mark(memory)) {
+    ::operator delete (memory, std::align_val_t{kSlabSize});
+    return nullptr;
+  }
+  auto* slab = new (memory) Slab{};
+  slab->front = static_cast<char*>(memory) + kSlabHeader;
+  slab->back = static_cast<char*>(memory) + kSlabSize;
+  return slab;
+}
+
+// A record with room for `length` characters and the NUL from the current
+// slab (a new one when it is full), or null for a long line, when the
+// thread has no slabs or when memory runs out.
+LineRecord* slabRecord(size_t length) {
+  if (slabScopes == 0 || length > kLargestSlabText) return nullptr;
+  size_t size = sizeof(LineRecord) + length + 1;
+  if (!currentSlab || static_cast<size_t>(currentSlab->back - currentSlab->front) < size) {
+    Slab* slab = newSlab();
+    if (!slab) return nullptr;
     if (currentSlab) releaseSlab(currentSlab);
     currentSlab = slab;
   }
-  void* block = currentSlab->next;
-  currentSlab->next += size;
-  currentSlab->blocks.fetch_add(1, std::memory_order_relaxed);
-  return block;
+  auto* record = new (currentSlab->front) LineRecord{};
+  currentSlab->front += sizeof(LineRecord);
+  currentSlab->back -= length + 1;
+  record->text = currentSlab->back;
+  currentSlab->blocks.fetch_add(2, std::memory_order_relaxed);
+  return record;
+}
+
+// A record in a block of its own with its first text after it, or null.
+LineRecord* blockRecord(size_t length) {
+  if (length > kLargestText) return nullptr;
+  void* block = ::operator new(sizeof(LineRecord) + 1 + length + 1, std::nothrow);
+  if (!block) return nullptr;
+  auto* record = new (block) LineRecord{};
+  stateOf(record) = kSharedBlock | kRecordLive | kTextLive;
+  record->text = sharedText(record);
+  return record;
 }
 
 void freeSharedBlock(unsigned char& state) {
-  char* block = reinterpret_cast<char*>(&state) - sizeof(LineRecord);
-  if (state & kInSlab)
-    releaseSlab(slabOf(block));
-  else
-    ::operator delete(block);
+  ::operator delete(reinterpret_cast<char*>(&state) - sizeof(LineRecord));
 }
 
 // A record with a copy of `text`, or null (and the message) when memory runs out.
 LineRecord* newRecord(const char* text, Message& message) {
   size_t length = text ? std::strlen(text) : 0;
-  size_t size = sizeof(LineRecord) + 1 + length + 1;
-  void* block = slabScopes > 0 && length <= kLargestText ? slabBlock(size) : nullptr;
-  unsigned char where = block ? kInSlab : 0;
-  if (!block && length <= kLargestText) block = ::operator new(size, std::nothrow);
-  if (!block) {
+  LineRecord* record = slabRecord(length);
+  if (!record) record = blockRecord(length);
+  if (!record) {
     setMessage(message, kOutOfMemory);
     return nullptr;
   }
-  auto* record = new (block) LineRecord{};
-  stateOf(record) = kSharedBlock | kRecordLive | kTextLive | where;
-  record->text = sharedText(record);
   if (length) std::memcpy(record->text, text, length);
   record->text[length] = '\0';
   return record;
@@ -337,6 +409,10 @@ char* allocText(const char* text) { return allocText(text, text ? std::strlen(te
 
 void freeText(char* text) {
   if (!text) return;
+  if (slabTable.holds(text)) {
+    releaseSlab(slabOf(text));
+    return;
+  }
   unsigned char& state = stateBefore(text);
   if (!(state & kSharedBlock)) {
     delete[](text - 1);
@@ -355,6 +431,10 @@ LineSlabs::~LineSlabs() {
 }
 
 void freeRecord(LineRecord* record) {
+  if (slabTable.holds(record)) {
+    releaseSlab(slabOf(record));
+    return;
+  }
   unsigned char& state = stateOf(record);
   state &= static_cast<unsigned char>(~kRecordLive);
   if (!(state & kTextLive)) freeSharedBlock(state);

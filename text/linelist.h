@@ -40,7 +40,8 @@ enum : uint8_t {
 };
 
 // A record made by insertLine holds its text in the same block, just after
-// it; a text given to it later (allocText) has a block of its own.
+// it (or, made while LineSlabs lives, in the same slab); a text given to it
+// later (allocText) has a block of its own.
 struct LineRecord {
   char* text;  // owned; allocated with the record or by allocText
   LineRecord* next;

@@ -13,7 +13,7 @@
 #include "bench/program_setup.h"
 #include "graphics/pages.h"
 #include "graphics/window_state.h"
-#include "shell/png_output.h"
+#include "shell/qt/png_output.h"
 
 namespace {
 

@@ -282,6 +282,38 @@ TEST(Undo, TrailingBlanksAloneAreNoChange) {
   }
 }
 
+// A round whose edits cancel out changed nothing, wherever in the line they
+// were; one edit left in place, or a blank that moved text, is a change.
+TEST(Undo, ARoundChangesItsLineWhenItsEditsDoNotCancelOut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string keys;  // from the line's start, typing inserting
+    std::string line;
+    bool change;
+  } cases[] = {
+      {"case turned twice mid-line", "abc", right(1) + "^C^C", "abc", false},
+      {"two characters swapped twice", "abcd", right(1) + "^S^S", "abcd", false},
+      {"a letter typed and deleted mid-line", "abc def", right(3) + typed("x") + "^H", "abc def",
+       false},
+      {"blanks typed past the end and deleted", "ab", right(6) + typed("x") + "^H", "ab", false},
+      {"one edit kept, a later one undone", "abc", "^C" + right(2) + "^C^C", "Abc", true},
+      {"an edit undone after one kept further on", "abc", right(2) + "^C#7^C^C", "abC", true},
+      {"a blank typed before the last word", "a b", right(1) + typed(" "), "a  b", true},
+      {"a letter typed among trailing blanks", "abc   ", right(4) + typed("x"), "abc x  ", true},
+      {"the last letter deleted", "abc", right(2) + "#.", "ab", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.startWith(c.text);
+    h.keys("#0#7" + c.keys + "#2");
+    EXPECT_EQ(h.lines(), Lines{c.line});
+    EXPECT_EQ(h.current()->undoCount, c.change ? 1 : 0);
+    EXPECT_EQ(h.current()->changed != 0, c.change);
+  }
+}
+
 }  // namespace
 
 namespace {

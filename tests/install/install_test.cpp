@@ -74,12 +74,12 @@ std::string Installed::installLog_;
 
 TEST_F(Installed, PutsTheProgramAndItsFilesInTheLinuxLayout) {
   for (const char* name :
-       {"bin/kurvo", "share/kurvo/os2kurvo.hlp", "share/kurvo/kuedit.hlp", "share/kurvo/kurvo.h",
-        "share/kurvo/fonts/romans.fnt", "share/kurvo/fonts/symbols.fnt",
-        "share/kurvo/fonts/hershey-acknowledgement.txt", "share/man/man1/kurvo.1.gz",
-        "share/applications/kurvo.desktop", "share/icons/hicolor/scalable/apps/kurvo.svg",
-        "share/mime/packages/kurvo.xml", "share/doc/kurvo/copyright",
-        "share/doc/kurvo/changelog.Debian.gz"})
+       {"bin/kurvo", "lib/kurvo/modules/kurvo-qt.so", "share/kurvo/os2kurvo.hlp",
+        "share/kurvo/kuedit.hlp", "share/kurvo/kurvo.h", "share/kurvo/fonts/romans.fnt",
+        "share/kurvo/fonts/symbols.fnt", "share/kurvo/fonts/hershey-acknowledgement.txt",
+        "share/man/man1/kurvo.1.gz", "share/applications/kurvo.desktop",
+        "share/icons/hicolor/scalable/apps/kurvo.svg", "share/mime/packages/kurvo.xml",
+        "share/doc/kurvo/copyright", "share/doc/kurvo/changelog.Debian.gz"})
     EXPECT_TRUE(std::filesystem::is_regular_file(file(name))) << name;
   EXPECT_EQ(access(file("bin/kurvo").c_str(), X_OK), 0);
 }

@@ -26,8 +26,8 @@
 #include "editor/screen.h"
 #include "frame/menus.h"
 #include "program_run.h"
-#include "shell/editor_font.h"
-#include "shell/interactive.h"
+#include "shell/qt/editor_font.h"
+#include "shell/qt/interactive.h"
 #include "text/linelist.h"
 #include "text/settings.h"
 
@@ -356,8 +356,8 @@ TEST(EditorFrameTest, TheHelpKeyCancelsAndTheNotebooksPagesKeepEnterAndEsc) {
     size->setEditText(other);
     size->setFocus();
     QTest::keyClick(size, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return frame.client().editorFont().size == other.toInt(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return frame.client().editorFont().size == other.toInt(); }, 5000));
     EXPECT_TRUE(notebook->isVisible());
     tabs->setCurrentIndex(2);  // Miscellaneous: Esc cancels as in any dialog
     QSpinBox* undo = notebook->findChild<QSpinBox*>("Undo Limit");

@@ -12,7 +12,7 @@
 #include "editor/requests.h"
 #include "editor/screen.h"
 #include "graphics/window_state.h"
-#include "shell/interactive.h"
+#include "shell/qt/interactive.h"
 #include "text/key_input.h"
 
 namespace kurvo::test {

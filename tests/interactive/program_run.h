@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_frame.h"
+#include "shell/qt/editor_frame.h"
 #include "support/run_program.h"
 
 namespace kurvo::test {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "frame/editor_colours.h"
-#include "shell/editor_font.h"
+#include "shell/qt/editor_font.h"
 #include "support/run_program.h"
 
 extern char** environ;

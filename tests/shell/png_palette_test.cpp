@@ -1,5 +1,5 @@
 // A picture of few colours is written with a palette, pixel for pixel.
-#include "shell/png_palette.h"
+#include "shell/qt/png_palette.h"
 
 #include <gtest/gtest.h>
 

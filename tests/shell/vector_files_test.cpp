@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/pdf_output.h"
+#include "shell/qt/pdf_output.h"
 #include "shell/svg_output.h"
 #include "support/ghostscript.h"
 #include "support/run_program.h"

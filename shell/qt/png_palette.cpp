@@ -1,4 +1,4 @@
-#include "shell/png_palette.h"
+#include "shell/qt/png_palette.h"
 
 #include <QList>
 #include <algorithm>

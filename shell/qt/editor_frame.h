@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "frame/pointer_and_scrolling.h"
-#include "shell/editor_client.h"
-#include "shell/frame_dialogs.h"
+#include "shell/qt/editor_client.h"
+#include "shell/qt/frame_dialogs.h"
 #include "ui/key_event.h"
 #include "ui/program_frame.h"
 

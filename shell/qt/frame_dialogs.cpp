@@ -1,4 +1,4 @@
-#include "shell/frame_dialogs.h"
+#include "shell/qt/frame_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "editor/screen.h"
-#include "shell/editor_font.h"
+#include "shell/qt/editor_font.h"
 
 class QTimer;
 

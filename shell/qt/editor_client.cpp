@@ -1,4 +1,4 @@
-#include "shell/editor_client.h"
+#include "shell/qt/editor_client.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

@@ -1,4 +1,4 @@
-#include "shell/editor_font.h"
+#include "shell/qt/editor_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "shell/pdf_output.h"
+#include "shell/qt/pdf_output.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "shell/config_notebook.h"
+#include "shell/qt/config_notebook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "frame/dialogs.h"
 #include "frame/editor_colours.h"
 #include "frame/notebook.h"
-#include "shell/editor_font.h"
+#include "shell/qt/editor_font.h"
 #include "ui/dialogs.h"
 #include "ui/modal_service.h"
 

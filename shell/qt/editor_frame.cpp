@@ -1,4 +1,4 @@
-#include "shell/editor_frame.h"
+#include "shell/qt/editor_frame.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,8 +14,8 @@
 #include "frame/menus.h"
 #include "plotwindow/frame_placement.h"
 #include "shell/batch.h"
-#include "shell/config_notebook.h"
-#include "shell/editor_menu_bar.h"
+#include "shell/qt/config_notebook.h"
+#include "shell/qt/editor_menu_bar.h"
 #include "text/keys.h"
 #include "text/linelist.h"
 #include "text/settings.h"

@@ -1,4 +1,4 @@
-#include "shell/editor_menu_bar.h"
+#include "shell/qt/editor_menu_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

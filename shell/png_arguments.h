@@ -1,8 +1,7 @@
-// kurvo --png: a script's picture drawn through the screen back end onto an
-// image, saved as PNG.
+// The arguments of kurvo --png: the image's size and how the picture
+// becomes an image.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace kurvo {
@@ -34,12 +33,5 @@ struct PngOptions {
 // --crop in any order, then SCRIPT.  False with a message for anything else.
 bool parsePngArguments(int count, char** args, PngOptions& options, std::string& script,
                        std::string& error);
-
-// Runs SCRIPT with an image of `options.size` selected as the screen, then
-// saves the picture (also after a script error) to OUT.  Returns the exit
-// status.  `beforeSave` runs after the run, with the picture drawn and still
-// displayed.
-int writePngOfScript(const std::string& out, const PngOptions& options, const std::string& script,
-                     const std::function<void()>& beforeSave = {});
 
 }  // namespace kurvo

@@ -1,4 +1,4 @@
-#include "shell/interactive.h"
+#include "shell/qt/interactive.h"
 
 #include <dlfcn.h>
 
@@ -23,9 +23,9 @@
 #include "plotwindow/qt/plot_window.h"
 #include "plotwindow/qt/plot_window_start.h"
 #include "shell/batch.h"
-#include "shell/editor_frame.h"
 #include "shell/file_arguments.h"
 #include "shell/program_setup.h"
+#include "shell/qt/editor_frame.h"
 #include "text/settings.h"
 #include "ui/gui_thread.h"
 #include "ui/qt_window_services.h"
