@@ -214,11 +214,18 @@ ValueDescriptor* builtinPuts() {
   return makeIntResult(0);
 }
 
-ValueDescriptor* builtinPrintf() {
-  std::string format = fetchText(ARG_FIRST);
+// After the format: whether the arguments follow, after their `,` (an empty
+// argument before them, `printf("%d",, n)`, is passed over).
+bool argumentsFollow() {
+  if (!acceptDelimiter(',')) return false;
   acceptDelimiter(',');
+  return true;
+}
+
+ValueDescriptor* builtinPrintf() {
+  std::string format = fetchText(ARG_LEADING);
   std::string out;
-  formatArgs(out, format);
+  formatArgs(out, format, argumentsFollow());
   printLine(std::move(out), kFormattedLimit);
   return makeIntResult(0);
 }
@@ -231,16 +238,14 @@ std::string sprintfFormat() {
   ValueCell cell;
   if (readVariable(lexer.tokenValue, lexer.tokenKind, cell) != TYPE_POINTER)
     raiseError(ERR_POINTER_EXPECTED);
-  std::string format = scriptText(cell.target);
-  acceptDelimiter(',');
-  return format;
+  return scriptText(cell.target);
 }
 
 ValueDescriptor* builtinSprintf() {
   ValueDescriptor* dst = fetchTextTarget(ARG_FIRST);
   std::string format = sprintfFormat();
   std::string out;
-  formatArgs(out, format);
+  formatArgs(out, format, acceptDelimiter(','));
   storeScriptText(dst, out);
   return makeIntResult(0);
 }
@@ -385,10 +390,12 @@ const CLibraryRow kCLibrary[] = {
 
 }  // namespace
 
-void formatArgs(std::string& out, std::string_view format) {
+void formatArgs(std::string& out, std::string_view format, bool argumentsFollow) {
   std::vector<FormatPiece> pieces = parseFormat(format);
   size_t conversions = pieces.size() - 1;
   out.clear();
+  // A conversion without its argument: the `)` is read where the `,` must be.
+  if (conversions > 0 && !argumentsFollow) expectDelimiter(',', ERR_PARAMETER);
   for (size_t k = 0; k < conversions; ++k) {
     ValueCell v;
     TypeCode t = evalArgument(v);

@@ -341,6 +341,7 @@ TEST_F(CompiledExecution, ErrorsStopAtTheSamePlace) {
                            "r = x;",
                            "p = 0; r = *p;",
                            "exit(3);",
+                           "printf(\"%d\");",
                            "r = 0 < 1 < 2;",
                            "r = 2 > 1 == 1;",
                            "i = 3; r = i = 4;",
@@ -456,6 +457,15 @@ TEST_F(CompiledAndRead, ElseGoesWithTheNearestIfAlsoWhenSkipped) {
        " printf(\"%d\", r);",
        "20"},
       {"for (i = 0; i < 5; i++) if (i == 2) break; else r += i; printf(\"%d %d\", r, i);", "1 2"},
+  });
+}
+
+TEST_F(CompiledAndRead, AFormatWithoutArgumentsPrintsAsItIs) {
+  expectPrinted({
+      {"printf(\"hello\");", "hello"},
+      {"printf(\"100%% sure\"); printf(\"%d%%\", 5);", "100% sure|5%"},
+      {"sprintf(text, \"%%\"); puts(text); sprintf(text, \"ok\"); puts(text);", "%|ok"},
+      {"for (i = 0; i < 2; i++) printf(\"x\");", "x|x"},
   });
 }
 
