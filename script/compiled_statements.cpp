@@ -43,6 +43,15 @@ int handOver(ReaderPoint from, int context, int depth) {
   return continueReading(context, depth);
 }
 
+// Another walk of a block takes over from the run of its plan, with the
+// block open as though opened at its `{`, when the list stood at `start`.
+template <class Walk>
+int openedFor(const EntryList::Mark& start, Walk walk) {
+  BlockScopes scopes(0);
+  BlockScopes::open(start);
+  return walk();
+}
+
 // After a loop: its body skipped, as when the condition fails or on `break`.
 int afterLoop(const Skipped& body) {
   if (body.entersLine) enterLaterLine();
@@ -90,21 +99,25 @@ int Body::run(int context) const {
 }
 
 int Body::runPlan(int context) const {
-  BlockScopes scopes(0);
-  BlockScopes::open();
+  // The block's mark stays here while its planned statements run, and goes
+  // to the open blocks only where another walk of it takes over.
+  const EntryList::Mark start = variables.locals.mark();
   if (entersAfterOpen_) enterLaterLine();
   for (const PlannedStep& step : plan_) {
     int c = step.statement->run(context);
-    if (c != COMPLETE_NORMAL) return scopes.leave(c);
-    if (statementEnd.live) return continueReading(context, 1);
+    if (c != COMPLETE_NORMAL) {
+      variables.locals.popTo(start);
+      return c;
+    }
+    if (statementEnd.live) return openedFor(start, [&] { return continueReading(context, 1); });
     ReaderPoint here = statementEnd.point;
     if (here.token != step.end.token || here.putBack != step.end.putBack) {
       if (nextReadEntersLine(here)) enterLaterLine();
-      return walkBlock(context, here, nextTokenAfter(here), 1);
+      return openedFor(start, [&] { return walkBlock(context, here, nextTokenAfter(here), 1); });
     }
     if (step.entersLine) enterLaterLine();
   }
-  scopes.close();
+  variables.locals.popTo(start);
   return normalEnd({close_, false});
 }
 
@@ -310,6 +323,13 @@ void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
 inline bool ForStatement::condition() const {
   if (entersCondition_) enterLaterLine();
   if (!header_.condition) return true;
+  // Its own end is the `;` (see the compiler): an int comparison needs no
+  // more.
+  int32_t v;
+  if (header_.condition->compareInts(v)) {
+    at(header_.condition->terminator().at);
+    return v != 0;
+  }
   TemporariesScope scope;
   ValueCell cell;
   const Terminator* stop;
@@ -343,7 +363,8 @@ int ForStatement::run(int) {
     if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (c == COMPLETE_RETURN) return c;
     if (entersIncrement_) enterLaterLine();
-    if (header_.increment) sideClause(header_.increment, stop);
+    if (header_.increment && !header_.increment->stepIntLocal())
+      sideClause(header_.increment, stop);
     value = condition();
   }
 }
