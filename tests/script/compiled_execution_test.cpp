@@ -342,6 +342,10 @@ TEST_F(CompiledExecution, ErrorsStopAtTheSamePlace) {
                            "p = 0; r = *p;",
                            "exit(3);",
                            "printf(\"%d\");",
+                           "sprintf(text, r);",
+                           "sprintf(text, text + 1);",
+                           "sprintf(text, 5);",
+                           "sprintf(text, undefined);",
                            "r = 0 < 1 < 2;",
                            "r = 2 > 1 == 1;",
                            "i = 3; r = i = 4;",
@@ -466,6 +470,7 @@ TEST_F(CompiledAndRead, AFormatWithoutArgumentsPrintsAsItIs) {
       {"printf(\"100%% sure\"); printf(\"%d%%\", 5);", "100% sure|5%"},
       {"sprintf(text, \"%%\"); puts(text); sprintf(text, \"ok\"); puts(text);", "%|ok"},
       {"for (i = 0; i < 2; i++) printf(\"x\");", "x|x"},
+      {"for (i = 0; i < 2; i++) { sprintf(text, \"%d\", i + 7); puts(text); }", "7|8"},
   });
 }
 
