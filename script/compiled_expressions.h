@@ -112,12 +112,7 @@ class LocalNode final : public ExprNode {
       cell = intCell(v);
       return TYPE_INT;
     }
-    // The search is done: a double in its own cell is read at once too.
-    if (!doubleCell_) return load(cell);
-    variables.lastVariable = found_;
-    variables.lastIndex = 0;
-    cell = doubleCell(found_->cell.d);
-    return TYPE_DOUBLE;
+    return evalFound(cell);
   }
   // Reads it as eval does where it is an int read at once; false, with
   // nothing but the search done, otherwise.
@@ -125,6 +120,12 @@ class LocalNode final : public ExprNode {
     if (!designated(intCell_)) return false;
     v = found_->cell.i;
     return true;
+  }
+  // readInt, or else eval, searching once.
+  [[gnu::always_inline]] bool readIntOrEval(int32_t& v, ValueCell& cell, TypeCode& t) {
+    if (readInt(v)) return true;
+    t = evalFound(cell);
+    return false;
   }
   // The cell of an int read at once, designated as eval designates it; null,
   // with nothing but the search done, otherwise.
@@ -150,6 +151,15 @@ class LocalNode final : public ExprNode {
     variables.lastVariable = found_;
     variables.lastIndex = 0;
     return true;
+  }
+  // eval of what is not an int read at once, the search done: a double in
+  // its own cell is read at once too.
+  [[gnu::always_inline]] TypeCode evalFound(ValueCell& cell) {
+    if (!doubleCell_) return load(cell);
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
+    cell = doubleCell(found_->cell.d);
+    return TYPE_DOUBLE;
   }
   [[gnu::noinline]] void find();
   // Reads the local found.
@@ -185,6 +195,13 @@ class Operand {
   [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) const {
     if (kind_ == GLOBAL) return static_cast<GlobalNode*>(node_)->readPointer(target);
     return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readPointer(target);
+  }
+  // readInt where it reads an int; otherwise eval, with the type in `t`.
+  [[gnu::always_inline]] bool readIntOrEval(int32_t& v, ValueCell& cell, TypeCode& t) const {
+    if (kind_ == LOCAL) return static_cast<LocalNode*>(node_)->readIntOrEval(v, cell, t);
+    if (readInt(v)) return true;
+    t = eval(cell);
+    return false;
   }
   // The cell of an int local read at once, designated as eval designates
   // it; null, with nothing read that eval would not read again, otherwise.
@@ -258,7 +275,8 @@ class IndexNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
   // Finds the element with every check that reading it makes: lastVariable
   // and lastIndex designate it.
-  [[gnu::always_inline]] inline void locate(ValueCell& cell);
+  // Returns the element's variable.
+  [[gnu::always_inline]] inline ValueDescriptor* locate(ValueCell& cell);
 
  private:
   Operand variable_;
