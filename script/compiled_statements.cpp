@@ -191,7 +191,17 @@ DeclarationStatement::DeclarationStatement(TypeCode type, std::vector<int32_t> n
     : type_(type), names_(std::move(names)), semicolon_(semicolon) {}
 
 int DeclarationStatement::run(int) {
-  for (int32_t name : names_) makeScalar(variables.locals.push(name).value, type_, name);
+  EntryList& locals = variables.locals;
+  uint64_t before = locals.version();
+  for (int32_t name : names_) makeScalar(locals.push(name).value, type_, name);
+  // A loop body's declaration meets the list as it met it the pass before:
+  // the locals are found where they were then.
+  if (before == versionBefore_) {
+    locals.reuseVersion(versionAfter_);
+  } else {
+    versionBefore_ = before;
+    versionAfter_ = locals.version();
+  }
   return normalEnd({semicolon_, false});
 }
 

@@ -109,6 +109,8 @@ class DeclarationStatement final : public StatementNode {
   TypeCode type_;
   std::vector<int32_t> names_;
   uint32_t semicolon_;
+  // The local list's versions before and after the last run.
+  uint64_t versionBefore_ = 0, versionAfter_ = 0;
 };
 
 // A condition of `if` and `while`: the expression after the keyword.

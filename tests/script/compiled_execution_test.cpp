@@ -474,6 +474,26 @@ TEST_F(CompiledAndRead, AFormatWithoutArgumentsPrintsAsItIs) {
   });
 }
 
+// A loop body's locals, declared again on every pass, around calls whose
+// own bodies declare the same names.
+TEST_F(CompiledAndRead, LocalsDeclaredOnEveryPassAreTheirBlocksOwn) {
+  expectPrinted(
+      {
+          {"for (i = 0; i < 3; i++) { int t; double h; t = inner(i) * 2; h = t / 4.0;\n"
+           "r = r * 10 + t + (int)h; } printf(\"%d\", r);",
+           "1375"},
+          {"for (i = 0; i < 4; i++) { int a; a = i; { int b; b = a * 2;\n"
+           "for (k = 0; k < 2; k++) { int a; a = b + k; r = r + a; } } r = r * 2 + a; }\n"
+           "printf(\"%d\", r);",
+           "129"},
+          {"r = 0; down(3); printf(\"%d\", r);", "123"},
+      },
+      "int r, i, k;\n"
+      "int inner(int x) { int j, t; for (j = 0; j < 2; j++) { int t; t = x + j; r = r + t; }\n"
+      "return x; }\n"
+      "int down(int n) { int t; t = n; if (n > 0) down(n - 1); r = r * 10 + t; }");
+}
+
 TEST_F(CompiledAndRead, ContinueInADoBodyGoesToTheCondition) {
   expectPrinted({
       {"do { i++; if (i == 2) continue; r += i; } while (i < 5); printf(\"%d\", r);", "13"},
