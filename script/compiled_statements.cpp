@@ -81,7 +81,7 @@ Body::Body(ReaderPoint entry)
 
 [[gnu::always_inline]] inline int Body::runFrom(int context) const {
   if (entersLine_) enterLaterLine();
-  if (block_) return planned_ ? runPlan(context) : walkBlock(context, entry_, first_, 0);
+  if (block_) return plan_ ? runPlan(context) : walkBlock(context, entry_, first_, 0);
   if (!single_) single_ = runningStatementAt(first_);
   if (!single_) return handOver(entry_, context, 0);
   return single_->run(context);
@@ -103,7 +103,7 @@ int Body::runPlan(int context) const {
   // to the open blocks only where another walk of it takes over.
   const EntryList::Mark start = variables.locals.mark();
   if (entersAfterOpen_) enterLaterLine();
-  for (const PlannedStep& step : plan_) {
+  for (const PlannedStep& step : plan_->steps) {
     int c = step.statement->run(context);
     if (c != COMPLETE_NORMAL) {
       variables.locals.popTo(start);
@@ -121,22 +121,36 @@ int Body::runPlan(int context) const {
   return normalEnd({close_, false});
 }
 
+std::vector<std::vector<Body::PlannedStep>> Body::recordings_;
+
+// A step's end that no statement reaches.
+constexpr ReaderPoint kLeftTheBlock{UINT32_MAX, false};
+
+void Body::offerPlan(std::vector<PlannedStep>& steps, bool complete) const {
+  if (plan_ && (steps.size() < plan_->steps.size() ||
+                (steps.size() == plan_->steps.size() && (plan_->complete || !complete))))
+    return;
+  entersAfterOpen_ = nextReadEntersLine({first_, false});
+  plans_.push_back(std::make_unique<Plan>(Plan{std::move(steps), complete}));
+  plan_ = plans_.back().get();
+}
+
 int Body::walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const {
   const uint32_t count = static_cast<uint32_t>(decodedProgram().tokens.size());
   // The token reader, when it takes over, holds the blocks open here.
   BlockScopes scopes(depth);
-  // The first walk of a block of statements only is its plan.
-  bool recording = !walked_ && depth == 0;
-  walked_ = true;
+  // A walk of the whole block records what it runs.
+  bool recording = !plan_ && !unplannable_ && depth == 0;
+  Recording recorded(recording);
   while (true) {
     // A statement compiled already is no brace.
     StatementNode* s = t < count ? knownStatements[t] : nullptr;
     if (!s && isBrace(t, '{')) {
       BlockScopes::open();
       if (recording && depth > 0) {
-        // A block within: the walk is no plan.
+        // A block within: no plan.
         recording = false;
-        plan_.clear();
+        unplannable_ = true;
       }
       ++depth;
       here = {t, false};
@@ -144,21 +158,32 @@ int Body::walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const 
       scopes.close();
       if (--depth <= 0) {
         if (recording) {
-          entersAfterOpen_ = nextReadEntersLine({first_, false});
           close_ = t;
-          planned_ = true;
+          offerPlan(recordings_.back(), true);
         }
         return normalEnd({t, false});
       }
       here = {t, false};
     } else {
       if (!s && t < count) s = statementAt(t);
-      if (!s) return handOver(here, context, depth);
+      if (!s) {
+        unplannable_ = unplannable_ || recording;
+        return handOver(here, context, depth);
+      }
       int c = s->run(context);
-      if (c != COMPLETE_NORMAL) return scopes.leave(c);
-      if (statementEnd.live) return continueReading(context, depth);
+      if (c != COMPLETE_NORMAL) {
+        if (recording) {
+          recordings_.back().push_back({s, kLeftTheBlock, false});
+          offerPlan(recordings_.back(), false);
+        }
+        return scopes.leave(c);
+      }
+      if (statementEnd.live) {
+        unplannable_ = unplannable_ || recording;
+        return continueReading(context, depth);
+      }
       here = statementEnd.point;
-      if (recording) plan_.push_back({s, here, nextReadEntersLine(here)});
+      if (recording) recordings_.back().push_back({s, here, nextReadEntersLine(here)});
     }
     if (nextReadEntersLine(here)) enterLaterLine();
     t = nextTokenAfter(here);

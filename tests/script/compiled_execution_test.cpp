@@ -494,6 +494,27 @@ TEST_F(CompiledAndRead, LocalsDeclaredOnEveryPassAreTheirBlocksOwn) {
       "int down(int n) { int t; t = n; if (n > 0) down(n - 1); r = r * 10 + t; }");
 }
 
+// Blocks left by `return`, `break` or `continue` on some runs and run to
+// their end on others, also while calls of the same function are under way.
+TEST_F(CompiledAndRead, BlocksLeftEarlyOnSomeRunsAgree) {
+  expectPrinted(
+      {
+          {"r = fib(10); printf(\"%d %d\", r, k);", "55 88"},
+          {"for (i = 0; i < 5; i++) r = (r * 7 + first(4 - i) + first(i)) % 1000;\n"
+           "printf(\"%d\", r);",
+           "976"},
+          {"for (i = 0; i < 6; i++) { r = r + 1; if (i == 0) continue; r = r * 2;\n"
+           "if (i == 4) break; r = r + 3; } printf(\"%d\", r);",
+           "88"},
+          {"for (k = 0; k < 3; k++) for (i = 0; i < 4; i++) { if (i == k) break; r = r * 3 + i; }\n"
+           "printf(\"%d\", r);",
+           "1"},
+      },
+      "int r, i, k;\n"
+      "int fib(int n) { if (n < 2) return n; k++; return fib(n - 1) + fib(n - 2); }\n"
+      "int first(int n) { int j; j = n; if (j > 2) { return j * 10; } j = j + 1; return j; }");
+}
+
 TEST_F(CompiledAndRead, ContinueInADoBodyGoesToTheCondition) {
   expectPrinted({
       {"do { i++; if (i == 2) continue; r += i; } while (i < 5); printf(\"%d\", r);", "13"},
