@@ -443,9 +443,11 @@ RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site sit
       op_(op),
       right_(right),
       site_(site),
-      ints_(left_.mayReadInt() && right_.mayReadInt()) {
+      ints_(left_.mayReadInt() && right_.mayReadInt()),
+      bounded_(dynamic_cast<LocalNode*>(left) && right_.isIntConstant()) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
+  if (bounded_) bound_ = static_cast<ConstantNode*>(right)->value().i;
 }
 
 namespace {

@@ -443,7 +443,15 @@ class RelationalNode final : public ExprNode {
   // with nothing read that eval would not read again, otherwise.
   [[gnu::always_inline]] bool compareInts(int32_t& v) {
     int32_t a, b;
-    if (!ints_ || !left_.readInt(a) || !right_.readInt(b)) return false;
+    if (bounded_) {
+      // A local against an int constant, as loop conditions are.
+      int32_t* local = left_.intLocalCell();
+      if (!local) return false;
+      a = *local;
+      b = bound_;
+    } else if (!ints_ || !left_.readInt(a) || !right_.readInt(b)) {
+      return false;
+    }
     at(site_);
     v = compare(a, b, op_);
     return true;
@@ -454,7 +462,9 @@ class RelationalNode final : public ExprNode {
   int op_;
   Operand right_;
   Site site_;
-  bool ints_;  // both operands may be ints read at once
+  bool ints_;     // both operands may be ints read at once
+  bool bounded_;  // a local against an int constant: bound_
+  int32_t bound_ = 0;
 };
 
 class AssignNode final : public ExprNode {
