@@ -201,7 +201,7 @@ class ForStatement final : public StatementNode {
   int run(int context) override;
 
  private:
-  bool condition() const;
+  [[gnu::always_inline]] inline bool condition() const;
 
   ForHeader header_;
   Body body_;
