@@ -515,6 +515,25 @@ TEST_F(CompiledAndRead, BlocksLeftEarlyOnSomeRunsAgree) {
       "int first(int n) { int j; j = n; if (j > 2) { return j * 10; } j = j + 1; return j; }");
 }
 
+// Loops over locals of every kind, compared with locals and constants in
+// either order, stepped in every way, changed in the body, and with the
+// clauses on later lines.
+TEST_F(CompiledAndRead, LoopHeadersOverLocalsOfEveryKindAgree) {
+  expectPrinted({{"r = loops(); printf(\"%d\", r);", "48765"}},
+                "int r;\n"
+                "int loops() { int i, n; double x; char ch; int s;\n"
+                "s = 0; n = 3;\n"
+                "for (i = 0; i < 4; i++) s = s * 2 + i;\n"
+                "for (x = 0; x < 2; x++) s = s + 1;\n"
+                "for (ch = 'a'; ch < 'd'; ch++) s = s * 3 + ch % 5;\n"
+                "for (i = 5; i > n; i--) s = s + i;\n"
+                "for (i = 0; i <= 3; i += 2) s = s + i;\n"
+                "for (i = 0; 3 > i; ++i) s = s - i;\n"
+                "for (i = 0; i < 4; i++) { if (i == 1) i = 2; s = s * 5 + i; }\n"
+                "for (i = 0;\n i < 2\n ; i\n ++) s++;\n"
+                "return s; }");
+}
+
 TEST_F(CompiledAndRead, ContinueInADoBodyGoesToTheCondition) {
   expectPrinted({
       {"do { i++; if (i == 2) continue; r += i; } while (i < 5); printf(\"%d\", r);", "13"},
