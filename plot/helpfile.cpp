@@ -15,8 +15,10 @@ namespace {
 // including a line end.  False at the end of the file.
 bool readPiece(std::istream& in, std::string& piece) {
   piece.clear();
+  // From the buffer itself: the file is read a character at a time.
+  std::streambuf* buffer = in.rdbuf();
   while (piece.size() < kHelpPieceLength) {
-    int c = in.get();
+    int c = buffer->sbumpc();
     if (c == std::char_traits<char>::eof()) break;
     piece += static_cast<char>(c);
     if (c == '\n') break;

@@ -90,6 +90,14 @@ TypeCode evaluateArgument(int index, ValueCell& cell) {
   return t;
 }
 
+// The argument starting at stop `index` is a variable's name alone.
+bool isVariableAlone(const ArgumentList& list, int index) {
+  const ArgumentStop& first = list.stops()[index];
+  const DecodedToken& t = decodedProgram().tokens[first.token];
+  return (t.kind == TK_GLOBAL || t.kind == TK_LOCAL) &&
+         list.stops()[index + 1].token == first.token + 1;
+}
+
 }  // namespace
 
 ArgumentList::ArgumentList(uint32_t name, uint32_t open, const std::vector<ArgumentPart>& arguments)
@@ -175,6 +183,22 @@ TypeCode evalArgument(ValueCell& cell) {
     release();
   }
   return evalExpression(cell);
+}
+
+TypeCode evalVariableArgument(ValueCell& cell, int error) {
+  if (reading.list) {
+    int index;
+    const ArgumentStop* s = nextStop(index);
+    if (s && s->argument >= 0 && isVariableAlone(*reading.list, index)) {
+      TypeCode t = evaluateArgument(index, cell);
+      at(s->after);  // the reader has read the name alone
+      return t;
+    }
+    release();
+  }
+  nextToken();
+  if (lexer.tokenKind != TK_GLOBAL && lexer.tokenKind != TK_LOCAL) raiseError(error);
+  return readVariable(lexer.tokenValue, lexer.tokenKind, cell);
 }
 
 void readArgumentTokens() {

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +37,12 @@ void convertArgument(ValueCell& cell, TypeCode given, TypeCode wanted) {
 }
 
 TypeCode fetchArg(ValueCell& cell, TypeCode type, ArgPosition position) {
-  bool opens = position == ARG_FIRST || position == ARG_ONLY;
+  bool opens = position == ARG_FIRST || position == ARG_ONLY || position == ARG_LEADING;
   bool closes = position == ARG_LAST || position == ARG_ONLY;
   if (opens) expectDelimiter('(', ERR_PARENS_EXPECTED);
   TypeCode given = evalArgument(cell);
   convertArgument(cell, given, type);
+  if (position == ARG_LEADING) return type;
   if (closes)
     expectDelimiter(')', ERR_PARENS_EXPECTED);
   else
@@ -139,18 +141,35 @@ bool tryTextStorage(const ValueDescriptor* target, TextStorage& storage) {
   return locateText(target, storage) == ERR_NONE;
 }
 
+namespace {
+
+// The length of the text in the storage: up to its NUL, or all of it.
+size_t textLength(const TextStorage& s) {
+  const void* nul = std::memchr(s.data, '\0', s.capacity);
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - s.data) : s.capacity;
+}
+
+// Writes `text` and a NUL at `at` in the storage, when both fit.
+void writeText(const TextStorage& s, size_t at, std::string_view text) {
+  if (at + text.size() >= s.capacity) raiseError(ERR_INDEX_RANGE);
+  std::memcpy(s.data + at, text.data(), text.size());
+  s.data[at + text.size()] = '\0';
+}
+
+}  // namespace
+
 std::string scriptText(const ValueDescriptor* target) {
   TextStorage s = textStorage(target);
-  const void* nul = std::memchr(s.data, '\0', s.capacity);
-  size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - s.data) : s.capacity;
-  return std::string(s.data, length);
+  return std::string(s.data, textLength(s));
 }
 
 void storeScriptText(const ValueDescriptor* target, std::string_view text) {
+  writeText(textStorage(target), 0, text);
+}
+
+void appendScriptText(const ValueDescriptor* target, std::string_view tail) {
   TextStorage s = textStorage(target);
-  if (text.size() >= s.capacity) raiseError(ERR_INDEX_RANGE);
-  std::memcpy(s.data, text.data(), text.size());
-  s.data[text.size()] = '\0';
+  writeText(s, textLength(s), tail);
 }
 
 ValueDescriptor* fetchTextTarget(ArgPosition position) {
@@ -186,17 +205,36 @@ class CLocaleScope {
 
 }  // namespace
 
+namespace {
+
+// vsnprintf in the "C" locale into `size` bytes at `out`; the length of
+// what it wrote up to the first NUL.
+size_t formatInto(char* out, size_t size, const char* format, va_list args) {
+  {
+    CLocaleScope scope;
+    std::vsnprintf(out, size, format, args);
+  }
+  return std::strlen(out);
+}
+
+}  // namespace
+
 std::string formatInCLocale(size_t limit, const char* format, ...) {
   std::string out(limit + 1, '\0');
   va_list args;
   va_start(args, format);
-  {
-    CLocaleScope scope;
-    std::vsnprintf(out.data(), out.size(), format, args);
-  }
+  out.resize(formatInto(out.data(), out.size(), format, args));
   va_end(args);
-  out.resize(std::strlen(out.c_str()));
   return out;
+}
+
+void appendInCLocale(std::string& out, size_t limit, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  size_t length = formatInto(text, std::min(limit + 1, sizeof text), format, args);
+  va_end(args);
+  out.append(text, length);
 }
 
 double scanDouble(const char* text) {

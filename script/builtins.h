@@ -15,10 +15,11 @@ namespace kurvo {
 
 // Where an argument stands in the call's list.
 enum ArgPosition : int {
-  ARG_FIRST = 0,   // `(` before it, `,` after it
-  ARG_MIDDLE = 1,  // `,` after it
-  ARG_LAST = 2,    // `)` after it
-  ARG_ONLY = 3,    // `(` before it, `)` after it
+  ARG_FIRST = 0,    // `(` before it, `,` after it
+  ARG_MIDDLE = 1,   // `,` after it
+  ARG_LAST = 2,     // `)` after it
+  ARG_ONLY = 3,     // `(` before it, `)` after it
+  ARG_LEADING = 4,  // `(` before it; what follows is left to the built-in
 };
 
 // Reads one argument of `type`: `int` and `char` need an `int` expression
@@ -46,6 +47,9 @@ bool acceptDelimiter(char c);
 int nextDelimiter();
 // Evaluates the expression that follows, as evalExpression does.
 TypeCode evalArgument(ValueCell& cell);
+// Reads the next token, which must name a variable (error `error`
+// otherwise), and the variable's value, as the evaluator reads a variable.
+TypeCode evalVariableArgument(ValueCell& cell, int error);
 // The built-in reads the rest of its list token by token (a type name, a
 // variable's name): the reader is placed where the list has been read to.
 void readArgumentTokens();
@@ -78,6 +82,8 @@ std::string scriptText(const ValueDescriptor* target);
 // Writes `text` and a NUL into the target; error 50 when they do not fit in
 // the block (nothing is written then).
 void storeScriptText(const ValueDescriptor* target, std::string_view text);
+// The same for the target's text followed by `tail`, written after it.
+void appendScriptText(const ValueDescriptor* target, std::string_view tail);
 
 // A pointer argument whose target is `char` (error 16 otherwise).
 ValueDescriptor* fetchTextTarget(ArgPosition position);
@@ -90,6 +96,9 @@ std::string fetchText(ArgPosition position);
 // at `limit` characters and at the first NUL.
 std::string formatInCLocale(size_t limit, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// The same appended to `out`, for a limit below 256.
+void appendInCLocale(std::string& out, size_t limit, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // strtod in the "C" locale: the number at the start of `text` after white
 // space, 0.0 when there is none.
 double scanDouble(const char* text);

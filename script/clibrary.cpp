@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "script/builtin_table.h"
@@ -117,7 +118,7 @@ ValueDescriptor* builtinStrcat() {
   ValueDescriptor* dst = fetchTextTarget(ARG_FIRST);
   std::string tail = fetchText(ARG_LAST);
   // Both texts are read before anything is written, so strcat(s, s) is safe.
-  storeScriptText(dst, scriptText(dst) + tail);
+  appendScriptText(dst, tail);
   return makeIntResult(0);
 }
 
@@ -214,33 +215,35 @@ ValueDescriptor* builtinPuts() {
   return makeIntResult(0);
 }
 
-ValueDescriptor* builtinPrintf() {
-  std::string format = fetchText(ARG_FIRST);
+// After the format: whether the arguments follow, after their `,` (an empty
+// argument before them, `printf("%d",, n)`, is passed over).
+bool argumentsFollow() {
+  if (!acceptDelimiter(',')) return false;
   acceptDelimiter(',');
+  return true;
+}
+
+ValueDescriptor* builtinPrintf() {
+  std::string format = fetchText(ARG_LEADING);
   std::string out;
-  formatArgs(out, format);
+  formatArgs(out, format, argumentsFollow());
   printLine(std::move(out), kFormattedLimit);
   return makeIntResult(0);
 }
 
 // The format of sprintf: a variable or string constant holding a text.
 std::string sprintfFormat() {
-  readArgumentTokens();
-  nextToken();
-  if (lexer.tokenKind != TK_GLOBAL && lexer.tokenKind != TK_LOCAL) raiseError(ERR_POINTER_EXPECTED);
   ValueCell cell;
-  if (readVariable(lexer.tokenValue, lexer.tokenKind, cell) != TYPE_POINTER)
+  if (evalVariableArgument(cell, ERR_POINTER_EXPECTED) != TYPE_POINTER)
     raiseError(ERR_POINTER_EXPECTED);
-  std::string format = scriptText(cell.target);
-  acceptDelimiter(',');
-  return format;
+  return scriptText(cell.target);
 }
 
 ValueDescriptor* builtinSprintf() {
   ValueDescriptor* dst = fetchTextTarget(ARG_FIRST);
   std::string format = sprintfFormat();
   std::string out;
-  formatArgs(out, format);
+  formatArgs(out, format, acceptDelimiter(','));
   storeScriptText(dst, out);
   return makeIntResult(0);
 }
@@ -322,7 +325,7 @@ std::vector<FormatPiece> parseFormat(std::string_view format) {
   return pieces;
 }
 
-std::string formatInteger(const FormatPiece& p, TypeCode t, const ValueCell& v) {
+void appendInteger(std::string& out, const FormatPiece& p, TypeCode t, const ValueCell& v) {
   char letter = p.conversion.back();
   int32_t value;
   if (t == TYPE_CHAR) {
@@ -335,32 +338,45 @@ std::string formatInteger(const FormatPiece& p, TypeCode t, const ValueCell& v) 
     raiseError(ERR_TYPE_MISMATCH);
   }
   if (std::strchr("ouxX", letter))
-    return formatInCLocale(kConversionLimit, p.conversion.c_str(), static_cast<unsigned>(value));
-  return formatInCLocale(kConversionLimit, p.conversion.c_str(), int(value));
+    appendInCLocale(out, kConversionLimit, p.conversion.c_str(), static_cast<unsigned>(value));
+  else
+    appendInCLocale(out, kConversionLimit, p.conversion.c_str(), int(value));
 }
 
-std::string formatReal(const FormatPiece& p, TypeCode t, const ValueCell& v) {
+void appendReal(std::string& out, const FormatPiece& p, TypeCode t, const ValueCell& v) {
   if (t != TYPE_FLOAT && t != TYPE_DOUBLE) raiseError(ERR_TYPE_MISMATCH);
   double value = t == TYPE_FLOAT ? double(v.f) : v.d;
-  return formatInCLocale(kConversionLimit, p.conversion.c_str(), value);
+  appendInCLocale(out, kConversionLimit, p.conversion.c_str(), value);
 }
 
-std::string formatText(const FormatPiece& p, TypeCode t, const ValueCell& v) {
+void appendText(std::string& out, const FormatPiece& p, TypeCode t, const ValueCell& v) {
   if (t != TYPE_POINTER || !v.target || v.target->type != TYPE_CHAR) raiseError(ERR_TYPE_MISMATCH);
   std::string text = scriptText(v.target);
-  return formatInCLocale(kConversionLimit, p.conversion.c_str(), text.c_str());
+  appendInCLocale(out, kConversionLimit, p.conversion.c_str(), text.c_str());
 }
 
-std::string formatConversion(const FormatPiece& p, TypeCode t, const ValueCell& v) {
+void appendConversion(std::string& out, const FormatPiece& p, TypeCode t, const ValueCell& v) {
   switch (p.kind) {
     case ConversionClass::Integer:
-      return formatInteger(p, t, v);
+      return appendInteger(out, p, t, v);
     case ConversionClass::Real:
-      return formatReal(p, t, v);
+      return appendReal(out, p, t, v);
     case ConversionClass::Text:
-      return formatText(p, t, v);
+      return appendText(out, p, t, v);
   }
-  return std::string();
+}
+
+// The pieces of `format`, parsed once while the same format comes again
+// (a loop's sprintf); shared, so that a call made by an argument, which
+// parses its own, leaves them to the call that reads them.
+std::shared_ptr<const std::vector<FormatPiece>> parsedFormat(std::string_view format) {
+  thread_local std::string lastFormat;
+  thread_local std::shared_ptr<const std::vector<FormatPiece>> lastPieces;
+  if (!lastPieces || format != lastFormat) {
+    lastPieces = std::make_shared<const std::vector<FormatPiece>>(parseFormat(format));
+    lastFormat = format;
+  }
+  return lastPieces;
 }
 
 // --- The table -----------------------------------------------------------------------
@@ -385,15 +401,18 @@ const CLibraryRow kCLibrary[] = {
 
 }  // namespace
 
-void formatArgs(std::string& out, std::string_view format) {
-  std::vector<FormatPiece> pieces = parseFormat(format);
+void formatArgs(std::string& out, std::string_view format, bool argumentsFollow) {
+  std::shared_ptr<const std::vector<FormatPiece>> parsed = parsedFormat(format);
+  const std::vector<FormatPiece>& pieces = *parsed;
   size_t conversions = pieces.size() - 1;
   out.clear();
+  // A conversion without its argument: the `)` is read where the `,` must be.
+  if (conversions > 0 && !argumentsFollow) expectDelimiter(',', ERR_PARAMETER);
   for (size_t k = 0; k < conversions; ++k) {
     ValueCell v;
     TypeCode t = evalArgument(v);
     out += pieces[k].literal;
-    out += formatConversion(pieces[k], t, v);
+    appendConversion(out, pieces[k], t, v);
     if (k + 1 < conversions) expectDelimiter(',', ERR_PARAMETER);
     if (out.size() > kFormattedLimit) out.resize(kFormattedLimit);
   }

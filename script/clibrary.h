@@ -34,11 +34,11 @@ enum MemoryBuiltin { NOT_MEMORY, MEMORY_ALLOCATE, MEMORY_FREE };
 MemoryBuiltin memoryBuiltinOf(BuiltinFunction function);
 
 // The text of printf and sprintf: formats `format` with the argument
-// expressions that follow in the token stream, up to and including the
-// closing `)`.  `%%` is a per cent sign; every other conversion takes one
-// argument and accepts flags, a width, a precision and a letter that fits
-// the argument's type (error 20 otherwise).  Each conversion gives at most
-// 79 characters and the whole text at most 255.
-void formatArgs(std::string& out, std::string_view format);
+// expressions that follow in the token stream (after their `,`, already
+// read when `argumentsFollow`), up to and including the closing `)`.  `%%` is a per cent sign;
+// every other conversion takes one argument and accepts flags, a width, a precision and a letter
+// that fits the argument's type (error 20 otherwise).  Each conversion gives at most 79 characters
+// and the whole text at most 255.
+void formatArgs(std::string& out, std::string_view format, bool argumentsFollow);
 
 }  // namespace kurvo

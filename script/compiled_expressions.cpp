@@ -145,7 +145,7 @@ namespace {
 
 }  // namespace
 
-inline void IndexNode::locate(ValueCell& cell) {
+inline ValueDescriptor* IndexNode::locate(ValueCell& cell) {
   ValueDescriptor* target;
   if (variable_.readPointer(target)) {
     // The cell is left as it was: what it would hold is not used.
@@ -166,11 +166,12 @@ inline void IndexNode::locate(ValueCell& cell) {
   }
   at(lookahead_);
   locateIndexed(target, element);
+  return target;
 }
 
 TypeCode IndexNode::eval(ValueCell& cell) {
-  locate(cell);
-  return loadElement(cell, variables.lastVariable, variables.lastIndex);
+  ValueDescriptor* target = locate(cell);
+  return loadElement(cell, target, variables.lastIndex);
 }
 
 CallNode::CallNode(FunctionRecord* f, std::vector<ArgumentPart> arguments, uint32_t closeParen)
@@ -359,10 +360,11 @@ ChainNode::ChainNode(Kind kind, ExprNode* first, std::vector<ChainLink> links)
 inline const ChainLink* ChainNode::first(ValueCell& cell, TypeCode& t) {
   int32_t v, w;
   const ChainLink* link = links_.data();
-  if (!ints_ || !first_.readInt(v)) {
+  if (!ints_) {
     t = first_.eval(cell);
     return link;
   }
+  if (!first_.readIntOrEval(v, cell, t)) return link;
   // Int operands combine as the operations of each level combine ints.
   for (const ChainLink* end = linksEnd(); link != end && link->operand.readInt(w); ++link) {
     at(link->site);
@@ -441,9 +443,11 @@ RelationalNode::RelationalNode(ExprNode* left, int op, ExprNode* right, Site sit
       op_(op),
       right_(right),
       site_(site),
-      ints_(left_.mayReadInt() && right_.mayReadInt()) {
+      ints_(left_.mayReadInt() && right_.mayReadInt()),
+      bounded_(dynamic_cast<LocalNode*>(left) && right_.isIntConstant()) {
   nonPointer = true;
   mayEndEarly = left->mayEndEarly || right->mayEndEarly;
+  if (bounded_) bound_ = static_cast<ConstantNode*>(right)->value().i;
 }
 
 namespace {

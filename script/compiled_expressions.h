@@ -112,12 +112,7 @@ class LocalNode final : public ExprNode {
       cell = intCell(v);
       return TYPE_INT;
     }
-    // The search is done: a double in its own cell is read at once too.
-    if (!doubleCell_) return load(cell);
-    variables.lastVariable = found_;
-    variables.lastIndex = 0;
-    cell = doubleCell(found_->cell.d);
-    return TYPE_DOUBLE;
+    return evalFound(cell);
   }
   // Reads it as eval does where it is an int read at once; false, with
   // nothing but the search done, otherwise.
@@ -125,6 +120,17 @@ class LocalNode final : public ExprNode {
     if (!designated(intCell_)) return false;
     v = found_->cell.i;
     return true;
+  }
+  // readInt, or else eval, searching once.
+  [[gnu::always_inline]] bool readIntOrEval(int32_t& v, ValueCell& cell, TypeCode& t) {
+    if (readInt(v)) return true;
+    t = evalFound(cell);
+    return false;
+  }
+  // The cell of an int read at once, designated as eval designates it; null,
+  // with nothing but the search done, otherwise.
+  [[gnu::always_inline]] int32_t* ownIntCell() {
+    return designated(intCell_) ? &found_->cell.i : nullptr;
   }
   // The same for a pointer (an array) in its own cell.
   [[gnu::always_inline]] bool readPointer(ValueDescriptor*& target) {
@@ -146,6 +152,15 @@ class LocalNode final : public ExprNode {
     variables.lastIndex = 0;
     return true;
   }
+  // eval of what is not an int read at once, the search done: a double in
+  // its own cell is read at once too.
+  [[gnu::always_inline]] TypeCode evalFound(ValueCell& cell) {
+    if (!doubleCell_) return load(cell);
+    variables.lastVariable = found_;
+    variables.lastIndex = 0;
+    cell = doubleCell(found_->cell.d);
+    return TYPE_DOUBLE;
+  }
   [[gnu::noinline]] void find();
   // Reads the local found.
   [[gnu::noinline]] TypeCode load(ValueCell& cell);
@@ -158,6 +173,9 @@ class LocalNode final : public ExprNode {
   bool pointerCell_ = false;  // it is a pointer in its own cell, read at once
   bool doubleCell_ = false;   // it is a double in its own cell
 };
+
+class PostfixStepNode;
+class RelationalNode;
 
 // An operand of another node.  Constants and variables, the commonest
 // operands, are evaluated without a virtual call.
@@ -178,6 +196,18 @@ class Operand {
     if (kind_ == GLOBAL) return static_cast<GlobalNode*>(node_)->readPointer(target);
     return kind_ == LOCAL && static_cast<LocalNode*>(node_)->readPointer(target);
   }
+  // readInt where it reads an int; otherwise eval, with the type in `t`.
+  [[gnu::always_inline]] bool readIntOrEval(int32_t& v, ValueCell& cell, TypeCode& t) const {
+    if (kind_ == LOCAL) return static_cast<LocalNode*>(node_)->readIntOrEval(v, cell, t);
+    if (readInt(v)) return true;
+    t = eval(cell);
+    return false;
+  }
+  // The cell of an int local read at once, designated as eval designates
+  // it; null, with nothing read that eval would not read again, otherwise.
+  [[gnu::always_inline]] int32_t* intLocalCell() const {
+    return kind_ == LOCAL ? static_cast<LocalNode*>(node_)->ownIntCell() : nullptr;
+  }
   // readInt of `*x` and of an int chain, out of line: it keeps the frames
   // of the nodes that read operands small, as deep recursions need.
   bool readComputedInt(int32_t& v) const;
@@ -186,6 +216,9 @@ class Operand {
     return kind_ == INT_CONSTANT || kind_ == LOCAL || kind_ == POINTED || kind_ == INT_CHAIN;
   }
   bool isIntConstant() const { return kind_ == INT_CONSTANT; }
+  // The node as a relation or a step; null when it is none.
+  inline RelationalNode* relational() const;
+  inline PostfixStepNode* step() const;
   ExprNode* operator->() const { return node_; }
   ExprNode* node() const { return node_; }
 
@@ -212,6 +245,15 @@ class PostfixStepNode final : public ExprNode {
   PostfixStepNode(ExprNode* variable, int32_t delta, Site site);
   TypeCode eval(ValueCell& cell) override;
   TypeCode evalForEffect(ValueCell& cell) override;
+  // Steps an int local read at once as evalForEffect does; false, with
+  // nothing stepped, for anything else.
+  [[gnu::always_inline]] bool stepIntLocal() {
+    int32_t* v = variable_.intLocalCell();
+    if (!v) return false;
+    at(site_);
+    *v = static_cast<int32_t>(static_cast<uint32_t>(*v) + static_cast<uint32_t>(delta_));
+    return true;
+  }
 
  private:
   Operand variable_;
@@ -233,7 +275,8 @@ class IndexNode final : public ExprNode {
   TypeCode eval(ValueCell& cell) override;
   // Finds the element with every check that reading it makes: lastVariable
   // and lastIndex designate it.
-  [[gnu::always_inline]] inline void locate(ValueCell& cell);
+  // Returns the element's variable.
+  [[gnu::always_inline]] inline ValueDescriptor* locate(ValueCell& cell);
 
  private:
   Operand variable_;
@@ -396,13 +439,32 @@ class RelationalNode final : public ExprNode {
  public:
   RelationalNode(ExprNode* left, int op, ExprNode* right, Site site);
   TypeCode eval(ValueCell& cell) override;
+  // Compares as eval does where both operands are ints read at once; false,
+  // with nothing read that eval would not read again, otherwise.
+  [[gnu::always_inline]] bool compareInts(int32_t& v) {
+    int32_t a, b;
+    if (bounded_) {
+      // A local against an int constant, as loop conditions are.
+      int32_t* local = left_.intLocalCell();
+      if (!local) return false;
+      a = *local;
+      b = bound_;
+    } else if (!ints_ || !left_.readInt(a) || !right_.readInt(b)) {
+      return false;
+    }
+    at(site_);
+    v = compare(a, b, op_);
+    return true;
+  }
 
  private:
   Operand left_;
   int op_;
   Operand right_;
   Site site_;
-  bool ints_;  // both operands may be ints read at once
+  bool ints_;     // both operands may be ints read at once
+  bool bounded_;  // a local against an int constant: bound_
+  int32_t bound_ = 0;
 };
 
 class AssignNode final : public ExprNode {
@@ -455,6 +517,13 @@ class CompiledExpression : public CompiledNode {
   // Evaluates for the token reader, which goes on with the terminator put
   // back, as after evalExpression.
   TypeCode evaluateForReader(ValueCell& cell);
+
+  // The loop clauses at once: a comparison of ints read at once, and a
+  // step of an int local read at once (its value unused), done as evaluate
+  // and evaluateForEffect do them; false, with nothing done that they would
+  // not do again, for anything else.
+  [[gnu::always_inline]] inline bool compareInts(int32_t& v);
+  [[gnu::always_inline]] inline bool stepIntLocal();
 
   bool mayEndEarly() const { return root_->mayEndEarly; }
   // The terminator stands on a later line than the expression.
@@ -529,6 +598,23 @@ inline TypeCode CompiledExpression::evaluateForEffect(ValueCell& cell, const Ter
   return finish(root_.evalForEffect(cell), end);
 }
 
+inline RelationalNode* Operand::relational() const {
+  return kind_ == RELATIONAL ? static_cast<RelationalNode*>(node_) : nullptr;
+}
+inline PostfixStepNode* Operand::step() const {
+  return kind_ == STEP ? static_cast<PostfixStepNode*>(node_) : nullptr;
+}
+
+inline bool CompiledExpression::compareInts(int32_t& v) {
+  RelationalNode* relation = root_.relational();
+  return relation && !entersLineAtEnd_ && relation->compareInts(v);
+}
+
+inline bool CompiledExpression::stepIntLocal() {
+  PostfixStepNode* step = root_.step();
+  return step && !entersLineAtEnd_ && step->stepIntLocal();
+}
+
 inline TypeCode PostfixStepNode::eval(ValueCell& cell) {
   TypeCode t = variable_.eval(cell);
   at(site_);
@@ -536,6 +622,7 @@ inline TypeCode PostfixStepNode::eval(ValueCell& cell) {
 }
 
 inline TypeCode PostfixStepNode::evalForEffect(ValueCell& cell) {
+  if (stepIntLocal()) return TYPE_INT;
   TypeCode t = variable_.eval(cell);
   at(site_);
   // The value before matters only as the result, but a pointer's is a copy

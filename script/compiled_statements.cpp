@@ -43,6 +43,15 @@ int handOver(ReaderPoint from, int context, int depth) {
   return continueReading(context, depth);
 }
 
+// Another walk of a block takes over from the run of its plan, with the
+// block open as though opened at its `{`, when the list stood at `start`.
+template <class Walk>
+int openedFor(const EntryList::Mark& start, Walk walk) {
+  BlockScopes scopes(0);
+  BlockScopes::open(start);
+  return walk();
+}
+
 // After a loop: its body skipped, as when the condition fails or on `break`.
 int afterLoop(const Skipped& body) {
   if (body.entersLine) enterLaterLine();
@@ -72,7 +81,7 @@ Body::Body(ReaderPoint entry)
 
 [[gnu::always_inline]] inline int Body::runFrom(int context) const {
   if (entersLine_) enterLaterLine();
-  if (block_) return planned_ ? runPlan(context) : walkBlock(context, entry_, first_, 0);
+  if (block_) return plan_ ? runPlan(context) : walkBlock(context, entry_, first_, 0);
   if (!single_) single_ = runningStatementAt(first_);
   if (!single_) return handOver(entry_, context, 0);
   return single_->run(context);
@@ -90,40 +99,58 @@ int Body::run(int context) const {
 }
 
 int Body::runPlan(int context) const {
-  BlockScopes scopes(0);
-  BlockScopes::open();
+  // The block's mark stays here while its planned statements run, and goes
+  // to the open blocks only where another walk of it takes over.
+  const EntryList::Mark start = variables.locals.mark();
   if (entersAfterOpen_) enterLaterLine();
-  for (const PlannedStep& step : plan_) {
+  for (const PlannedStep& step : plan_->steps) {
     int c = step.statement->run(context);
-    if (c != COMPLETE_NORMAL) return scopes.leave(c);
-    if (statementEnd.live) return continueReading(context, 1);
+    if (c != COMPLETE_NORMAL) {
+      variables.locals.popTo(start);
+      return c;
+    }
+    if (statementEnd.live) return openedFor(start, [&] { return continueReading(context, 1); });
     ReaderPoint here = statementEnd.point;
     if (here.token != step.end.token || here.putBack != step.end.putBack) {
       if (nextReadEntersLine(here)) enterLaterLine();
-      return walkBlock(context, here, nextTokenAfter(here), 1);
+      return openedFor(start, [&] { return walkBlock(context, here, nextTokenAfter(here), 1); });
     }
     if (step.entersLine) enterLaterLine();
   }
-  scopes.close();
+  variables.locals.popTo(start);
   return normalEnd({close_, false});
+}
+
+std::vector<std::vector<Body::PlannedStep>> Body::recordings_;
+
+// A step's end that no statement reaches.
+constexpr ReaderPoint kLeftTheBlock{UINT32_MAX, false};
+
+void Body::offerPlan(std::vector<PlannedStep>& steps, bool complete) const {
+  if (plan_ && (steps.size() < plan_->steps.size() ||
+                (steps.size() == plan_->steps.size() && (plan_->complete || !complete))))
+    return;
+  entersAfterOpen_ = nextReadEntersLine({first_, false});
+  plans_.push_back(std::make_unique<Plan>(Plan{std::move(steps), complete}));
+  plan_ = plans_.back().get();
 }
 
 int Body::walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const {
   const uint32_t count = static_cast<uint32_t>(decodedProgram().tokens.size());
   // The token reader, when it takes over, holds the blocks open here.
   BlockScopes scopes(depth);
-  // The first walk of a block of statements only is its plan.
-  bool recording = !walked_ && depth == 0;
-  walked_ = true;
+  // A walk of the whole block records what it runs.
+  bool recording = !plan_ && !unplannable_ && depth == 0;
+  Recording recorded(recording);
   while (true) {
     // A statement compiled already is no brace.
     StatementNode* s = t < count ? knownStatements[t] : nullptr;
     if (!s && isBrace(t, '{')) {
       BlockScopes::open();
       if (recording && depth > 0) {
-        // A block within: the walk is no plan.
+        // A block within: no plan.
         recording = false;
-        plan_.clear();
+        unplannable_ = true;
       }
       ++depth;
       here = {t, false};
@@ -131,21 +158,32 @@ int Body::walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const 
       scopes.close();
       if (--depth <= 0) {
         if (recording) {
-          entersAfterOpen_ = nextReadEntersLine({first_, false});
           close_ = t;
-          planned_ = true;
+          offerPlan(recordings_.back(), true);
         }
         return normalEnd({t, false});
       }
       here = {t, false};
     } else {
       if (!s && t < count) s = statementAt(t);
-      if (!s) return handOver(here, context, depth);
+      if (!s) {
+        unplannable_ = unplannable_ || recording;
+        return handOver(here, context, depth);
+      }
       int c = s->run(context);
-      if (c != COMPLETE_NORMAL) return scopes.leave(c);
-      if (statementEnd.live) return continueReading(context, depth);
+      if (c != COMPLETE_NORMAL) {
+        if (recording) {
+          recordings_.back().push_back({s, kLeftTheBlock, false});
+          offerPlan(recordings_.back(), false);
+        }
+        return scopes.leave(c);
+      }
+      if (statementEnd.live) {
+        unplannable_ = unplannable_ || recording;
+        return continueReading(context, depth);
+      }
       here = statementEnd.point;
-      if (recording) plan_.push_back({s, here, nextReadEntersLine(here)});
+      if (recording) recordings_.back().push_back({s, here, nextReadEntersLine(here)});
     }
     if (nextReadEntersLine(here)) enterLaterLine();
     t = nextTokenAfter(here);
@@ -178,7 +216,17 @@ DeclarationStatement::DeclarationStatement(TypeCode type, std::vector<int32_t> n
     : type_(type), names_(std::move(names)), semicolon_(semicolon) {}
 
 int DeclarationStatement::run(int) {
-  for (int32_t name : names_) makeScalar(variables.locals.push(name).value, type_, name);
+  EntryList& locals = variables.locals;
+  uint64_t before = locals.version();
+  for (int32_t name : names_) makeScalar(locals.push(name).value, type_, name);
+  // A loop body's declaration meets the list as it met it the pass before:
+  // the locals are found where they were then.
+  if (before == versionBefore_) {
+    locals.reuseVersion(versionAfter_);
+  } else {
+    versionBefore_ = before;
+    versionAfter_ = locals.version();
+  }
   return normalEnd({semicolon_, false});
 }
 
@@ -310,6 +358,13 @@ void requireSemicolon(const Terminator* stop, uint32_t semicolon) {
 inline bool ForStatement::condition() const {
   if (entersCondition_) enterLaterLine();
   if (!header_.condition) return true;
+  // Its own end is the `;` (see the compiler): an int comparison needs no
+  // more.
+  int32_t v;
+  if (header_.condition->compareInts(v)) {
+    at(header_.condition->terminator().at);
+    return v != 0;
+  }
   TemporariesScope scope;
   ValueCell cell;
   const Terminator* stop;
@@ -343,7 +398,8 @@ int ForStatement::run(int) {
     if (c == COMPLETE_BREAK) return afterLoop(skippedBody_);
     if (c == COMPLETE_RETURN) return c;
     if (entersIncrement_) enterLaterLine();
-    if (header_.increment) sideClause(header_.increment, stop);
+    if (header_.increment && !header_.increment->stepIntLocal())
+      sideClause(header_.increment, stop);
     value = condition();
   }
 }

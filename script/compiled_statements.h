@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "script/compiled_nodes.h"
@@ -52,7 +53,8 @@ class Body final : public CompiledNode {
   // that uses the two.
   inline int runFrom(int context) const;
   // Walks the block from token `t`, with `depth` braces open, as the reader
-  // reads it; the first walk records the plan where it can.
+  // reads it; a walk of the whole block while it has no plan records one
+  // where it can.
   int walkBlock(int context, ReaderPoint here, uint32_t t, int depth) const;
   // Runs the statements of the plan while each ends where it ended when
   // recorded, and walks on from where one does not.
@@ -66,6 +68,31 @@ class Body final : public CompiledNode {
     ReaderPoint end;
     bool entersLine;
   };
+  // The statements a walk ran: up to the block's `}` (complete), or up to
+  // one that left the block (a `return`, `break` or `continue`), whose end
+  // no run meets: a run that goes on after it walks on from its end.
+  struct Plan {
+    std::vector<PlannedStep> steps;
+    bool complete;
+  };
+  // Makes the plan of the walk the block's where it reaches further than
+  // the block's own.
+  void offerPlan(std::vector<PlannedStep>& steps, bool complete) const;
+  // The steps of the walks that record, the innermost last (walks nest
+  // within the calls they make); outside their frames, which deep
+  // recursions keep small.
+  static std::vector<std::vector<PlannedStep>> recordings_;
+  struct Recording {
+    explicit Recording(bool on) : on(on) {
+      if (on) recordings_.emplace_back();
+    }
+    ~Recording() {
+      if (on) recordings_.pop_back();
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    bool on;
+  };
 
   ReaderPoint entry_;
   uint32_t first_;
@@ -73,11 +100,13 @@ class Body final : public CompiledNode {
   bool block_;
   Site entrySite_;
   mutable StatementNode* single_ = nullptr;  // the one statement, once compiled
-  mutable bool walked_ = false;              // the block was walked once
-  mutable bool planned_ = false;             // plan_ holds the block's walk
+  mutable bool unplannable_ = false;         // it holds a block, or the reader took over
   mutable bool entersAfterOpen_ = false;     // reading on after the `{`
-  mutable uint32_t close_ = 0;               // the `}` of a planned block
-  mutable std::vector<PlannedStep> plan_;
+  mutable uint32_t close_ = 0;               // the `}`, once a walk reached it
+  mutable const Plan* plan_ = nullptr;       // the plan the block runs by
+  // Every plan it was given: a run of an earlier one, in a call made by
+  // the block, goes on after a later one is given.
+  mutable std::vector<std::unique_ptr<Plan>> plans_;
 };
 
 class ExpressionStatement final : public StatementNode {
@@ -109,6 +138,8 @@ class DeclarationStatement final : public StatementNode {
   TypeCode type_;
   std::vector<int32_t> names_;
   uint32_t semicolon_;
+  // The local list's versions before and after the last run.
+  uint64_t versionBefore_ = 0, versionAfter_ = 0;
 };
 
 // A condition of `if` and `while`: the expression after the keyword.
@@ -170,7 +201,7 @@ class ForStatement final : public StatementNode {
   int run(int context) override;
 
  private:
-  bool condition() const;
+  [[gnu::always_inline]] inline bool condition() const;
 
   ForHeader header_;
   Body body_;

@@ -40,7 +40,10 @@ class BlockScopes {
   BlockScopes(const BlockScopes&) = delete;
   BlockScopes& operator=(const BlockScopes&) = delete;
 
-  static void open() { marks_.push_back(variables.locals.mark()); }
+  static void open() { open(variables.locals.mark()); }
+  // The same for a block begun when the list stood at `start`, nothing of it
+  // popped since.
+  static void open(const EntryList::Mark& start) { marks_.push_back(start); }
   // Ends the innermost block, when it is one of this object's.
   void close() {
     if (marks_.size() <= base_) return;

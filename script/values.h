@@ -265,6 +265,9 @@ class EntryList {
   // Tells that what a search of the list finds has changed otherwise (names
   // given to entries, another function's frame).
   void touch() { version_ = ++changes_; }
+  // Gives back `version` where the list stands again as it stood with it:
+  // the same entries pushed onto the list at the version it had then.
+  void reuseVersion(uint64_t version) { version_ = version; }
 
  private:
   void addChunk();

@@ -341,6 +341,11 @@ TEST_F(CompiledExecution, ErrorsStopAtTheSamePlace) {
                            "r = x;",
                            "p = 0; r = *p;",
                            "exit(3);",
+                           "printf(\"%d\");",
+                           "sprintf(text, r);",
+                           "sprintf(text, text + 1);",
+                           "sprintf(text, 5);",
+                           "sprintf(text, undefined);",
                            "r = 0 < 1 < 2;",
                            "r = 2 > 1 == 1;",
                            "i = 3; r = i = 4;",
@@ -457,6 +462,76 @@ TEST_F(CompiledAndRead, ElseGoesWithTheNearestIfAlsoWhenSkipped) {
        "20"},
       {"for (i = 0; i < 5; i++) if (i == 2) break; else r += i; printf(\"%d %d\", r, i);", "1 2"},
   });
+}
+
+TEST_F(CompiledAndRead, AFormatWithoutArgumentsPrintsAsItIs) {
+  expectPrinted({
+      {"printf(\"hello\");", "hello"},
+      {"printf(\"100%% sure\"); printf(\"%d%%\", 5);", "100% sure|5%"},
+      {"sprintf(text, \"%%\"); puts(text); sprintf(text, \"ok\"); puts(text);", "%|ok"},
+      {"for (i = 0; i < 2; i++) printf(\"x\");", "x|x"},
+      {"for (i = 0; i < 2; i++) { sprintf(text, \"%d\", i + 7); puts(text); }", "7|8"},
+  });
+}
+
+// A loop body's locals, declared again on every pass, around calls whose
+// own bodies declare the same names.
+TEST_F(CompiledAndRead, LocalsDeclaredOnEveryPassAreTheirBlocksOwn) {
+  expectPrinted(
+      {
+          {"for (i = 0; i < 3; i++) { int t; double h; t = inner(i) * 2; h = t / 4.0;\n"
+           "r = r * 10 + t + (int)h; } printf(\"%d\", r);",
+           "1375"},
+          {"for (i = 0; i < 4; i++) { int a; a = i; { int b; b = a * 2;\n"
+           "for (k = 0; k < 2; k++) { int a; a = b + k; r = r + a; } } r = r * 2 + a; }\n"
+           "printf(\"%d\", r);",
+           "129"},
+          {"r = 0; down(3); printf(\"%d\", r);", "123"},
+      },
+      "int r, i, k;\n"
+      "int inner(int x) { int j, t; for (j = 0; j < 2; j++) { int t; t = x + j; r = r + t; }\n"
+      "return x; }\n"
+      "int down(int n) { int t; t = n; if (n > 0) down(n - 1); r = r * 10 + t; }");
+}
+
+// Blocks left by `return`, `break` or `continue` on some runs and run to
+// their end on others, also while calls of the same function are under way.
+TEST_F(CompiledAndRead, BlocksLeftEarlyOnSomeRunsAgree) {
+  expectPrinted(
+      {
+          {"r = fib(10); printf(\"%d %d\", r, k);", "55 88"},
+          {"for (i = 0; i < 5; i++) r = (r * 7 + first(4 - i) + first(i)) % 1000;\n"
+           "printf(\"%d\", r);",
+           "976"},
+          {"for (i = 0; i < 6; i++) { r = r + 1; if (i == 0) continue; r = r * 2;\n"
+           "if (i == 4) break; r = r + 3; } printf(\"%d\", r);",
+           "88"},
+          {"for (k = 0; k < 3; k++) for (i = 0; i < 4; i++) { if (i == k) break; r = r * 3 + i; }\n"
+           "printf(\"%d\", r);",
+           "1"},
+      },
+      "int r, i, k;\n"
+      "int fib(int n) { if (n < 2) return n; k++; return fib(n - 1) + fib(n - 2); }\n"
+      "int first(int n) { int j; j = n; if (j > 2) { return j * 10; } j = j + 1; return j; }");
+}
+
+// Loops over locals of every kind, compared with locals and constants in
+// either order, stepped in every way, changed in the body, and with the
+// clauses on later lines.
+TEST_F(CompiledAndRead, LoopHeadersOverLocalsOfEveryKindAgree) {
+  expectPrinted({{"r = loops(); printf(\"%d\", r);", "48765"}},
+                "int r;\n"
+                "int loops() { int i, n; double x; char ch; int s;\n"
+                "s = 0; n = 3;\n"
+                "for (i = 0; i < 4; i++) s = s * 2 + i;\n"
+                "for (x = 0; x < 2; x++) s = s + 1;\n"
+                "for (ch = 'a'; ch < 'd'; ch++) s = s * 3 + ch % 5;\n"
+                "for (i = 5; i > n; i--) s = s + i;\n"
+                "for (i = 0; i <= 3; i += 2) s = s + i;\n"
+                "for (i = 0; 3 > i; ++i) s = s - i;\n"
+                "for (i = 0; i < 4; i++) { if (i == 1) i = 2; s = s * 5 + i; }\n"
+                "for (i = 0;\n i < 2\n ; i\n ++) s++;\n"
+                "return s; }");
 }
 
 TEST_F(CompiledAndRead, ContinueInADoBodyGoesToTheCondition) {
