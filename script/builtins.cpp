@@ -37,12 +37,11 @@ void convertArgument(ValueCell& cell, TypeCode given, TypeCode wanted) {
 }
 
 TypeCode fetchArg(ValueCell& cell, TypeCode type, ArgPosition position) {
-  bool opens = position == ARG_FIRST || position == ARG_ONLY || position == ARG_LEADING;
+  bool opens = position == ARG_FIRST || position == ARG_ONLY;
   bool closes = position == ARG_LAST || position == ARG_ONLY;
   if (opens) expectDelimiter('(', ERR_PARENS_EXPECTED);
   TypeCode given = evalArgument(cell);
   convertArgument(cell, given, type);
-  if (position == ARG_LEADING) return type;
   if (closes)
     expectDelimiter(')', ERR_PARENS_EXPECTED);
   else

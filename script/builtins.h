@@ -15,11 +15,10 @@ namespace kurvo {
 
 // Where an argument stands in the call's list.
 enum ArgPosition : int {
-  ARG_FIRST = 0,    // `(` before it, `,` after it
-  ARG_MIDDLE = 1,   // `,` after it
-  ARG_LAST = 2,     // `)` after it
-  ARG_ONLY = 3,     // `(` before it, `)` after it
-  ARG_LEADING = 4,  // `(` before it; what follows is left to the built-in
+  ARG_FIRST = 0,   // `(` before it, `,` after it
+  ARG_MIDDLE = 1,  // `,` after it
+  ARG_LAST = 2,    // `)` after it
+  ARG_ONLY = 3,    // `(` before it, `)` after it
 };
 
 // Reads one argument of `type`: `int` and `char` need an `int` expression

@@ -215,18 +215,13 @@ ValueDescriptor* builtinPuts() {
   return makeIntResult(0);
 }
 
-// After the format: whether the arguments follow, after their `,` (an empty
-// argument before them, `printf("%d",, n)`, is passed over).
-bool argumentsFollow() {
-  if (!acceptDelimiter(',')) return false;
-  acceptDelimiter(',');
-  return true;
-}
-
 ValueDescriptor* builtinPrintf() {
-  std::string format = fetchText(ARG_LEADING);
+  // The format is followed by `,` even without arguments (`printf("done",)`);
+  // a second `,` directly after it is passed over.
+  std::string format = fetchText(ARG_FIRST);
+  acceptDelimiter(',');
   std::string out;
-  formatArgs(out, format, argumentsFollow());
+  formatArgs(out, format, true);
   printLine(std::move(out), kFormattedLimit);
   return makeIntResult(0);
 }

@@ -342,6 +342,7 @@ TEST_F(CompiledExecution, ErrorsStopAtTheSamePlace) {
                            "p = 0; r = *p;",
                            "exit(3);",
                            "printf(\"%d\");",
+                           "printf(\"done\");",
                            "sprintf(text, r);",
                            "sprintf(text, text + 1);",
                            "sprintf(text, 5);",
@@ -466,10 +467,10 @@ TEST_F(CompiledAndRead, ElseGoesWithTheNearestIfAlsoWhenSkipped) {
 
 TEST_F(CompiledAndRead, AFormatWithoutArgumentsPrintsAsItIs) {
   expectPrinted({
-      {"printf(\"hello\");", "hello"},
-      {"printf(\"100%% sure\"); printf(\"%d%%\", 5);", "100% sure|5%"},
+      {"printf(\"hello\",);", "hello"},
+      {"printf(\"100%% sure\",); printf(\"%d%%\", 5);", "100% sure|5%"},
       {"sprintf(text, \"%%\"); puts(text); sprintf(text, \"ok\"); puts(text);", "%|ok"},
-      {"for (i = 0; i < 2; i++) printf(\"x\");", "x|x"},
+      {"for (i = 0; i < 2; i++) printf(\"x\",);", "x|x"},
       {"for (i = 0; i < 2; i++) { sprintf(text, \"%d\", i + 7); puts(text); }", "7|8"},
   });
 }
