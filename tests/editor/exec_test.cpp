@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -461,6 +462,61 @@ TEST(IncrementalUpdate, TheNextExecReparsesOnlyWhatChanged) {
   EXPECT_EQ(kurvo::interpreter.program, program);
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"2"}));
   EXPECT_EQ(h.takeMessages().size(), 2u);
+}
+
+// A kept program does not outlive a change to a file it included: a header
+// mended on disk (a nested one too, or one saved in the same size later) is
+// read again by the next Exec, and one gone is reported as missing; headers
+// as they were keep the program.
+TEST(IncrementalUpdate, AHeaderChangedOnDiskIsReadAgain) {
+  struct Case {
+    const char* name;
+    const char* file;  // the file changed
+    const char* text;  // its new text, or null: removed
+    bool later;        // the change is dated a second after the first run
+    Messages messages;
+    Lines output;
+  };
+  const Case cases[] = {
+      {"the header",
+       "inc.h",
+       "#include \"two.h\"\ndouble half(double v) { return v / 4; }\n",
+       false,
+       {"Done!"},
+       {"0.75"}},
+      {"a nested header", "two.h", "#define TWO 20\n", false, {"Done!"}, {"0.15"}},
+      {"the same size", "two.h", "#define TWO 5\n", true, {"Done!"}, {"0.6"}},
+      {"removed",
+       "two.h",
+       nullptr,
+       false,
+       {kurvo::formatStatus("file I/O error in inc.h", 1, 9)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("kurvo.cfg", "inc_update 1\n");
+    h.write("two.h", "#define TWO 2\n");
+    h.write("inc.h", "#include \"two.h\"\ndouble half(double v) { return v / TWO; }\n");
+    startScript(h, "#include \"inc.h\"\nmain()\n{\n  printf(\"%g\", half(3));\n}\n");
+    h.keys("^G&@");
+    ASSERT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1.5"}));
+    kurvo::LineRecord* program = kurvo::interpreter.program;
+    h.keys("^G&@");
+    EXPECT_EQ(kurvo::interpreter.program, program);  // the headers as they were: kept
+    EXPECT_EQ(h.takeMessages(), (Messages{"Done!", "Done!"}));
+    std::string path = h.write(c.file, c.text ? c.text : "");
+    if (!c.text) std::filesystem::remove(path);
+    if (c.later) {
+      auto written = std::filesystem::last_write_time(path);
+      std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    }
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), c.messages);
+    kurvo::FileRecord* output = h.buffer("Output");
+    EXPECT_EQ(output ? h.linesOf(output) : Lines{}, c.output);
+  }
 }
 
 // Deleted lines and region edits are patched into the kept program as
