@@ -247,6 +247,34 @@ TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
   EXPECT_EQ(h.current()->name, std::string("t.kvs"));
 }
 
+// While "Done!" waits the screen shows the output, the cursor at the start
+// of the row below it (the last text row when the output fills the area),
+// and the source's status line.
+TEST(Exec, TheDoneScreenShowsTheOutputAndTheStatusLine) {
+  for (int printed : {2, 20}) {
+    SCOPED_TRACE(printed);
+    EditorHarness h(40, 8);
+    startScript(h, "main()\n{\n  int i;\n  for (i = 1; i <= " + std::to_string(printed) +
+                       "; i++)\n    printf(\"out %d\", i);\n}\n");
+    std::string firstRow, status;
+    kurvo::CursorState cursor{};
+    int lastTextRow = 0;
+    h.whenMessageShown([&] {
+      cursor = kurvo::screen().cursor();
+      firstRow = h.screenRow(1);
+      status = h.statusLine();
+      lastTextRow = kurvo::statusRow() - 1;
+    });
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
+    EXPECT_EQ(firstRow.substr(0, 5), "out 1");
+    EXPECT_EQ(cursor.row, std::min(1 + printed, lastTextRow));
+    EXPECT_EQ(cursor.column, 1);
+    EXPECT_EQ(status.rfind("t.kvs", 0), 0u) << status;
+    EXPECT_NE(status.find("L 1"), std::string::npos) << status;
+  }
+}
+
 TEST(Exec, ACleanRunWithoutOutputLeavesOnlyTheSource) {
   EditorHarness h;
   startScript(h, "main()\n{\n  int i;\n}\n");
