@@ -83,6 +83,10 @@ void cleanRun(FileRecord* source) {
     Message message;
     drawWindow(message, output->lines->next, output, editorState.textRows + 1,
                editorState.textColumns, editorState.textLeft, editorState.textTop);
+    // The cursor waits below the output, as after a program in a terminal.
+    int shown = std::min(countLines(output->lines) - 2, editorState.textRows);
+    screen().setCursor(editorState.textLeft, editorState.textTop + shown);
+    showStatus();
     showResult("Done!");  // a normal end has no line and column to tell
   }
   removeIfEmpty(BUFFER_OUTPUT);

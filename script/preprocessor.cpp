@@ -14,6 +14,7 @@
 #include "script/errors.h"
 #include "script/run_output.h"
 #include "script/text_tokens.h"
+#include "text/files.h"
 
 namespace kurvo {
 
@@ -24,6 +25,8 @@ constexpr int kMaxInvocationNesting = 256;
 
 std::map<std::string, Macro, std::less<>> macroTable;
 std::set<std::string, std::less<>> includedFiles;
+// Each file the preprocessing read, as it was on disk just before.
+std::vector<DiskStamp> headerStamps;
 PreprocessorPosition lastPosition;
 
 // Where the preprocessed lines of included files came from.
@@ -664,7 +667,9 @@ class Preprocessor {
   }
 
   // Reads a file into `lines`, numbered from 1; 0, or the error code.
+  // A change made after the stamp is taken is seen by the next run.
   static int readHeaderFile(const std::string& name, OwnedLines& lines) {
+    headerStamps.push_back(stampOf(name.c_str()));
     std::ifstream in(name, std::ios::binary);
     if (!in.is_open()) return ERR_FILE_IO;
     std::string text;
@@ -707,6 +712,13 @@ void undefineMacro(std::string_view name) {
 void releaseMacros() {
   macroTable.clear();
   includedFiles.clear();
+  headerStamps.clear();
+}
+
+bool includedFilesChanged() {
+  return std::any_of(headerStamps.begin(), headerStamps.end(), [](const DiskStamp& read) {
+    return !sameOnDisk(read, stampOf(read.path.c_str()));
+  });
 }
 
 // --- Entries -----------------------------------------------------------------------

@@ -32,6 +32,9 @@ void defineMacro(Macro macro);
 void undefineMacro(std::string_view name);
 // Discards every macro and forgets which files were included.
 void releaseMacros();
+// Whether a file included since releaseMacros changed on disk (or is gone)
+// since it was read.
+bool includedFilesChanged();
 
 // Nested #include files reach at most this depth.
 inline constexpr int kMaxIncludeDepth = 16;

@@ -43,7 +43,8 @@ void discardParsedProgram() {
 void decideReset(FileRecord* file) {
   bool sameBuffer =
       file->lines == runnerState.lastParsedLines && (file->bufferFlags & BUFFER_PARSED);
-  if (sameBuffer && runnerState.resetLevel == 0) return;
+  // A kept program holds the included files as they were read.
+  if (sameBuffer && runnerState.resetLevel == 0 && !includedFilesChanged()) return;
   discardParsedProgram();
   if (!sameBuffer) {
     runnerState.lastParsedLines = file->lines;

@@ -396,6 +396,8 @@ int mayOverwrite(const char* path, Message& message, bool* asked = nullptr) {
   return windows::confirm(kExistsQuestion) ? 0 : notWritten(message);
 }
 
+}  // namespace
+
 DiskStamp stampOf(const struct stat& status, const char* path) {
   DiskStamp stamp;
   stamp.path = path;
@@ -420,6 +422,8 @@ bool sameOnDisk(const DiskStamp& a, const DiskStamp& b) {
   return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
                        a.modified == b.modified);
 }
+
+namespace {
 
 // What a save must ask before it writes the buffer's file, or null: the file
 // changed on disk since the buffer read or wrote it, or the buffer (renamed,

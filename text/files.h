@@ -10,6 +10,8 @@
 
 #include "text/linelist.h"
 
+struct stat;
+
 namespace kurvo {
 
 // The directory of the running executable with a final "/"; empty when it
@@ -55,6 +57,12 @@ int openFile(const char* path, uint8_t& openFlags, bool forReading, Message& mes
 bool parkStream();
 
 // --- Line lists and files -------------------------------------------------
+
+// The file at `path` as it is on disk now (`exists` false when there is none).
+DiskStamp stampOf(const char* path);
+DiskStamp stampOf(const struct stat& status, const char* path);
+// Whether two stamps are of the same file, unchanged (or both of no file).
+bool sameOnDisk(const DiskStamp& a, const DiskStamp& b);
 
 inline constexpr int32_t kNoLimit = INT32_MAX;
 

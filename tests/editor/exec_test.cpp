@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,6 +247,34 @@ TEST(Exec, ACleanRunShowsOutputAndDropsErrList) {
   EXPECT_EQ(h.current()->name, std::string("t.kvs"));
 }
 
+// While "Done!" waits the screen shows the output, the cursor at the start
+// of the row below it (the last text row when the output fills the area),
+// and the source's status line.
+TEST(Exec, TheDoneScreenShowsTheOutputAndTheStatusLine) {
+  for (int printed : {2, 20}) {
+    SCOPED_TRACE(printed);
+    EditorHarness h(40, 8);
+    startScript(h, "main()\n{\n  int i;\n  for (i = 1; i <= " + std::to_string(printed) +
+                       "; i++)\n    printf(\"out %d\", i);\n}\n");
+    std::string firstRow, status;
+    kurvo::CursorState cursor{};
+    int lastTextRow = 0;
+    h.whenMessageShown([&] {
+      cursor = kurvo::screen().cursor();
+      firstRow = h.screenRow(1);
+      status = h.statusLine();
+      lastTextRow = kurvo::statusRow() - 1;
+    });
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), (Messages{"Done!"}));
+    EXPECT_EQ(firstRow.substr(0, 5), "out 1");
+    EXPECT_EQ(cursor.row, std::min(1 + printed, lastTextRow));
+    EXPECT_EQ(cursor.column, 1);
+    EXPECT_EQ(status.rfind("t.kvs", 0), 0u) << status;
+    EXPECT_NE(status.find("L 1"), std::string::npos) << status;
+  }
+}
+
 TEST(Exec, ACleanRunWithoutOutputLeavesOnlyTheSource) {
   EditorHarness h;
   startScript(h, "main()\n{\n  int i;\n}\n");
@@ -461,6 +490,61 @@ TEST(IncrementalUpdate, TheNextExecReparsesOnlyWhatChanged) {
   EXPECT_EQ(kurvo::interpreter.program, program);
   EXPECT_EQ(h.linesOf(h.buffer("Output")), (Lines{"2"}));
   EXPECT_EQ(h.takeMessages().size(), 2u);
+}
+
+// A kept program does not outlive a change to a file it included: a header
+// mended on disk (a nested one too, or one saved in the same size later) is
+// read again by the next Exec, and one gone is reported as missing; headers
+// as they were keep the program.
+TEST(IncrementalUpdate, AHeaderChangedOnDiskIsReadAgain) {
+  struct Case {
+    const char* name;
+    const char* file;  // the file changed
+    const char* text;  // its new text, or null: removed
+    bool later;        // the change is dated a second after the first run
+    Messages messages;
+    Lines output;
+  };
+  const Case cases[] = {
+      {"the header",
+       "inc.h",
+       "#include \"two.h\"\ndouble half(double v) { return v / 4; }\n",
+       false,
+       {"Done!"},
+       {"0.75"}},
+      {"a nested header", "two.h", "#define TWO 20\n", false, {"Done!"}, {"0.15"}},
+      {"the same size", "two.h", "#define TWO 5\n", true, {"Done!"}, {"0.6"}},
+      {"removed",
+       "two.h",
+       nullptr,
+       false,
+       {kurvo::formatStatus("file I/O error in inc.h", 1, 9)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.write("kurvo.cfg", "inc_update 1\n");
+    h.write("two.h", "#define TWO 2\n");
+    h.write("inc.h", "#include \"two.h\"\ndouble half(double v) { return v / TWO; }\n");
+    startScript(h, "#include \"inc.h\"\nmain()\n{\n  printf(\"%g\", half(3));\n}\n");
+    h.keys("^G&@");
+    ASSERT_EQ(h.linesOf(h.buffer("Output")), (Lines{"1.5"}));
+    kurvo::LineRecord* program = kurvo::interpreter.program;
+    h.keys("^G&@");
+    EXPECT_EQ(kurvo::interpreter.program, program);  // the headers as they were: kept
+    EXPECT_EQ(h.takeMessages(), (Messages{"Done!", "Done!"}));
+    std::string path = h.write(c.file, c.text ? c.text : "");
+    if (!c.text) std::filesystem::remove(path);
+    if (c.later) {
+      auto written = std::filesystem::last_write_time(path);
+      std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    }
+    h.keys("^G&@");
+    EXPECT_EQ(h.takeMessages(), c.messages);
+    kurvo::FileRecord* output = h.buffer("Output");
+    EXPECT_EQ(output ? h.linesOf(output) : Lines{}, c.output);
+  }
 }
 
 // Deleted lines and region edits are patched into the kept program as
