@@ -42,7 +42,10 @@ void moveTarget(ValueDescriptor* target, int64_t elements) {
 [[gnu::always_inline]] inline ValueDescriptor* offsetCopy(ValueDescriptor* target,
                                                           int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
-  if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  if (target->ownCell) {
+    if (elements != 0) raiseError(ERR_INDEX_RANGE);
+    return target;  // a copy would not share the variable's cell
+  }
   // The copy points where the original does.
   if (!target->block && !target->identity) pointerIdentity(target);
   ValueDescriptor* copy = &variables.temporaries.push(*target);
@@ -180,7 +183,7 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
 }
 
 bool moveIntoOwnCopy(void* slot, ValueDescriptor* from, int64_t elements) {
-  if (!from || (from->ownCell && elements != 0)) return false;
+  if (!from || from->ownCell) return false;                    // as offsetCopy
   if (!from->block && !from->identity) pointerIdentity(from);  // as offsetCopy
   ValueDescriptor* own = keepInOwnCopy(slot, *from);
   if (!own) return false;

@@ -575,6 +575,7 @@ TEST_F(CompiledAndRead, PointersToVariablesAreDistinctAndNotNull) {
       {"p = &i; if (p) r = 1; if ((int)p == 0) r = 2; printf(\"%d\", r);", "1"},
       {"p = &i; q = p; r = p == q; q = p + 0; printf(\"%d %d\", r, q == &i);", "1 1"},
       {"pp = &p; p = &i; printf(\"%d %d\", pp != 0, (int)pp != (int)p);", "1 1"},
+      {"p = &i; q = p + 0; *q = 5; p = q - 0; *p += 1; printf(\"%d %d\", i, q == &i);", "6 1"},
       {"p = &i; q = a; printf(\"%d %d\", p == q, (int)p != 0);", "0 1"},
   });
   for (bool compiled : {false, true})
