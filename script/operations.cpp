@@ -14,18 +14,6 @@ namespace kurvo {
 
 namespace {
 
-// The descriptor whose data address `++`, `--`, `+=` and `-=` on a pointer
-// move: the innermost non-pointer target.
-ValueDescriptor* movableTarget(ValueDescriptor* target) {
-  for (int guard = 0; target && target->type == TYPE_POINTER && guard < 64; ++guard) {
-    ValueCell next;
-    loadElement(next, target, 0);
-    if (!next.target) break;
-    target = next.target;
-  }
-  return target;
-}
-
 // Offsets are computed wide; one beyond the int range is kept at the end
 // of the range, outside every block, so that using it is error 50.
 int32_t saturatedOffset(int64_t elements) {
@@ -54,7 +42,10 @@ void moveTarget(ValueDescriptor* target, int64_t elements) {
 [[gnu::always_inline]] inline ValueDescriptor* offsetCopy(ValueDescriptor* target,
                                                           int64_t elements) {
   if (!target) raiseError(ERR_NULL_POINTER);
-  if (target->ownCell && elements != 0) raiseError(ERR_INDEX_RANGE);
+  if (target->ownCell) {
+    if (elements != 0) raiseError(ERR_INDEX_RANGE);
+    return target;  // a copy would not share the variable's cell
+  }
   // The copy points where the original does.
   if (!target->block && !target->identity) pointerIdentity(target);
   ValueDescriptor* copy = &variables.temporaries.push(*target);
@@ -96,19 +87,17 @@ TypeCode pointerSum(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, in
   return TYPE_POINTER;
 }
 
-// `p += n` and `p -= n` move the data address of what p points to.
-void movePointerAssign(ValueCell& value, int code, TypeCode rt, ValueCell rhs) {
+// `p += n` and `p -= n` on the pointer `value` read from element `index`
+// of `d` move that pointer.
+void movePointerAssign(ValueDescriptor* d, int32_t index, ValueCell& value, int code, TypeCode rt,
+                       ValueCell rhs) {
   if (code != OP_ADD_ASSIGN && code != OP_SUB_ASSIGN) raiseError(ERR_POINTER_OPERATION);
   if (!isIntegral(rt)) raiseError(rt == TYPE_POINTER ? ERR_POINTER_OPERATION : ERR_ILLEGAL_CAST);
   int64_t n = cellToInt(rt, rhs);
-  moveTarget(movableTarget(value.target), code == OP_ADD_ASSIGN ? n : -n);
+  moveTarget(ownTargetToMove(d, index, value.target), code == OP_ADD_ASSIGN ? n : -n);
 }
 
 TypeCode combineCompound(ValueCell& cell, TypeCode t, int code, TypeCode rt, ValueCell rhs) {
-  if (t == TYPE_POINTER) {
-    movePointerAssign(cell, code, rt, rhs);
-    return t;
-  }
   if (rt == TYPE_POINTER) raiseError(ERR_ILLEGAL_CAST);
   convertValue(rt, t, rhs);
   if ((code == OP_SHL_ASSIGN || code == OP_SHR_ASSIGN) && !isIntegral(t))
@@ -137,7 +126,7 @@ TypeCode stepAnyVariable(ValueCell& cell, int32_t delta, bool isVariable) {
       cell.d += delta;
       break;
     case TYPE_POINTER:
-      moveTarget(movableTarget(cell.target), delta);
+      moveTarget(ownTargetToMove(d, variables.lastIndex, cell.target), delta);
       return t;
     default:
       break;
@@ -194,7 +183,7 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
 }
 
 bool moveIntoOwnCopy(void* slot, ValueDescriptor* from, int64_t elements) {
-  if (!from || (from->ownCell && elements != 0)) return false;
+  if (!from || from->ownCell) return false;                    // as offsetCopy
   if (!from->block && !from->identity) pointerIdentity(from);  // as offsetCopy
   ValueDescriptor* own = keepInOwnCopy(slot, *from);
   if (!own) return false;
@@ -227,8 +216,9 @@ int32_t mixedRelation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode rt, 
 
 void compoundStore(ValueDescriptor* target, int32_t index, int code, ValueCell& cell, TypeCode t,
                    ValueCell rhs, TypeCode rt) {
+  if (t == TYPE_POINTER) return movePointerAssign(target, index, cell, code, rt, rhs);
   TypeCode combined = combineCompound(cell, t, code, rt, rhs);
-  if (combined != TYPE_POINTER) storeElement(target, cell, combined, index);
+  storeElement(target, cell, combined, index);
 }
 
 TypeCode castValue(TypeCode to, TypeCode from, ValueCell& cell) {

@@ -149,7 +149,8 @@ TypeCode balancedOperation(ValueCell& cell, TypeCode t, ValueCell& rhs, TypeCode
 // Stores into a pointer slot that holds a copy of its own the pointer
 // `from` moved by `elements`, as storing that pointer arithmetic's result
 // would leave the copy; false, with nothing done, where the slot holds no
-// copy of its own or the arithmetic would raise an error.
+// copy of its own, `from` is a variable's own cell or the arithmetic would
+// raise an error.
 bool moveIntoOwnCopy(void* slot, ValueDescriptor* from, int64_t elements);
 
 // `+` or `-`; sets `endsChain` when a pointer took part, which ends the

@@ -394,7 +394,9 @@ ValueDescriptor* keptCopy(const ValueDescriptor* temporary, KeptBy kept) {
 
 ValueDescriptor* keepPointer(ValueDescriptor* target) {
   if (!target) return target;
-  if (target->temporary) return keptCopy(target, KEPT_BY_ONE);
+  // Another slot's own copy is copied, not shared: each pointer moves alone
+  // and gives its copy back when it is given another value or goes.
+  if (target->temporary || target->kept == KEPT_BY_ONE) return keptCopy(target, KEPT_BY_ONE);
   // A returned copy becomes the slot's own; any other is held once more.
   target->kept = target->kept == KEPT_BY_RETURN ? KEPT_BY_ONE : KEPT_BY_MANY;
   return target;
@@ -430,6 +432,19 @@ ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value) {
   return current;
 }
 
+ValueDescriptor* ownTargetToMove(ValueDescriptor* d, int32_t index, ValueDescriptor* target) {
+  // A pointer to a variable cannot move, and a copy would not share its cell.
+  if (!target || target->ownCell || target->kept == KEPT_BY_ONE || d->type != TYPE_POINTER)
+    return target;
+  void* slot = elementAddress(d, index, true);
+  ValueDescriptor* current;
+  std::memcpy(&current, slot, sizeof current);
+  if (current != target) return target;
+  ValueDescriptor* own = keptCopy(target, KEPT_BY_ONE);
+  std::memcpy(slot, &own, sizeof own);
+  return own;
+}
+
 void storePointerSlot(void* slot, ValueDescriptor* value) {
   // The slot's own copy takes the value of a temporary: a loop of such
   // stores needs no new storage.
@@ -437,6 +452,8 @@ void storePointerSlot(void* slot, ValueDescriptor* value) {
   ValueDescriptor* current;
   std::memcpy(&current, slot, sizeof current);
   if (value == current) return;  // held by this slot already
+  // So does another slot's own copy.
+  if (value && value->kept == KEPT_BY_ONE && keepInOwnCopy(slot, *value)) return;
   ValueDescriptor* target = keepPointer(value);
   // The slot's own copy that it no longer holds is no one's.
   if (current && current != target && current->kept == KEPT_BY_ONE)

@@ -521,6 +521,12 @@ void storePointerSlot(void* slot, ValueDescriptor* value);
 // Where the slot holds a copy of its own, makes it a copy of `value` and
 // returns it; null otherwise.
 ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value);
+// The target of the pointer at `index` of `d`, about to be moved by `++`,
+// `--`, `+=` or `-=`: first made the slot's own copy where anything else may
+// hold it, so that the move changes this pointer alone and never the array
+// or pointer it was assigned from.  `target` is the value read from the
+// slot; it is returned as it is where it is not a movable copy of a block.
+ValueDescriptor* ownTargetToMove(ValueDescriptor* d, int32_t index, ValueDescriptor* target);
 
 [[gnu::always_inline]] inline void storeElement(ValueDescriptor* d, ValueCell cell,
                                                 TypeCode cellType, int32_t index) {

@@ -575,6 +575,7 @@ TEST_F(CompiledAndRead, PointersToVariablesAreDistinctAndNotNull) {
       {"p = &i; if (p) r = 1; if ((int)p == 0) r = 2; printf(\"%d\", r);", "1"},
       {"p = &i; q = p; r = p == q; q = p + 0; printf(\"%d %d\", r, q == &i);", "1 1"},
       {"pp = &p; p = &i; printf(\"%d %d\", pp != 0, (int)pp != (int)p);", "1 1"},
+      {"p = &i; q = p + 0; *q = 5; p = q - 0; *p += 1; printf(\"%d %d\", i, q == &i);", "6 1"},
       {"p = &i; q = a; printf(\"%d %d\", p == q, (int)p != 0);", "0 1"},
   });
   for (bool compiled : {false, true})
@@ -586,6 +587,50 @@ TEST_F(CompiledAndRead, PointersToVariablesAreDistinctAndNotNull) {
        "main()\n{\nwhereis(0);\nr = f(); printf(\"%d\", r);\n}\n"}};
   expectSameRuns(locals, Ending::NORMALLY);
   EXPECT_EQ(printed(run(locals[0].source, false, {})), "111");
+}
+
+// A pointer is a value of its own: `++`, `--`, `+=` and `-=` move it and
+// never the array, block or pointer it was assigned from.
+TEST_F(CompiledAndRead, SteppingAPointerMovesItAlone) {
+  expectPrinted(
+      {
+          {"q = a; q++; *q = 6; printf(\"%d %d %d\", a[0], a[1], a[2]);", "0 6 0"},
+          {"for (q = a; q < a + 3; q++) *q = 5; printf(\"%d %d %d %d\", a[0], a[1], a[2], q - a);",
+           "5 5 5 3"},
+          {"a[0] = 1; q = a; ++q; q += 1; *q = 4; q--; q -= 1;\n"
+           "printf(\"%d %d %d\", a[2], *q, q == a);",
+           "4 1 1"},
+          {"q = a; *q++ = 1; *q++ = 2; printf(\"%d %d %d\", a[0], a[1], q - a);", "1 2 2"},
+          {"a[0] = 1; p = a; q = p; q++; *q = 2; printf(\"%d %d %d\", *p, p[1], p == a);", "1 2 1"},
+          {"p = a; p++; q = p; p++; *p = 3; *q = 2; printf(\"%d %d %d\", a[1], a[2], q - a);",
+           "2 3 1"},
+          {"q = &a[0]; q += 2; *q = 9; printf(\"%d %d\", a[2], a[0]);", "9 0"},
+          {"q = m; q += 4; *q = 8; q--; printf(\"%d %d %d\", m[1][1], m[0][0], q - m);", "8 0 3"},
+          {"s = text; s++; *s = 'X'; s++; printf(\"%s %c\", text, *s);", "aXc c"},
+          {"s = malloc(4); w = s; w++; *w = 'y'; *s = 'x'; s[2] = 0; printf(\"%s\", s); free(s);",
+           "xy"},
+          {"a[1] = 4; a[2] = 5; r = stepped(a); printf(\"%d %d\", r, a[0]);", "5 0"},
+          {"a[0] = 1; a[1] = 2; a[2] = 3; r = total(a, 3); printf(\"%d %d\", r, total(a, 3));",
+           "6 6"},
+          {"r = local(); { int *u; u = a; u++; *u = 3; } printf(\"%d %d %d\", r, a[1], a[0]);",
+           "70 3 0"},
+          {"e[0] = a; e[1] = a + 1; pp = e; qq = pp; qq++; printf(\"%d %d\", *qq - a, *pp - a);",
+           "1 0"},
+          {"p = a; pp = &p; ++*pp; *pp += 1; qq = pp; --*qq; **pp = 4;\n"
+           "printf(\"%d %d %d\", a[1], p - a, a[0]);",
+           "4 1 0"},
+      },
+      "int r, i; int a[3], m[2][3]; int *p, *q, **pp, **qq, *e[2];\n"
+      "char text[] = \"abc\"; char *s, *w;\n"
+      "int stepped(int *t) { t++; t += 1; return *t; }\n"
+      "int total(int t[], int n) { int s; s = 0; while (n--) s += *t++; return s; }\n"
+      "int local() { int b[3]; int *u; b[1] = 7; u = b; u++; return *u * 10 + b[0]; }");
+  // Stepped outside the block, the pointer alone is outside it.
+  for (const char* body : {"q = a; q += 5; *q = 1;", "q = a; q--; r = *q;", "p = &i; p++;"}) {
+    std::vector<Script> script = mains(kGlobals, {body});
+    expectSameRuns(script, Ending::IN_ERROR);
+    EXPECT_EQ(run(script[0].source, true, {}).code, ERR_INDEX_RANGE) << body;
+  }
 }
 
 TEST_F(CompiledAndRead, PointerOffsetsBeyondTheIntRangeAreOutsideTheBlock) {

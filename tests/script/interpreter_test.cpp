@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p, *q; p = a + 3; q = a + 1; r = q < p;",
                   1},
-        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a; p++; r = *p + a[0];", 4},
+        ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a; p++; r = *p + a[0];", 3},
         ValueCase{"int r; int a[4] = {1, 2, 3, 4};", "int *p; p = a; r = *p++; r = r * 10 + *p;",
                   12},
         ValueCase{"int r; char s[8];", "char *p; p = s; *p = 'x'; r = s[0];", 'x'},

@@ -135,7 +135,8 @@ TEST_P(RunStorage, LoopsOfAllocationsAndPointerStoresKeepNoGrowingStorage) {
   const char* globals =
       "int a[8], b[8]; char *m; int *p, *q;\n"
       "int f(int k) { double buf[100]; buf[k] = k; return buf[k]; }\n"
-      "int *moved(int *t) { return t + 1; }";
+      "int *moved(int *t) { return t + 1; }\n"
+      "int second(int *t) { t++; return *t; }";
   const char* bodies[] = {
       "for (i = 0; i < 300; i++) { m = malloc(16); m[i % 16] = i; s = s + m[i % 16]; free(m);\n",
       "for (i = 0; i < 300; i++) { m = malloc(i % 3 + 1); q = a + 1; free(m);\n",
@@ -143,6 +144,8 @@ TEST_P(RunStorage, LoopsOfAllocationsAndPointerStoresKeepNoGrowingStorage) {
       "for (i = 0; i < 300; i++) { int c[3]; char *t; t = malloc(4); c[0] = i; free(t);\n",
       "for (i = 0; i < 300; i++) { p = a + i % 3; p = b; q = moved(p); q = p;\n",
       "for (i = 0; i < 300; i++) { p = a + i % 3; p = p; q = a + 1; q = q; q = q + 1;\n",
+      "for (i = 0; i < 300; i++) { p = a; p++; p += 2; q = p; q--; s = s + *q + second(q);\n",
+      "for (i = 0; i < 300; i++) { int *t; t = b; t++; q = t; t -= 1; s = s + *t + *q;\n",
   };
   for (const char* body : bodies) {
     std::string source = program(
