@@ -33,18 +33,8 @@
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_plotwindow";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(argc, argv);
-  return app;
-}
-
-// The program's set-up, an application object and the views' rings.
+// The program's set-up and the views' rings.
 bool setUp(benchmark::State& state) {
-  application();
   if (!kurvo::bench::setUp(state)) return false;
   kurvo::setUpPlotWindow();
   return true;
@@ -259,3 +249,16 @@ void BM_FitExampleRunToPicture(benchmark::State& state) {
 BENCHMARK(BM_FitExampleRunToPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The application object lives in main, so that it is gone before the exit
+// handlers destroy what Qt keeps in static storage (a static one, destroyed
+// among them, crashed at exit).
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
