@@ -254,6 +254,7 @@ void highlightNodesOfLine(int line, int mainLine) {
 
 // Draws the blink's highlight (exclusive-or: drawing it again removes it).
 void drawBlink(const Blink& blink) {
+  UnclippedHighlights unclipped;
   if (blink.item)
     blink.item->highlight(8);
   else

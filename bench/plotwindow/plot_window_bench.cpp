@@ -133,6 +133,8 @@ class CountingScreen : public kurvo::Backend {
   void highlightSegment(kurvo::DevicePoint a, kurvo::DevicePoint b, int c) override {
     screen_.highlightSegment(a, b, c);
   }
+  void liftClip() override { screen_.liftClip(); }
+  void restoreClip() override { screen_.restoreClip(); }
   bool allocateHitGrid(const kurvo::DeviceBox& box) override {
     return screen_.allocateHitGrid(box);
   }
