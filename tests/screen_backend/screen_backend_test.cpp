@@ -421,6 +421,22 @@ INSTANTIATE_TEST_SUITE_P(
              "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
             1,
             "moveto(1, 9); lineto(19, 9); stroke();"},
+        // A dashed stroke made longer: the kept dashed strokes after it
+        // take up the pattern where it now leaves it.
+        OverlapCase{
+            "DashedStrokeLengthenedBeforeOthers",
+            {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+             "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
+            0,
+            "set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.9, 3); stroke();"},
+        // A dashed stroke taken away: the pattern of those after it starts
+        // where the strokes before it leave it.
+        OverlapCase{"DashedStrokeRemovedBetweenOthers",
+                    {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+                     "moveto(1, 5); lineto(10.1, 5); stroke();",
+                     "set(13, 4); moveto(1, 12); lineto(19, 12); stroke();"},
+                    1,
+                    ";"},
         // The data of the first of two frames plotted anew, clipped to
         // their frame although the other frame was drawn last.
         OverlapCase{
