@@ -56,8 +56,10 @@ namespace {
 // drawn again (unclipped, as the erase of discarded items).
 void eraseKept(std::span<DisplayNode* const> nodes) {
   if (nodes.empty()) return;
+  drawingBackend().setCurrentItem(nullptr);
   resetDeviceClip();
-  for (DisplayNode* n : nodes) eraseItem(*n->item);
+  for (DisplayNode* n : nodes)
+    if (n->item->colour != -1) eraseItem(*n->item);  // an invisible one left nothing
 }
 
 // The merge of a run into the picture, what it discards erased and what the
