@@ -190,7 +190,9 @@ struct ScriptBuffer {
   }
 };
 
-void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) {
+// 100000 strokes with the line style that `style` sets, then line 7, which
+// each edit moves.
+void incrementalUpdate(benchmark::State& state, const std::string& style) {
   if (!setUp(state)) return;
   kurvo::updateSettings([](kurvo::Settings& s) { s.inc_update = 1; });
   kurvo::PlotImage image(800, 1040);
@@ -205,9 +207,9 @@ void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) {
     kurvo::selectDevice(kurvo::DEVICE_SCREEN);
   }
   kurvo::baseViewForShape(800, 1040);
-  // 100000 strokes, then line 7, which the edit moves.
   ScriptBuffer script(
-      "main()\n{\n  int i;\n  for (i = 0; i < 100000; i++) {\n"
+      "main()\n{\n  int i;" + style +
+      "\n  for (i = 0; i < 100000; i++) {\n"
       "    moveto(1 + (i % 300) * 0.06, 1 + (i / 300) * 0.07); rlineto(0.05, 0.05); stroke();\n"
       "  }\n  box(2, 2, 4, 4); stroke();\n}\n");
   script.run();
@@ -231,7 +233,17 @@ void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) {
   }
   kurvo::updateSettings([](kurvo::Settings& s) { s.inc_update = 0; });
 }
+void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) { incrementalUpdate(state, ""); }
 BENCHMARK(BM_IncrementalUpdateAfterOneLineEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same strokes dashed: the dash pattern of every kept stroke is traced
+// before and after the merge.
+void BM_IncrementalUpdateOfDashedStrokesAfterOneLineEdit(benchmark::State& state) {
+  incrementalUpdate(state, " set(15, 0.02, 0.01);");
+}
+BENCHMARK(BM_IncrementalUpdateOfDashedStrokesAfterOneLineEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A run of the example until the canvas has painted its picture.
 void BM_FitExampleRunToPicture(benchmark::State& state) {
