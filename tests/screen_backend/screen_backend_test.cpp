@@ -437,6 +437,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "set(13, 4); moveto(1, 12); lineto(19, 12); stroke();"},
                     1,
                     ";"},
+        // An invisible dashed stroke after it across a fill: it left
+        // nothing, so nothing of the fill is erased for it.
+        OverlapCase{"InvisibleDashedStrokeAfterALengthenedOne",
+                    {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+                     "set(13, 4); box(6, 6, 12, 10); fill();",
+                     "set(13, -1); moveto(1, 8); lineto(19, 8); stroke();"},
+                    0,
+                    "set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.9, 3); stroke();"},
         // The data of the first of two frames plotted anew, clipped to
         // their frame although the other frame was drawn last.
         OverlapCase{
