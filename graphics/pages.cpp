@@ -50,16 +50,40 @@ void markRun(int end) {
   }
 }
 
+namespace {
+
+// Erases the drawn strokes whose dash pattern now starts elsewhere, to be
+// drawn again (unclipped, as the erase of discarded items).
+void eraseKept(std::span<DisplayNode* const> nodes) {
+  if (nodes.empty()) return;
+  drawingBackend().setCurrentItem(nullptr);
+  resetDeviceClip();
+  for (DisplayNode* n : nodes)
+    if (n->item->colour != -1) eraseItem(*n->item);  // an invisible one left nothing
+}
+
+// The merge of a run into the picture, what it discards erased and what the
+// erase may have wiped marked to be drawn again.
+void mergeRunAndErase() {
+  bool drawn = !drawingBackend().drawsNothing() && &drawingBackend() == &screenBackend();
+  DashStarts dashes = drawn ? dashStartsOf(displayedList) : DashStarts{};
+  mergeRun();
+  std::vector<DisplayNode*> dashedAnew = strokesDashedAnew(displayedList, dashes);
+  eraseDiscarded(pendingList);
+  eraseKept(dashedAnew);
+  if (drawn) markOverlappedForRedraw(displayedList, pendingList, dashedAnew);
+  freeDisplayList(pendingList);
+}
+
+}  // namespace
+
 void flushPage() {
   DrawingLock lock;
   ++windowState.pictureGeneration;
   windowState.mainLine = mainCallLine();
   if (!displayedList.empty()) {
     if (settingValue(&Settings::inc_update) != 0 && !pendingList.empty()) {
-      mergeRun();
-      eraseDiscarded(pendingList);
-      if (!drawingBackend().drawsNothing()) markOverlappedForRedraw(displayedList, pendingList);
-      freeDisplayList(pendingList);
+      mergeRunAndErase();
     } else {
       spliceLists(displayedList, pendingList);
     }
@@ -143,13 +167,6 @@ void noteFramePassed(const DisplayNode& node) {
     graphicsHooks.axesDrawn(static_cast<const AxesFrameItem&>(*node.item));
 }
 
-// Whether drawing the item moves a dash pattern on.
-bool movesDashPhase(const DisplayNode& node) {
-  const DisplayItem& item = *node.item;
-  return drawsPieces(item) && !node.fill && item.style > 0 && item.style < kDashSlots &&
-         dashTable[item.style].count > 0;
-}
-
 // What drawing a node that the walk passes would leave for the items after
 // it: an option change (the dash slot and phase), and the phase that a
 // dashed stroke moves on, traced on a device that draws nothing.  So an item
@@ -158,10 +175,7 @@ void replayPassed(const DisplayNode& node) {
   if (node.item->itemClass() == ItemClass::Option) {
     node.item->draw();
   } else if (movesDashPhase(node) && &drawingBackend() == &screenBackend()) {
-    static NullBackend tracing;
-    setDrawingBackend(&tracing);
-    node.item->draw();
-    setDrawingBackend(nullptr);
+    traceOnNothing(node);
   } else {
     noteFramePassed(node);
   }
@@ -215,6 +229,16 @@ void drawPending() {
   }
 }
 
+void eraseItem(DisplayItem& item) {
+  auto colour = item.colour;
+  auto style = item.style;
+  item.colour = 7;
+  if (item.style > 0) item.style = 0;
+  item.draw();
+  item.colour = colour;
+  item.style = style;
+}
+
 void eraseDiscarded(DisplayList& list) {
   DrawingLock lock;
   drawingBackend().setCurrentItem(nullptr);
@@ -235,9 +259,7 @@ void eraseDiscarded(DisplayList& list) {
     if (n->fill) {
       n = fillGroup(list, n, FillMode::Erase);
     } else {
-      item->colour = 7;
-      if (item->style > 0) item->style = 0;
-      item->draw();
+      eraseItem(*item);
       n = list.after(n);
     }
   }
@@ -254,6 +276,7 @@ void highlightNodesOfLine(int line, int mainLine) {
 
 // Draws the blink's highlight (exclusive-or: drawing it again removes it).
 void drawBlink(const Blink& blink) {
+  UnclippedHighlights unclipped;
   if (blink.item)
     blink.item->highlight(8);
   else

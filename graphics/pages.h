@@ -25,6 +25,9 @@ void markRun(int end);
 void flushPage();
 // Draws every displayed node in state 2 on the drawing device.
 void drawPending();
+// Draws the item (not a fill) in the background colour, solid; it keeps its
+// colour and style.
+void eraseItem(DisplayItem& item);
 // Draws every node of `list` in state 3 in the background colour.
 void eraseDiscarded(DisplayList& list);
 // Merges pendingList into displayedList (both non-empty).

@@ -141,7 +141,86 @@ DisplayNode* groupOf(const DisplayList& list, DisplayNode* node, const DirtyCell
   }
 }
 
+// The dash slots as drawing leaves them, put back when the walk that traced
+// the list on nothing is done.
+class KeptDashState {
+ public:
+  KeptDashState() : slot_(drawingDashSlot) { std::copy_n(dashTable, kDashSlots, slots_); }
+  ~KeptDashState() {
+    drawingDashSlot = slot_;
+    std::copy_n(slots_, kDashSlots, dashTable);
+  }
+  KeptDashState(const KeptDashState&) = delete;
+  KeptDashState& operator=(const KeptDashState&) = delete;
+
+ private:
+  int slot_;
+  DashSlot slots_[kDashSlots];
+};
+
+DashStart startOf(const DisplayNode& node) {
+  const DashSlot& slot = dashTable[node.item->style];
+  double length = 0;
+  for (int i = 0; i < slot.count; ++i) length += slot.elements[i];
+  double phase = std::fmod(slot.phase, length);
+  if (phase < 0) phase += length;
+  return {&node, phase, length};
+}
+
+bool startsElsewhere(const DashStart& now, const DashStart& before) {
+  if (now.length != before.length) return true;
+  double apart = std::fabs(now.phase - before.phase);
+  return std::min(apart, now.length - apart) > 1e-9 * now.length;
+}
+
 }  // namespace
+
+bool movesDashPhase(const DisplayNode& node) {
+  const DisplayItem& item = *node.item;
+  return drawsPieces(item) && !node.fill && item.style > 0 && item.style < kDashSlots &&
+         dashTable[item.style].count > 0;
+}
+
+void traceOnNothing(const DisplayNode& node) {
+  static NullBackend tracing;
+  setDrawingBackend(&tracing);
+  node.item->draw();
+  setDrawingBackend(nullptr);
+}
+
+DashStarts dashStartsOf(const DisplayList& list) {
+  DashStarts starts;
+  KeptDashState kept;
+  for (DisplayNode* n = list.first(); n; n = list.after(n)) {
+    if (n->item->itemClass() == ItemClass::Option) {
+      n->item->draw();
+    } else if (movesDashPhase(*n)) {
+      starts.push_back(startOf(*n));
+      traceOnNothing(*n);
+    }
+  }
+  return starts;
+}
+
+std::vector<DisplayNode*> strokesDashedAnew(const DisplayList& list, const DashStarts& before) {
+  std::vector<DisplayNode*> anew;
+  if (before.empty()) return anew;
+  DashStarts now = dashStartsOf(list);
+  // Kept nodes keep their order: each is looked for from the last one found.
+  size_t from = 0;
+  for (const DashStart& start : now) {
+    auto* node = const_cast<DisplayNode*>(start.node);
+    if (node->state() == STATE_TO_DRAW) continue;
+    size_t i = from;
+    while (i < before.size() && before[i].node != node) ++i;
+    if (i == before.size() || startsElsewhere(start, before[i])) {
+      anew.push_back(node);
+      if (i == before.size()) continue;
+    }
+    from = i + 1;
+  }
+  return anew;
+}
 
 bool drawsPieces(const DisplayItem& item) {
   switch (item.itemClass()) {
@@ -154,10 +233,15 @@ bool drawsPieces(const DisplayItem& item) {
   }
 }
 
-void markOverlappedForRedraw(DisplayList& displayed, const DisplayList& erased) {
+void markOverlappedForRedraw(DisplayList& displayed, const DisplayList& erased,
+                             std::span<DisplayNode* const> erasedKept) {
   DirtyCells dirty(viewMapping.box);
   for (DisplayNode* n = erased.first(); n; n = erased.after(n))
     if (n->state() == STATE_TO_ERASE) dirty.mark(dirty.span(*n->item), DirtyCells::kErased);
+  for (DisplayNode* n : erasedKept) {
+    dirty.mark(dirty.span(*n->item), DirtyCells::kErased);
+    n->setState(STATE_TO_DRAW);
+  }
   for (DisplayNode* n = displayed.first(); n;) {
     CellSpan cells;
     bool toDraw = false;

@@ -212,6 +212,10 @@ void resetDeviceClip() {
 
 bool deviceClipIsReset() { return deviceClipReset; }
 
+UnclippedHighlights::UnclippedHighlights() : device_(drawingBackend()) { device_.liftClip(); }
+
+UnclippedHighlights::~UnclippedHighlights() { device_.restoreClip(); }
+
 bool hitRecordingOn() { return currentState.outputMode == OUTPUT_SCREEN && !emittingClip; }
 
 }  // namespace kurvo

@@ -10,6 +10,7 @@
 
 namespace kurvo {
 
+class Backend;
 class LineItem;
 
 // --- Dash patterns -----------------------------------------------------------------
@@ -66,6 +67,18 @@ void applyClipPath(const DisplayList& path);
 void resetDeviceClip();
 // Whether no clip path was applied to the device since its clip was last reset.
 bool deviceClipIsReset();
+// While it lives, highlights (blinks, markers) reach the whole device
+// whatever clip the picture left in force; that clip is back afterwards.
+class UnclippedHighlights {
+ public:
+  UnclippedHighlights();
+  ~UnclippedHighlights();
+  UnclippedHighlights(const UnclippedHighlights&) = delete;
+  UnclippedHighlights& operator=(const UnclippedHighlights&) = delete;
+
+ private:
+  Backend& device_;
+};
 // Whether the screen's hit grid records what is drawn now (screen output,
 // and not while a clip path is emitted).
 bool hitRecordingOn();

@@ -5,6 +5,7 @@
 
 #include "graphics/drawing_observer.h"
 #include "graphics/items.h"
+#include "graphics/painting.h"
 #include "graphics/state.h"
 
 namespace kurvo {
@@ -78,6 +79,7 @@ void clearWindowToggles() {
 void removeMarkers() {
   DrawingLock lock;
   DisplayList& markers = windowState.markerList;
+  UnclippedHighlights unclipped;
   for (DisplayNode* n = markers.first(); n; n = markers.after(n)) n->item->highlight(8);
   freeDisplayList(markers);
 }

@@ -100,6 +100,10 @@ class PresentationSpace {
   virtual void setClipPath(GpiFillRule rule) = 0;
   // Removes the clip path: drawing reaches the whole device again.
   virtual void resetClipPath() = 0;
+  // Drawing reaches the whole device until resumeClipPath puts the clip path back as it
+  // was (highlights show wherever they are, whatever clip a picture left in force).
+  virtual void suspendClipPath() = 0;
+  virtual void resumeClipPath() = 0;
 
   // Fills the box between the current position and `corner`, both corners included, with
   // the area attributes; the current position stays.  In a path bracket the box's

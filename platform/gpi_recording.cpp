@@ -98,6 +98,10 @@ void RecordingPresentationSpace::setClipPath(GpiFillRule rule) {
 
 void RecordingPresentationSpace::resetClipPath() { record("resetClipPath"); }
 
+void RecordingPresentationSpace::suspendClipPath() { record("suspendClipPath"); }
+
+void RecordingPresentationSpace::resumeClipPath() { record("resumeClipPath"); }
+
 void RecordingPresentationSpace::box(GpiPoint corner) { record(withPoint("box", corner)); }
 
 }  // namespace kurvo

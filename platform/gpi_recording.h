@@ -35,6 +35,8 @@ class RecordingPresentationSpace : public PresentationSpace {
   void fillPath(GpiFillRule rule) override;
   void setClipPath(GpiFillRule rule) override;
   void resetClipPath() override;
+  void suspendClipPath() override;
+  void resumeClipPath() override;
   void box(GpiPoint corner) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "graphics/painting.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "plot/text.h"
@@ -124,6 +125,7 @@ void markPointer(DevicePoint pointer) {
   PolygonItem* plus = makeSymbol(kPlusSymbol, page.x, page.y);
   if (!plus) return;
   plus->transform(Matrix{});  // made on the page already
+  UnclippedHighlights unclipped;
   plus->highlight(kMarkerColour);
   appendNode(windowState.markerList, plus, {});
 }

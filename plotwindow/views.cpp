@@ -71,6 +71,12 @@ void viewChangedNow() {
   windows::viewChanged();
 }
 
+// The client's height over its width, in pixels, as the base view takes it.
+double clientShape() {
+  const DeviceBox& box = viewMapping.box;
+  return double(box.yMax - box.yMin + 1) / (box.xMax - box.xMin + 1);
+}
+
 // The corners of the unzoomed view of the window's shape.
 PageView baseViewCorners() {
   return {0, 0, kPageWidth / viewState.baseZoom.x, kPageHeight / viewState.baseZoom.y};
@@ -195,12 +201,14 @@ std::string boxZoom() {
     double ax = std::min(p.x, q.x), bx = std::max(p.x, q.x);
     double ay = std::min(p.y, q.y), by = std::max(p.y, q.y);
     double w = bx - ax, h = by - ay;
-    // Widened about its centre to the page's proportion.
-    if (h / w >= kPageShape) {
-      double d = (h / kPageShape - w) / 2.0;
+    // Widened about its centre to the window's proportion (the page's, for a
+    // window of the page's shape), so that the view keeps x and y at one scale.
+    double shape = clientShape();
+    if (h / w >= shape) {
+      double d = (h / shape - w) / 2.0;
       ax -= d, bx += d;
     } else {
-      double d = (w * kPageShape - h) / 2.0;
+      double d = (w * shape - h) / 2.0;
       ay -= d, by += d;
     }
     box = {ax, ay, bx, by};

@@ -238,4 +238,11 @@ void ScreenBackend::highlightSegment(DevicePoint start, DevicePoint end, int col
   space_->line(rounded(end));
 }
 
+void ScreenBackend::liftClip() {
+  closeOpenPolyline();
+  space_->suspendClipPath();
+}
+
+void ScreenBackend::restoreClip() { space_->resumeClipPath(); }
+
 }  // namespace kurvo

@@ -46,6 +46,8 @@ class ScreenBackend final : public Backend {
   void resetClip() override;
   void clearView(const DeviceBox& box) override;
   void highlightSegment(DevicePoint start, DevicePoint end, int colour) override;
+  void liftClip() override;
+  void restoreClip() override;
   void setCurrentItem(const DisplayItem* item) override { current_ = item; }
   bool allocateHitGrid(const DeviceBox& box) override {
     return !hitsWanted_ || grid_.allocate(box);

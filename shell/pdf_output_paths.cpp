@@ -113,6 +113,16 @@ void StraightRunSpace::resetClipPath() {
   target_.resetClipPath();
 }
 
+void StraightRunSpace::suspendClipPath() {
+  flush();
+  target_.suspendClipPath();
+}
+
+void StraightRunSpace::resumeClipPath() {
+  flush();
+  target_.resumeClipPath();
+}
+
 void StraightRunSpace::box(GpiPoint corner) {
   flush();
   moved_ = false;

@@ -34,6 +34,8 @@ class StraightRunSpace final : public PresentationSpace {
   void fillPath(GpiFillRule rule) override;
   void setClipPath(GpiFillRule rule) override;
   void resetClipPath() override;
+  void suspendClipPath() override;
+  void resumeClipPath() override;
   void box(GpiPoint corner) override;
 
  private:

@@ -33,18 +33,8 @@
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_plotwindow";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(argc, argv);
-  return app;
-}
-
-// The program's set-up, an application object and the views' rings.
+// The program's set-up and the views' rings.
 bool setUp(benchmark::State& state) {
-  application();
   if (!kurvo::bench::setUp(state)) return false;
   kurvo::setUpPlotWindow();
   return true;
@@ -143,6 +133,8 @@ class CountingScreen : public kurvo::Backend {
   void highlightSegment(kurvo::DevicePoint a, kurvo::DevicePoint b, int c) override {
     screen_.highlightSegment(a, b, c);
   }
+  void liftClip() override { screen_.liftClip(); }
+  void restoreClip() override { screen_.restoreClip(); }
   bool allocateHitGrid(const kurvo::DeviceBox& box) override {
     return screen_.allocateHitGrid(box);
   }
@@ -198,7 +190,9 @@ struct ScriptBuffer {
   }
 };
 
-void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) {
+// 100000 strokes with the line style that `style` sets, then line 7, which
+// each edit moves.
+void incrementalUpdate(benchmark::State& state, const std::string& style) {
   if (!setUp(state)) return;
   kurvo::updateSettings([](kurvo::Settings& s) { s.inc_update = 1; });
   kurvo::PlotImage image(800, 1040);
@@ -213,9 +207,9 @@ void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) {
     kurvo::selectDevice(kurvo::DEVICE_SCREEN);
   }
   kurvo::baseViewForShape(800, 1040);
-  // 100000 strokes, then line 7, which the edit moves.
   ScriptBuffer script(
-      "main()\n{\n  int i;\n  for (i = 0; i < 100000; i++) {\n"
+      "main()\n{\n  int i;" + style +
+      "\n  for (i = 0; i < 100000; i++) {\n"
       "    moveto(1 + (i % 300) * 0.06, 1 + (i / 300) * 0.07); rlineto(0.05, 0.05); stroke();\n"
       "  }\n  box(2, 2, 4, 4); stroke();\n}\n");
   script.run();
@@ -239,7 +233,17 @@ void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) {
   }
   kurvo::updateSettings([](kurvo::Settings& s) { s.inc_update = 0; });
 }
+void BM_IncrementalUpdateAfterOneLineEdit(benchmark::State& state) { incrementalUpdate(state, ""); }
 BENCHMARK(BM_IncrementalUpdateAfterOneLineEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same strokes dashed: the dash pattern of every kept stroke is traced
+// before and after the merge.
+void BM_IncrementalUpdateOfDashedStrokesAfterOneLineEdit(benchmark::State& state) {
+  incrementalUpdate(state, " set(15, 0.02, 0.01);");
+}
+BENCHMARK(BM_IncrementalUpdateOfDashedStrokesAfterOneLineEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A run of the example until the canvas has painted its picture.
 void BM_FitExampleRunToPicture(benchmark::State& state) {
@@ -259,3 +263,16 @@ void BM_FitExampleRunToPicture(benchmark::State& state) {
 BENCHMARK(BM_FitExampleRunToPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The application object lives in main, so that it is gone before the exit
+// handlers destroy what Qt keeps in static storage (a static one, destroyed
+// among them, crashed at exit).
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

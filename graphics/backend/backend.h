@@ -107,6 +107,10 @@ class Backend {
   // A thin exclusive-or line (colour 8) already cut to the device box;
   // drawing it twice restores the picture.
   virtual void highlightSegment(DevicePoint start, DevicePoint end, int colour) = 0;
+  // Highlights reach the whole device from liftClip until restoreClip puts
+  // the clip back as it was; a device without highlights keeps its clip.
+  virtual void liftClip() {}
+  virtual void restoreClip() {}
 
   // The item that following pieces belong to (none: null), for the hit grid.
   virtual void setCurrentItem(const DisplayItem* item) = 0;

@@ -209,6 +209,19 @@ void QtPresentationSpace::resetClipPath() {
   if (painter_.isActive()) painter_.setClipping(false);
 }
 
+void QtPresentationSpace::suspendClipPath() {
+  suspendedClips_ = std::move(clips_);
+  resetClipPath();
+}
+
+void QtPresentationSpace::resumeClipPath() {
+  resetClipPath();
+  clips_ = std::move(suspendedClips_);
+  suspendedClips_.clear();
+  if (painter_.isActive())
+    for (const Clip& clip : clips_) applyClip(clip);
+}
+
 void QtPresentationSpace::box(GpiPoint corner) {
   if (inPath_) {
     addBoxFigure(current_, corner);

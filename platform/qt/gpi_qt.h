@@ -65,6 +65,8 @@ class QtPresentationSpace : public PresentationSpace {
   void fillPath(GpiFillRule rule) override;
   void setClipPath(GpiFillRule rule) override;
   void resetClipPath() override;
+  void suspendClipPath() override;
+  void resumeClipPath() override;
   void box(GpiPoint corner) override;
 
  private:
@@ -135,6 +137,7 @@ class QtPresentationSpace : public PresentationSpace {
   std::vector<QPoint> linePixels_;
 
   std::vector<Clip> clips_;
+  std::vector<Clip> suspendedClips_;  // the clip path while it is suspended
   QRect clipRect_;  // the pixels the clip path may reach, while clips_ is not empty
 };
 

@@ -95,6 +95,52 @@ TEST_F(ViewsTest, BoxZoomPutsThePagesLinesWhereTheBoxMapsThem) {
   EXPECT_EQ(differingPixels(grab(), page), 0);
 }
 
+// The ink's bounding box: columns and rows it spans.
+QRect inkBounds(const QImage& image) {
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+// A window wider or taller than the page keeps x and y at one scale when it
+// zooms: the zoomed view takes the window's shape, about the box's centre.
+TEST_F(ViewsTest, BoxZoomKeepsASquareSquareInAWindowOfAnyShape) {
+  const char* square =
+      "main()\n"
+      "{\n"
+      "  moveto(4, 4); lineto(6, 4); lineto(6, 6); lineto(4, 6); closepath(); stroke();\n"
+      "}\n";
+  struct Case {
+    int width, height;
+    QPoint from, to;  // device points of the drag, round the square
+  } cases[] = {
+      // The square spans pixels 120 to 180 of the wide window, 92 to 138 of the tall one.
+      {600, 300, {60, 130}, {240, 170}},   // wide, the box widened in y
+      {600, 300, {130, 100}, {170, 200}},  // wide, widened in x
+      {300, 600, {80, 100}, {150, 130}},   // tall, widened in y
+      {300, 600, {100, 60}, {130, 170}},   // tall, widened in x
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.to.x());
+    start(square, c.width, c.height);
+    runScript();
+    drag(at(c.from.x(), c.from.y()), at(c.to.x(), c.to.y()));
+    window_->command(CMD_BOX_ZOOM);
+    settle();
+    PageView zoomed = viewNow();
+    double shape = double(c.height) / c.width;
+    EXPECT_NEAR((zoomed.y1 - zoomed.y0) / (zoomed.x1 - zoomed.x0), shape, 1e-9);
+    QRect ink = inkBounds(grab());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.width(), ink.height(), 2);
+    EXPECT_GT(ink.width(), 150);  // zoomed in
+    TearDown();
+    SetUp();
+  }
+}
+
 // A horizontal line step pans by 10 pixels of the window: 0.5 cm of a
 // 400-pixel client; a page step by 100, held inside the page.
 TEST_F(ViewsTest, TheScrollBarsPanByTheirSteps) {

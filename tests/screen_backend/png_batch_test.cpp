@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "plot/setup.h"
-#include "plot/stroke_fonts.h"
 #include "screen_fixture.h"
 #include "support/run_program.h"
 
@@ -138,20 +136,8 @@ TEST_F(PngBatchTest, AntialiasedCoversThePlaceOfTheExactPixels) {
 }
 
 // --aliased against the same picture drawn in this process as the plot window draws it.
-class AliasedPngTest : public ScreenTest {
+class AliasedPngTest : public PlottingScreenTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    installPlotting();
-    std::string message;
-    if (!fontsLoaded()) {
-      ASSERT_TRUE(loadFontsFrom(std::string(KURVO_RUNTIME_DIR) + "/fonts/", message)) << message;
-    }
-  }
-  void TearDown() override {
-    releasePlotting();
-    ScreenTest::TearDown();
-  }
   TempDir dir;
 };
 

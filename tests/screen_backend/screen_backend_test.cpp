@@ -6,7 +6,7 @@
 #include "graphics/pages.h"
 #include "graphics/view.h"
 #include "graphics/window_state.h"
-#include "plot/setup.h"
+#include "plotwindow/readout.h"
 #include "screen_backend/hit_grid.h"
 #include "screen_backend/hit_test.h"
 #include "screen_fixture.h"
@@ -166,6 +166,46 @@ TEST_F(ScreenBackendTest, HighlightTwiceRestoresEveryPixel) {
   EXPECT_EQ(image(), before);
 }
 
+// A script that ends inside a clip: the blink of an item drawn before the
+// clip and a double click's marker show outside it, and the clip is in force
+// again after them.
+TEST_F(PlottingScreenTest, BlinksAndMarkersShowOutsideTheClipInForce) {
+  ASSERT_EQ(run(mainWith("moveto(2, 10); lineto(18, 10); stroke();"
+                         " box(12, 1, 19, 25); clip(); newpath();")),
+            "");
+  QImage before = image().copy();
+  auto changedLeftOfTheClip = [&] {
+    const QImage& now = image();
+    int edge = device(11, 0).x, changed = 0;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < edge; ++x) changed += now.pixel(x, y) != before.pixel(x, y);
+    return changed;
+  };
+  GpiPoint on = device(5, 10);
+  Blink blink = beginItemBlink(findHit(*screen_, on.x, on.y).item);
+  ASSERT_TRUE(blink.shown);
+  EXPECT_GT(changedLeftOfTheClip(), 100);
+  endBlink(blink);
+  EXPECT_EQ(image(), before);
+
+  GpiPoint marked = device(5, 20);
+  markPointer({double(marked.x), double(marked.y)});
+  EXPECT_GT(changedLeftOfTheClip(), 10);
+  removeMarkers();
+  EXPECT_EQ(image(), before);
+
+  // The clip is back: a line across the page inks only inside it.
+  {
+    DrawingLock lock;
+    GpiPoint from = device(1, 15), to = device(19, 15);
+    space_->setLineAttrs(0, Mix::Overpaint);
+    space_->move(from);
+    space_->line(to);
+  }
+  EXPECT_EQ(changedLeftOfTheClip(), 0);
+  EXPECT_TRUE(inked(device(15, 15).x, device(15, 15).y));
+}
+
 TEST_F(ScreenBackendTest, HitTestNamesTheLineOfMain) {
   ASSERT_EQ(run("side()\n"
                 "{\n"
@@ -297,17 +337,8 @@ struct OverlapCase {
 
 void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 
-class OverlapEraseTest : public ScreenTest, public testing::WithParamInterface<OverlapCase> {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    installPlotting();
-  }
-  void TearDown() override {
-    releasePlotting();
-    ScreenTest::TearDown();
-  }
-};
+class OverlapEraseTest : public PlottingScreenTest,
+                         public testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(OverlapEraseTest, PictureEqualsAFreshDrawing) {
   const OverlapCase& c = GetParam();
@@ -390,6 +421,30 @@ INSTANTIATE_TEST_SUITE_P(
              "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
             1,
             "moveto(1, 9); lineto(19, 9); stroke();"},
+        // A dashed stroke made longer: the kept dashed strokes after it
+        // take up the pattern where it now leaves it.
+        OverlapCase{
+            "DashedStrokeLengthenedBeforeOthers",
+            {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+             "moveto(1, 8); lineto(19, 8); stroke();", "moveto(1, 12); lineto(19, 12); stroke();"},
+            0,
+            "set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.9, 3); stroke();"},
+        // A dashed stroke taken away: the pattern of those after it starts
+        // where the strokes before it leave it.
+        OverlapCase{"DashedStrokeRemovedBetweenOthers",
+                    {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+                     "moveto(1, 5); lineto(10.1, 5); stroke();",
+                     "set(13, 4); moveto(1, 12); lineto(19, 12); stroke();"},
+                    1,
+                    ";"},
+        // An invisible dashed stroke after it across a fill: it left
+        // nothing, so nothing of the fill is erased for it.
+        OverlapCase{"InvisibleDashedStrokeAfterALengthenedOne",
+                    {"set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.7, 3); stroke();",
+                     "set(13, 4); box(6, 6, 12, 10); fill();",
+                     "set(13, -1); moveto(1, 8); lineto(19, 8); stroke();"},
+                    0,
+                    "set(15, 0.3, 0.15); set(16, 0.1); moveto(1, 3); lineto(13.9, 3); stroke();"},
         // The data of the first of two frames plotted anew, clipped to
         // their frame although the other frame was drawn last.
         OverlapCase{

@@ -5,6 +5,8 @@
 #include "graphics/view.h"
 #include "graphics/window_state.h"
 #include "platform/thread.h"
+#include "plot/setup.h"
+#include "plot/stroke_fonts.h"
 #include "plotwindow/base_view.h"
 #include "script/interpreter.h"
 #include "script/run_output.h"
@@ -156,6 +158,20 @@ GpiPoint ScreenTest::device(double x, double y) {
   DrawingLock lock;
   DevicePoint d = toDevice({x, y});
   return {int32_t(roundHalfToZero(d.x)), int32_t(roundHalfToZero(d.y))};
+}
+
+void PlottingScreenTest::SetUp() {
+  ScreenTest::SetUp();
+  installPlotting();
+  std::string message;
+  if (!fontsLoaded()) {
+    ASSERT_TRUE(loadFontsFrom(std::string(KURVO_RUNTIME_DIR) + "/fonts/", message)) << message;
+  }
+}
+
+void PlottingScreenTest::TearDown() {
+  releasePlotting();
+  ScreenTest::TearDown();
 }
 
 }  // namespace kurvo::test

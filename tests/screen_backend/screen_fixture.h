@@ -64,4 +64,11 @@ class ScreenTest : public testing::Test {
   FileRecord* ring_ = nullptr;
 };
 
+// With the plotting library's built-ins, its fonts and symbols.
+class PlottingScreenTest : public ScreenTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace kurvo::test
