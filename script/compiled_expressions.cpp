@@ -478,6 +478,27 @@ AssignNode::AssignNode(ExprNode* target, int code, Site atOperator, ExprNode* va
 }
 
 inline TypeCode AssignNode::storePointerOffset(ValueCell& cell) {
+  // Pointers read at once and an int: the target's own copy moves with no
+  // value read into a cell.  Each read is repeated by the general way,
+  // which reads the same again.
+  ValueDescriptor* from;
+  int32_t n;
+  const ChainLink& link = offset_->onlyLink();
+  if (target_.readPointer(from)) {
+    ValueDescriptor* d = variables.lastVariable;
+    at(atOperator_);
+    if (d->count > 0 && offset_->firstOperand().readPointer(from) && link.operand.readInt(n)) {
+      at(link.site);
+      if (moveIntoOwnCopy(&d->cell, from, link.op == '-' ? -int64_t{n} : n)) {
+        at(site_);
+        return TYPE_POINTER;
+      }
+    }
+  }
+  return storeComputedPointerOffset(cell);
+}
+
+TypeCode AssignNode::storeComputedPointerOffset(ValueCell& cell) {
   // As operands() reads the target, and the chain its operands.
   TypeCode t = target_.eval(cell);
   at(atOperator_);

@@ -493,6 +493,8 @@ class AssignNode final : public ExprNode {
   // A plain `=` of `x + n` or `x - n` into a pointer variable: where the
   // variable holds a copy of its own, the copy is moved there at once.
   [[gnu::always_inline]] TypeCode storePointerOffset(ValueCell& cell);
+  // The same the general way: the value computed, then stored.
+  [[gnu::noinline]] TypeCode storeComputedPointerOffset(ValueCell& cell);
 
   Operand target_;
   IndexNode* element_;  // the target of a plain `=` into an element

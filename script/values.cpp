@@ -43,14 +43,14 @@ void* zeroedStorage(size_t bytes) {
   return data;
 }
 
+}  // namespace
+
 uint32_t takeIdentity(uint32_t bytes) {
   uint32_t id = nextIdentity;
   nextIdentity += (bytes + 15u) & ~15u;
   if (nextIdentity < 0x10000) nextIdentity = 0x10000;  // wrapped
   return id;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Tables
@@ -174,18 +174,6 @@ Block* Allocations::newBlock(TypeCode type, int32_t count) {
   }
   return &blocks_.back();
 }
-
-namespace {
-
-// `d` made a descriptor of its own at `to`.
-void copyDescriptor(ValueDescriptor* to, const ValueDescriptor& d, KeptBy kept) {
-  *to = d;
-  to->temporary = false;
-  to->kept = kept;
-  if (!to->identity) to->identity = takeIdentity(16);
-}
-
-}  // namespace
 
 ValueDescriptor* Allocations::newDescriptor(const ValueDescriptor& d) {
   ValueDescriptor* nd;
@@ -423,14 +411,6 @@ void storePointerElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, 
 }
 
 }  // namespace
-
-ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value) {
-  ValueDescriptor* current;
-  std::memcpy(&current, slot, sizeof current);
-  if (!current || current->kept != KEPT_BY_ONE) return nullptr;
-  copyDescriptor(current, value, KEPT_BY_ONE);
-  return current;
-}
 
 ValueDescriptor* ownTargetToMove(ValueDescriptor* d, int32_t index, ValueDescriptor* target) {
   // A pointer to a variable cannot move, and a copy would not share its cell.

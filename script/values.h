@@ -518,9 +518,24 @@ void storeAnyElement(ValueDescriptor* d, ValueCell cell, TypeCode cellType, int3
 // Stores a pointer value into a pointer slot found with the checks of the
 // store: the slot's own copy of a temporary is rewritten in place.
 void storePointerSlot(void* slot, ValueDescriptor* value);
+// A new pointer identity for `bytes` of a made-up address space.
+uint32_t takeIdentity(uint32_t bytes);
+// `d` made a descriptor of its own at `to`.
+inline void copyDescriptor(ValueDescriptor* to, const ValueDescriptor& d, KeptBy kept) {
+  *to = d;
+  to->temporary = false;
+  to->kept = kept;
+  if (!to->identity) to->identity = takeIdentity(16);
+}
 // Where the slot holds a copy of its own, makes it a copy of `value` and
-// returns it; null otherwise.
-ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value);
+// returns it; null otherwise.  Inline: pointer stores in loops go through it.
+inline ValueDescriptor* keepInOwnCopy(void* slot, const ValueDescriptor& value) {
+  ValueDescriptor* current;
+  std::memcpy(&current, slot, sizeof current);
+  if (!current || current->kept != KEPT_BY_ONE) return nullptr;
+  copyDescriptor(current, value, KEPT_BY_ONE);
+  return current;
+}
 // The target of the pointer at `index` of `d`, about to be moved by `++`,
 // `--`, `+=` or `-=`: first made the slot's own copy where anything else may
 // hold it, so that the move changes this pointer alone and never the array
