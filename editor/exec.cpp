@@ -211,8 +211,8 @@ void numberRunBuffers() {
 }
 
 // The script the user ran: from the buffer of the included file that the
-// last run's error led to, Exec runs that run's script again, parsed anew
-// (the file may have been mended since; a kept program would not know).
+// last run's error led to, Exec runs that run's script again (parsed anew
+// when the file was mended on disk since, as for any included file).
 FileRecord* scriptToRun() {
   FileRecord* current = editorState.currentFile;
   FileRecord* last = runnerState.sourceFile;
@@ -221,7 +221,6 @@ FileRecord* scriptToRun() {
     return current;
   storePosition();
   showBuffer(last);
-  requestFullReset();
   return last;
 }
 
